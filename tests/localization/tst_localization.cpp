@@ -270,7 +270,6 @@ void TestLocalization::qmlSingletonIsTheSharedInstance()
     QVERIFY(!shared->isEmpty());
     {
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/"));
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQml
