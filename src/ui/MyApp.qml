@@ -1,9 +1,67 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zorlen
 
 ApplicationWindow {
+    id: window
+    objectName: "appWindow"
     title: "ZORLEN TECH"
     width: 1280
     height: 800
+    minimumWidth: 360
+    minimumHeight: 480
     visible: true
+
+    readonly property var settings: Registry.find("SettingsService")
+    readonly property bool rtl: settings ? settings.rightToLeft : false
+
+    locale: Qt.locale(settings ? settings.localeName : "fr_MA")
+    color: ThemeConfig.current.background
+
+    Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light
+    Material.primary: ThemeConfig.current.primary
+    Material.accent: ThemeConfig.current.primary
+    Material.background: ThemeConfig.current.background
+    Material.foreground: ThemeConfig.current.text
+
+    // Arabic lays every page out right to left; popups follow through the overlay below.
+    LayoutMirroring.enabled: rtl
+    LayoutMirroring.childrenInherit: true
+
+    StackView {
+        id: stack
+        objectName: "navigatorStack"
+        anchors.fill: parent
+        focus: true
+
+        function navPush(page, props) { return push(page, props) }
+        function navReplace(page, props) { return depth > 0 ? replace(page, props) : push(page, props) }
+        function navReplaceAll(page, props) {
+            return depth > 0 ? replace(null, page, props) : push(page, props, StackView.Immediate)
+        }
+        function navPop() { pop(); return null }
+        function navClear() { clear(); return null }
+
+        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
+        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
+        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
+        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
+
+        Component.onCompleted: Navigator.attach(stack)
+    }
+
+    // Notifications sit in the overlay above every page, dialog and sheet.
+    Item {
+        id: toastLayer
+        objectName: "toastLayer"
+        parent: Overlay.overlay
+        anchors.fill: parent
+        z: 1000000
+        LayoutMirroring.enabled: window.rtl
+        LayoutMirroring.childrenInherit: true
+    }
+
 }

@@ -1,0 +1,102 @@
+#include "app_startup.h"
+
+#include "app_translations.h"
+
+#include "navigator.h"
+#include "registry.h"
+#include "settings_service.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+void registerFonts()
+{
+    QDirIterator it(QStringLiteral(":/zorlen/assets/fonts"), {QStringLiteral("*.ttf")});
+    while (it.hasNext()) {
+        if (QFontDatabase::addApplicationFont(it.next()) < 0)
+            qWarning().noquote() << "Font could not be loaded:" << it.filePath();
+    }
+    // Outfit has no Arabic letters: Tajawal carries them, then the system font.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QStringLiteral("Outfit"), QStringLiteral("Tajawal")});
+    QGuiApplication::setFont(font);
+}
+
+QTranslator *qtTranslator()
+{
+    static QTranslator *translator = nullptr;
+    if (!translator)
+        translator = new QTranslator(qApp);
+    return translator;
+}
+
+/// Locale, direction and the toolkit's own texts follow the language at once.
+void applyLanguage(const QString &language, QQmlEngine *engine)
+{
+    const QLocale locale(language + QStringLiteral("_MA"));
+    QLocale::setDefault(locale);
+    QGuiApplication::setLayoutDirection(language == QLatin1String("ar") ? Qt::RightToLeft : Qt::LeftToRight);
+    AppTranslations *table = AppTranslations::instance();
+    table->setLanguage(language);
+    QCoreApplication::removeTranslator(table);
+    QCoreApplication::installTranslator(table);
+    QTranslator *translator = qtTranslator();
+    QCoreApplication::removeTranslator(translator);
+    if (translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    if (engine)
+        engine->retranslate();
+}
+
+} // namespace
+
+QCoro::Task<bool> AppStartup::startServices(StartOptions options)
+{
+    Registry &registry = Registry::instance();
+    try {
+        auto settings = std::make_unique<SettingsService>(options.preferencesPath);
+        co_await settings->init();
+        registry.put(std::move(settings));
+    } catch (const std::exception &e) {
+        qCritical().noquote() << "Start-up stopped:" << e.what();
+        co_return false;
+    }
+    co_return true;
+}
+
+bool AppStartup::loadFrame(QQmlApplicationEngine &engine)
+{
+    registerFonts();
+    Registry &registry = Registry::instance();
+    if (auto *settings = registry.findIfBuilt<SettingsService>()) {
+        applyLanguage(settings->currentLanguage(), nullptr);
+        QObject::connect(settings, &SettingsService::currentLanguageChanged, &engine,
+                         [settings, &engine] { applyLanguage(settings->currentLanguage(), &engine); });
+    }
+    engine.load(QUrl(QStringLiteral("qrc:/Zorlen/ui/MyApp.qml")));
+    if (engine.rootObjects().isEmpty())
+        return false;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    registry.setFrameSource(window);
+    return Navigator::instance().offAllNamed(QString::fromLatin1(InitialRoute));
+}
+
+void AppStartup::shutdown()
+{
+    Navigator::instance().reset();
+    Navigator::instance().detach();
+    Registry::instance().setFrameSource(nullptr);
+    Registry::instance().clear();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class QQmlApplicationEngine;
+
+/// How the program is started: where preferences live (empty: the platform's store).
+struct StartOptions
+{
+    QString preferencesPath;
+};
+
+/// Start-up in its documented order: services first, each registered once ready, then the frame.
+class AppStartup
+{
+public:
+    /// Creates and registers the long-lived services; false when one could not start.
+    static QCoro::Task<bool> startServices(StartOptions options);
+    /// Loads the application frame into `engine` and opens the initial route.
+    static bool loadFrame(QQmlApplicationEngine &engine);
+    /// Releases the frame's pages and every registered service (tests, shutdown).
+    static void shutdown();
+
+    static constexpr const char *InitialRoute = "/splash";
+};

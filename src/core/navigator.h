@@ -1,0 +1,115 @@
+#pragma once
+
+#include "registry.h"
+
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+#include <QQuickItem>
+
+/// Emits the result a page closes with; one per stack entry.
+class RouteHandle : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    [[nodiscard]] bool isClosed() const { return _closed; }
+    [[nodiscard]] QVariant result() const { return _result; }
+    void close(const QVariant &result);
+
+signals:
+    void closed(const QVariant &result);
+
+private:
+    bool _closed = false;
+    QVariant _result;
+};
+
+/// The named-route stack that drives the frame's StackView; what a route registers dies with it.
+class Navigator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
+    Q_PROPERTY(QVariant arguments READ arguments NOTIFY currentRouteChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+
+public:
+    /// Fade used for every route change.
+    static constexpr int TransitionMs = 300;
+
+    static Navigator &instance();
+    static Navigator *create(QQmlEngine *, QJSEngine *);
+
+    /// The StackView (or an item with the same nav* functions) that shows the pages.
+    Q_INVOKABLE void attach(QQuickItem *host);
+    void detach();
+
+    /// Pushes a named route; completes with what the page closes with (null when removed).
+    QCoro::Task<QVariant> toNamed(const QString &name, const QVariant &args = {});
+    /// Pushes a page without a route name (image viewer, crop page, details).
+    QCoro::Task<QVariant> toPage(const QVariant &page, const QVariantMap &properties = {});
+
+    /// QML side of toNamed / toPage; `onResult` is called with the result when the page closes.
+    Q_INVOKABLE void pushNamed(const QString &name, const QVariant &args = {}, const QJSValue &onResult = {});
+    Q_INVOKABLE void pushPage(const QVariant &page, const QVariantMap &properties = {},
+                              const QJSValue &onResult = {});
+    /// Replaces the top page with a named route.
+    Q_INVOKABLE bool offNamed(const QString &name, const QVariant &args = {});
+    /// Replaces the whole stack with a named route.
+    Q_INVOKABLE bool offAllNamed(const QString &name, const QVariant &args = {});
+    /// Closes the top page with a result; the last page is never closed.
+    Q_INVOKABLE bool back(const QVariant &result = {});
+
+    /// Name of the topmost named route; unnamed pages and dialogs leave it unchanged.
+    [[nodiscard]] QString currentRoute() const;
+    /// Arguments of the top page (named or not).
+    [[nodiscard]] QVariant arguments() const;
+    [[nodiscard]] int depth() const { return static_cast<int>(_stack.size()); }
+    /// The page item of the top entry, when a host shows it.
+    [[nodiscard]] QObject *currentPage() const;
+    /// Registry scope of the top entry.
+    [[nodiscard]] Registry::Scope currentScope() const;
+
+    /// Closes every page and releases what they registered (tests, shutdown).
+    void reset();
+
+signals:
+    void currentRouteChanged();
+    void depthChanged();
+
+private:
+    struct Entry
+    {
+        QString name;
+        QVariant args;
+        Registry::Scope scope = Registry::RunScope;
+        QPointer<QObject> page;
+        QPointer<RouteHandle> handle;
+    };
+    enum class Op { Push, Replace, ReplaceAll };
+
+    explicit Navigator(QObject *parent = nullptr);
+    RouteHandle *open(const QString &name, const QVariant &args, const QVariant &page,
+                      const QVariantMap &properties, Op op);
+    RouteHandle *openNamed(const QString &name, const QVariant &args, Op op);
+    void closeEntry(Entry &entry, const QVariant &result);
+    static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
+    void watchResult(RouteHandle *handle, const QJSValue &onResult);
+    void emitChanges(const QString &previousRoute, int previousDepth);
+
+    std::vector<Entry> _stack;
+    QPointer<QQuickItem> _host;
+};

@@ -1,0 +1,170 @@
+#include "registry.h"
+
+#include <QDebug>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlengine.h>
+
+#include <algorithm>
+
+Registry::Registry(QObject *parent) : QObject(parent) {}
+
+Registry &Registry::instance()
+{
+    static Registry *registry = new Registry();
+    return *registry;
+}
+
+Registry *Registry::create(QQmlEngine *, QJSEngine *)
+{
+    Registry *registry = &instance();
+    QJSEngine::setObjectOwnership(registry, QJSEngine::CppOwnership);
+    return registry;
+}
+
+void Registry::accept(std::type_index key, std::unique_ptr<Entry> entry)
+{
+    std::shared_ptr<Entry> shared(std::move(entry));
+    _entries.insert(key, shared);
+    _order.push_back(key);
+    started(*shared);
+}
+
+void *Registry::resolve(Entry &entry)
+{
+    if (!entry.object && entry.factory) {
+        // The factory may look up other entries; build outside of any scope change.
+        auto factory = std::move(entry.factory);
+        entry.factory = nullptr;
+        entry.object = factory();
+        started(entry);
+    }
+    return entry.object;
+}
+
+void Registry::started(Entry &entry)
+{
+    if (QObject *object = entry.asQObject(entry.object)) {
+        if (!object->parent())
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    }
+    if (Lifecycle *hooks = entry.hooks(entry.object)) {
+        hooks->onInit();
+        scheduleReady(entry);
+    }
+}
+
+void Registry::scheduleReady(Entry &entry)
+{
+    for (const auto &[key, shared] : _entries.asKeyValueRange()) {
+        if (shared.get() == &entry) {
+            _pendingReady.push_back(shared);
+            break;
+        }
+    }
+    if (_readyScheduled)
+        return;
+    _readyScheduled = true;
+    if (_frameSource && _frameSource->isVisible()) {
+        connect(_frameSource, &QQuickWindow::frameSwapped, this, &Registry::flushReady,
+                Qt::SingleShotConnection);
+        _frameSource->update();
+    } else {
+        QTimer::singleShot(0, this, &Registry::flushReady);
+    }
+}
+
+void Registry::flushReady()
+{
+    _readyScheduled = false;
+    auto pending = std::move(_pendingReady);
+    _pendingReady.clear();
+    for (const auto &weak : pending) {
+        if (auto entry = weak.lock()) {
+            if (Lifecycle *hooks = entry->object ? entry->hooks(entry->object) : nullptr)
+                hooks->onReady();
+        }
+    }
+}
+
+void Registry::setFrameSource(QQuickWindow *window)
+{
+    _frameSource = window;
+}
+
+QObject *Registry::find(const QString &typeName)
+{
+    for (auto [key, entry] : _entries.asKeyValueRange()) {
+        if (entry->name == typeName)
+            return entry->asQObject(resolve(*entry));
+    }
+    qWarning().noquote() << "Registry: nothing registered as" << typeName;
+    return nullptr;
+}
+
+bool Registry::isRegistered(const QString &typeName) const
+{
+    return std::any_of(_entries.cbegin(), _entries.cend(),
+                       [&](const std::shared_ptr<Entry> &e) { return e->name == typeName; });
+}
+
+bool Registry::removeKey(std::type_index key)
+{
+    std::shared_ptr<Entry> entry = _entries.take(key);
+    if (!entry)
+        return false;
+    _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
+    destroyEntry(entry);
+    return true;
+}
+
+void Registry::destroyEntry(const std::shared_ptr<Entry> &entry, QObject *deferUntil)
+{
+    if (!entry->object)
+        return; // a lazy entry never built: nothing to close
+    void *object = std::exchange(entry->object, nullptr);
+    if (Lifecycle *hooks = entry->hooks(object))
+        hooks->onClose();
+    QObject *qobject = entry->asQObject(object);
+    if (qobject && deferUntil) {
+        // The page that shows it may still be fading out; free it with the page.
+        QPointer<QObject> guard(qobject);
+        connect(deferUntil, &QObject::destroyed, qobject, [guard] {
+            if (guard)
+                guard->deleteLater();
+        });
+        return;
+    }
+    if (qobject)
+        qobject->deleteLater();
+    else
+        entry->destroy(object);
+}
+
+void Registry::releaseScope(Scope scope, QObject *deferUntil)
+{
+    if (scope == RunScope)
+        return;
+    std::vector<std::type_index> owned;
+    for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
+        const std::shared_ptr<Entry> entry = _entries.value(*it);
+        if (entry && entry->scope == scope && !entry->permanent)
+            owned.push_back(*it);
+    }
+    for (const std::type_index &key : owned) {
+        std::shared_ptr<Entry> entry = _entries.take(key);
+        _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
+        destroyEntry(entry, deferUntil);
+    }
+}
+
+void Registry::clear()
+{
+    while (!_order.empty()) {
+        const std::type_index key = _order.back();
+        _order.pop_back();
+        if (std::shared_ptr<Entry> entry = _entries.take(key))
+            destroyEntry(entry);
+    }
+    _entries.clear();
+}

@@ -1,0 +1,110 @@
+#include "settings_service.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+const QString kServerIp = QStringLiteral("server_ip");
+const QString kServerPort = QStringLiteral("server_port");
+const QString kServerProtocol = QStringLiteral("server_protocol");
+const QString kRememberedUsername = QStringLiteral("remembered_username");
+const QString kRememberedUserPhoto = QStringLiteral("remembered_user_photo");
+const QString kLanguageCode = QStringLiteral("language_code");
+const QString kSocieteCode = QStringLiteral("societe_code");
+} // namespace
+
+SettingsService::SettingsService(QString storePath, QObject *parent)
+    : QObject(parent), _storePath(std::move(storePath))
+{
+    connect(this, &SettingsService::serverIpChanged, this, &SettingsService::baseUrlChanged);
+    connect(this, &SettingsService::serverPortChanged, this, &SettingsService::baseUrlChanged);
+    connect(this, &SettingsService::protocolChanged, this, &SettingsService::baseUrlChanged);
+}
+
+SettingsService::~SettingsService() = default;
+
+QString SettingsService::defaultServerHost()
+{
+    return QStringLiteral(ZORLEN_DEFAULT_SERVER_HOST);
+}
+
+QCoro::Task<SettingsService *> SettingsService::init()
+{
+    if (_storePath.isEmpty())
+        _prefs = std::make_unique<QSettings>();
+    else
+        _prefs = std::make_unique<QSettings>(_storePath, QSettings::IniFormat);
+    const auto read = [this](const QString &key, const QString &fallback) {
+        return _prefs->contains(key) ? _prefs->value(key).toString() : fallback;
+    };
+    setText(_serverIp, read(kServerIp, defaultServerHost()), &SettingsService::serverIpChanged);
+    setText(_serverPort, read(kServerPort, QStringLiteral("443")), &SettingsService::serverPortChanged);
+    setText(_protocol, read(kServerProtocol, QStringLiteral("https")), &SettingsService::protocolChanged);
+    setText(_rememberedUsername, read(kRememberedUsername, {}), &SettingsService::rememberedUsernameChanged);
+    setText(_rememberedUserPhoto, read(kRememberedUserPhoto, {}), &SettingsService::rememberedUserPhotoChanged);
+    setText(_currentLanguage, read(kLanguageCode, QStringLiteral("fr")), &SettingsService::currentLanguageChanged);
+    setText(_societeCode, read(kSocieteCode, {}), &SettingsService::societeCodeChanged);
+    co_return this;
+}
+
+QString SettingsService::baseUrl() const
+{
+    return _protocol + QStringLiteral("://") + _serverIp + QLatin1Char(':') + _serverPort;
+}
+
+void SettingsService::setText(QString &field, const QString &value, void (SettingsService::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
+void SettingsService::store(const QString &key, const QString &value)
+{
+    if (!_prefs)
+        return;
+    _prefs->setValue(key, value);
+    _prefs->sync();
+}
+
+QCoro::Task<> SettingsService::updateSettings(QString host, QString port, QString protocol, QString societeCode)
+{
+    setText(_serverIp, host, &SettingsService::serverIpChanged);
+    setText(_serverPort, port, &SettingsService::serverPortChanged);
+    setText(_protocol, protocol, &SettingsService::protocolChanged);
+    setText(_societeCode, societeCode, &SettingsService::societeCodeChanged);
+    store(kServerIp, host);
+    store(kServerPort, port);
+    store(kServerProtocol, protocol);
+    store(kSocieteCode, societeCode);
+    co_return;
+}
+
+void SettingsService::updateSettingsFromQml(const QString &host, const QString &port, const QString &protocol,
+                                            const QString &societeCode)
+{
+    updateSettings(host, port, protocol, societeCode);
+}
+
+QCoro::Task<> SettingsService::setRememberedUser(QString username, QString photo)
+{
+    setText(_rememberedUsername, username, &SettingsService::rememberedUsernameChanged);
+    setText(_rememberedUserPhoto, photo, &SettingsService::rememberedUserPhotoChanged);
+    store(kRememberedUsername, username);
+    store(kRememberedUserPhoto, photo);
+    co_return;
+}
+
+QCoro::Task<> SettingsService::changeLanguage(QString languageCode)
+{
+    // The locale switch itself follows currentLanguageChanged (see the application frame).
+    setText(_currentLanguage, languageCode, &SettingsService::currentLanguageChanged);
+    store(kLanguageCode, languageCode);
+    co_return;
+}
+
+void SettingsService::switchLanguage(const QString &languageCode)
+{
+    changeLanguage(languageCode);
+}

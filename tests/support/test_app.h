@@ -1,0 +1,87 @@
+#pragma once
+
+// Starts the real program offscreen for view tests: services, frame, screenshots.
+
+#include "app_startup.h"
+#include "navigator.h"
+#include "registry.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class TestApp
+{
+public:
+    /// Preferences in a temporary INI file, pre-filled with `preferences`.
+    explicit TestApp(const QVariantMap &preferences = {})
+    {
+        _prefsPath = _dir.filePath(QStringLiteral("prefs.ini"));
+        if (!preferences.isEmpty()) {
+            QSettings ini(_prefsPath, QSettings::IniFormat);
+            for (auto it = preferences.cbegin(); it != preferences.cend(); ++it)
+                ini.setValue(it.key(), it.value());
+        }
+    }
+    ~TestApp() { stop(); }
+
+    [[nodiscard]] QString preferencesPath() const { return _prefsPath; }
+
+    bool startServices() { return QCoro::waitFor(AppStartup::startServices(StartOptions{_prefsPath})); }
+
+    /// Services and frame; the window is shown offscreen at the given size.
+    bool start(QSize size = {1280, 800})
+    {
+        if (!startServices())
+            return false;
+        _engine = std::make_unique<QQmlApplicationEngine>();
+        if (!AppStartup::loadFrame(*_engine))
+            return false;
+        window()->resize(size);
+        return QTest::qWaitForWindowExposed(window());
+    }
+
+    void stop()
+    {
+        AppStartup::shutdown();
+        _engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    [[nodiscard]] QQuickWindow *window() const
+    {
+        return _engine && !_engine->rootObjects().isEmpty()
+                   ? qobject_cast<QQuickWindow *>(_engine->rootObjects().constFirst())
+                   : nullptr;
+    }
+    [[nodiscard]] QQmlApplicationEngine *engine() const { return _engine.get(); }
+
+    template<class T = QObject>
+    [[nodiscard]] T *findChild(const QString &objectName) const
+    {
+        return window() ? window()->findChild<T *>(objectName) : nullptr;
+    }
+
+    /// Waits for transitions to settle, then saves build/screenshots/<name>.png.
+    bool screenshot(const QString &name, int settleMs = 400) const
+    {
+        QTest::qWait(settleMs);
+        const QString dir = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
+        QDir().mkpath(dir);
+        const QImage image = window()->grabWindow();
+        return !image.isNull() && image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+private:
+    QTemporaryDir _dir;
+    QString _prefsPath;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+};
