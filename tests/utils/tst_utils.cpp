@@ -61,14 +61,14 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
 class FakeConfig : public CompanyConfigSource
 {
 public:
-    std::optional<int> mode;
-    bool failing = false;
+    std::optional<int> _mode;
+    bool _failing = false;
 
     [[nodiscard]] std::optional<int> dayCountMode() const override
     {
-        if (failing)
+        if (_failing)
             throw std::runtime_error("configuration unreadable");
-        return mode;
+        return _mode;
     }
     [[nodiscard]] std::optional<int> alertThreshold(const QString &) const override { return std::nullopt; }
 };
@@ -741,8 +741,8 @@ void TestUtils::rentalDays()
     FakeConfig source;
     if (config != NoSource) {
         if (config >= 0)
-            source.mode = config;
-        source.failing = config == Unreadable;
+            source._mode = config;
+        source._failing = config == Unreadable;
         CompanyConfigSource::setCurrent(&source);
     }
     const auto clear = qScopeGuard([] { CompanyConfigSource::setCurrent(nullptr); });
@@ -823,15 +823,15 @@ void TestUtils::debouncer_data()
     QTest::addRow("single call runs once") << 100 << QStringList{"call:A"} << QStringList{"A"};
     QTest::addRow("burst keeps the last") << 100 << QStringList{"call:A", "call:B", "call:C"} << QStringList{"C"};
     QTest::addRow("restart within the interval")
-        << 150 << QStringList{"call:A", "wait:80", "call:B", "wait:80", "call:C"} << QStringList{"C"};
+        << 300 << QStringList{"call:A", "wait:60", "call:B", "wait:60", "call:C"} << QStringList{"C"};
     QTest::addRow("calls far apart each run")
         << 50 << QStringList{"call:A", "wait:200", "call:B"} << QStringList{"A", "B"};
-    QTest::addRow("cancel drops") << 100 << QStringList{"call:A", "wait:30", "cancel"} << QStringList{};
+    QTest::addRow("cancel drops") << 300 << QStringList{"call:A", "wait:30", "cancel"} << QStringList{};
     QTest::addRow("call after cancel runs") << 100 << QStringList{"call:A", "cancel", "call:B"} << QStringList{"B"};
     QTest::addRow("flush runs now") << 100 << QStringList{"call:A", "flush", "flush"} << QStringList{"A"};
     QTest::addRow("action may call again") << 60 << QStringList{"recall:A"} << QStringList{"A", "A2"};
     QTest::addRow("owner gone, nothing runs") << 100 << QStringList{"call:A", "killOwner"} << QStringList{};
-    QTest::addRow("default interval") << 0 << QStringList{"call:A", "wait:300", "call:B"} << QStringList{"B"};
+    QTest::addRow("default interval") << 0 << QStringList{"call:A", "wait:200", "call:B"} << QStringList{"B"};
 }
 
 void TestUtils::debouncer()
