@@ -54,14 +54,13 @@ ApplicationWindow {
     }
 
     // Notifications sit in the overlay above every page, dialog and sheet.
-    Item {
+    ToastHost {
         id: toastLayer
         objectName: "toastLayer"
         parent: Overlay.overlay
         anchors.fill: parent
         z: 1000000
-        LayoutMirroring.enabled: window.rtl
-        LayoutMirroring.childrenInherit: true
+        rtl: window.rtl
     }
 
 }
