@@ -955,6 +955,15 @@ void TstApiStub::requestLog()
     QVERIFY(_stub.lastRequest().body.isEmpty());
     _stub.clearRequests();
     QVERIFY(_stub.requests().isEmpty());
+
+    _stub.setRequestLogLimit(2);
+    for (int page = 1; page <= 3; ++page)
+        get(QStringLiteral("/api/clients?page=%1").arg(page));
+    _stub.setRequestLogLimit(0);
+    const QList<StubRequest> newest = _stub.requests();
+    QCOMPARE(newest.size(), 2);
+    QCOMPARE(newest.at(0).rawQuery, QStringLiteral("page=2"));
+    QCOMPARE(newest.at(1).rawQuery, QStringLiteral("page=3"));
 }
 
 void TstApiStub::customRoutes()

@@ -563,6 +563,14 @@ void ApiStub::clearRequests()
     _requests.clear();
 }
 
+void ApiStub::setRequestLogLimit(int count)
+{
+    std::lock_guard lock(_mutex);
+    _requestLogLimit = std::max(0, count);
+    if (_requestLogLimit > 0 && _requests.size() > _requestLogLimit)
+        _requests.remove(0, _requests.size() - _requestLogLimit);
+}
+
 void ApiStub::addFault(const StubFault &fault)
 {
     if (fault.times == 0)
@@ -616,6 +624,8 @@ void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
     {
         std::lock_guard lock(_mutex);
         _requests.append(request);
+        if (_requestLogLimit > 0 && _requests.size() > _requestLogLimit)
+            _requests.removeFirst();
     }
 
     StubResponse response;

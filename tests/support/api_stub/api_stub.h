@@ -88,6 +88,8 @@ public:
     /// The last request received, or an empty one.
     [[nodiscard]] StubRequest lastRequest() const;
     void clearRequests();
+    /// Keeps only the newest `count` requests (0: all, the default); for long demo runs.
+    void setRequestLogLimit(int count);
 
     // Faults ----------------------------------------------------------------------------------
     void addFault(const StubFault &fault);
@@ -125,6 +127,7 @@ private:
     std::map<QString, StubStore> _stores; // node-based: a handler's store reference survives new tenants
     QHash<QString, QByteArray> _files;
     QList<StubRequest> _requests;
+    int _requestLogLimit = 0;
     QList<StubFault> _faults;
     QList<Route> _routes;
     QHash<QString, QSet<QString>> _embedded;

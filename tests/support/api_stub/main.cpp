@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
     }
 
     ApiStub stub;
+    stub.setRequestLogLimit(200); // nobody reads the log here; keep uploads from piling up
     QString error;
     if (!stub.loadDataFile(parser.value(dataOption), &error)) {
         err << "Cannot load " << parser.value(dataOption) << ": " << error << Qt::endl;
