@@ -15,7 +15,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMetaProperty>
+#include <QJSValue>
+#include <QQmlEngine>
 #include <QTest>
 #include <ctime>
 #include <functional>
@@ -476,7 +477,8 @@ void TestModels::pages()
 void TestModels::variants()
 {
     const Location rental = Location::fromJson(object(R"({"id": 31, "statut": "Terminé",
-        "client": {"id": 4, "nom": "Karim"}, "voiture": {"marque": "Dacia", "modele": "Logan", "matricule": "M"},
+        "client": {"id": 4, "nom": "Karim"},
+        "voiture": {"marque": "Dacia", "modele": "Logan", "matricule": "M", "images": [{"imagePath": "/p.jpg"}]},
         "dateDebut": "2024-03-05", "dateFinPrevue": "2024-03-08", "prixJournalier": 300})"));
 
     // Route arguments carry the rental in a QVariant; any other value is not a rental.
@@ -490,21 +492,13 @@ void TestModels::variants()
     QVERIFY(Client::fromVariant(QVariant::fromValue(*rental.client())));
     QVERIFY(!Client::fromVariant(argument));
 
-    // What QML reads of the gadget: plain values, optional ones as undefined, nested records readable.
-    const QMetaObject &meta = Location::staticMetaObject;
-    const auto read = [&meta](const auto &gadget, const char *name) {
-        const int index = meta.indexOfProperty(name);
-        return index < 0 ? QVariant(QStringLiteral("<no property>")) : meta.property(index).readOnGadget(&gadget);
-    };
-    QCOMPARE(read(rental, "statut").toString(), QStringLiteral("Terminé"));
-    QCOMPARE(read(rental, "nombreJours").toInt(), 3);
-    QCOMPARE(read(rental, "montantEstime").toDouble(), 900.0);
-    QVERIFY(!read(rental, "kmDepart").isValid());
-    QCOMPARE(read(rental, "id").toInt(), 31);
-    const QVariant car = read(rental, "voiture");
-    const QMetaProperty displayName
-        = Voiture::staticMetaObject.property(Voiture::staticMetaObject.indexOfProperty("displayName"));
-    QCOMPARE(displayName.readOnGadget(car.constData()).toString(), QStringLiteral("Dacia Logan (M)"));
+    // What a view reads of the gadget: plain values, optional ones undefined, nested records and lists.
+    QQmlEngine engine;
+    QJSValue read = engine.evaluate(QStringLiteral(
+        "(function(r) { return [r.statut, r.id, r.kmDepart === undefined, r.nombreJours, r.montantEstime,"
+        " r.client.nom, r.voiture.displayName, r.voiture.images[0].imagePath, r.voiture.hasAlerts].join('|'); })"));
+    QCOMPARE(read.call({engine.toScriptValue(argument)}).toString(),
+             QStringLiteral("Terminé|31|true|3|900|Karim|Dacia Logan (M)|/p.jpg|false"));
 }
 
 // ---- rental ----
