@@ -5,6 +5,7 @@
 #include "test_app.h"
 #include "theme_config.h"
 
+#include <QFontDatabase>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -180,6 +181,10 @@ private slots:
         QCOMPARE(QLocale().name(), QStringLiteral("fr_MA"));
         QCOMPARE(window->property("rtl").toBool(), false);
         QVERIFY(app.findChild(QStringLiteral("toastLayer")));
+        // Both typefaces are registered under their plain family names, every weight in one family.
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Outfit")));
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Tajawal")));
+        QVERIFY(QFontDatabase::isSmoothlyScalable(QStringLiteral("Outfit"), QStringLiteral("Bold")));
         QObject *page = Navigator::instance().currentPage();
         QVERIFY(page);
         if (page->objectName() == QLatin1String("placeholderPage"))

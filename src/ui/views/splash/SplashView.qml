@@ -1,0 +1,266 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zorlen
+
+// First page of every run: the brand for three seconds, then the page that suits the session.
+Page {
+    id: page
+    objectName: "splashView"
+    readonly property var controller: Registry.find("SplashController")
+    readonly property var theme: ThemeConfig.current
+
+    background: Rectangle { color: page.theme.surface }
+
+    // Gradient and particles behind everything.
+    Item {
+        id: backdrop
+        anchors.fill: parent
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+
+        // A vertical gradient turned by 45 degrees runs from the top-left to the bottom-right corner;
+        // plain rectangles keep it visible on the software renderer too.
+        Item {
+            anchors.fill: parent
+            clip: true
+            Rectangle {
+                readonly property real diagonal: Math.sqrt(parent.width * parent.width + parent.height * parent.height)
+                width: diagonal
+                height: diagonal
+                anchors.centerIn: parent
+                rotation: -45
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.4) }
+                    GradientStop { position: 0.5; color: page.theme.surface }
+                    GradientStop { position: 1.0; color: Qt.rgba(page.theme.secondary.r, page.theme.secondary.g, page.theme.secondary.b, 0.3) }
+                }
+            }
+        }
+        Repeater {
+            model: 15
+            delegate: FloatingParticle {
+                required property int index
+                objectName: "splashParticle"
+                tint: index % 2 === 0 ? page.theme.primary : page.theme.secondary
+            }
+        }
+    }
+
+    Item {
+        id: column
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        readonly property real contentHeight: logo.height + 30 + brand.height + 40 + card.height + credit.height + 40
+        readonly property real freeSpace: Math.max(0, height - contentHeight)
+
+        // Pulse logo: grows in with an elastic bounce, then breathes between 100 % and 110 %.
+        Item {
+            id: logo
+            objectName: "splashLogo"
+            width: 140
+            height: 140
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: column.freeSpace * 3 / 7
+
+            Item {
+                id: pulse
+                anchors.fill: parent
+                SequentialAnimation on scale {
+                    loops: Animation.Infinite
+                    running: true
+                    NumberAnimation { from: 1.0; to: 1.1; duration: 2000; easing.type: Easing.InOutQuad }
+                    NumberAnimation { from: 1.1; to: 1.0; duration: 2000; easing.type: Easing.InOutQuad }
+                }
+
+                RectangularGlow {
+                    visible: GraphicsInfo.api !== GraphicsInfo.Software
+                    anchors.fill: circle
+                    glowRadius: 20
+                    spread: 0.25
+                    cornerRadius: width / 2 + glowRadius
+                    color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
+                    scale: circle.scale
+                }
+                Rectangle {
+                    id: circle
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "white"
+                    border.width: GraphicsInfo.api === GraphicsInfo.Software ? 6 : 0
+                    border.color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
+                    scale: 0
+                    NumberAnimation on scale { from: 0; to: 1; duration: 1000; easing.type: Easing.OutElastic; running: true }
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 15
+                        source: "qrc:/zorlen/assets/logo.png"
+                        sourceSize: Qt.size(220, 220)
+                        fillMode: Image.PreserveAspectFit
+                        smooth: true
+                    }
+                }
+            }
+        }
+
+        // Brand line: the letters rise and fall in turn, once.
+        Item {
+            id: brand
+            objectName: "splashBrand"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: logo.bottom
+            anchors.topMargin: 30
+            width: parent.width
+            height: 70
+            // Latin letters keep their order in Arabic too.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+
+            // The shadow is a faint copy 4 pixels lower that waves with the letters.
+            Repeater {
+                model: 2
+                delegate: Row {
+                    id: letters
+                    required property int index
+                    readonly property bool isShadow: index === 0
+                    anchors.centerIn: parent
+                    anchors.verticalCenterOffset: isShadow ? 4 : 0
+                    scale: Math.min(1, brand.parent.width / Math.max(1, implicitWidth))
+                    spacing: 0
+                    Repeater {
+                        model: "ZORLEN TECH".split("")
+                        delegate: Text {
+                            required property string modelData
+                            required property int index
+                            text: modelData
+                            color: letters.isShadow ? "#1A000000" : page.theme.primary
+                            font.family: "Outfit"
+                            font.pixelSize: 44
+                            font.weight: Font.Black
+                            font.letterSpacing: 4
+                            SequentialAnimation on y {
+                                running: true
+                                PauseAnimation { duration: index * 200 }
+                                NumberAnimation { from: 0; to: -12; duration: 100; easing.type: Easing.OutQuad }
+                                NumberAnimation { from: -12; to: 0; duration: 100; easing.type: Easing.InQuad }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Frosted card: the backdrop blurred behind a faint surface fill.
+        Item {
+            id: card
+            objectName: "splashCard"
+            anchors.top: brand.bottom
+            anchors.topMargin: 40
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 560)
+            height: cardContent.implicitHeight + 60
+
+            ShaderEffectSource {
+                id: behind
+                sourceItem: backdrop
+                sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
+                visible: false
+            }
+            FastBlur {
+                id: blurred
+                anchors.fill: parent
+                source: behind
+                radius: 10
+                visible: false
+            }
+            Rectangle {
+                id: cardMask
+                anchors.fill: parent
+                radius: 30
+                visible: false
+            }
+            // Blur needs the GPU; the software renderer shows the plain frosted fill.
+            OpacityMask {
+                anchors.fill: parent
+                source: blurred
+                maskSource: cardMask
+                visible: GraphicsInfo.api !== GraphicsInfo.Software
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 30
+                color: Qt.rgba(page.theme.surface.r, page.theme.surface.g, page.theme.surface.b, 0.1)
+                border.width: 1.5
+                border.color: Qt.rgba(page.theme.text.r, page.theme.text.g, page.theme.text.b, 0.1)
+            }
+
+            ColumnLayout {
+                id: cardContent
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                anchors.topMargin: 30
+                anchors.bottomMargin: 30
+                spacing: 0
+
+                TypewriterText {
+                    objectName: "splashSlogan"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 60
+                    texts: [qsTr("splash_slogan")]
+                    charMs: 80
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    color: page.theme.primary
+                    font.family: "Outfit"
+                    font.pixelSize: 22
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.5
+                }
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 25
+                    Layout.bottomMargin: 25
+                    width: 40
+                    height: 3
+                    radius: 10
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: page.theme.primary }
+                        GradientStop { position: 1; color: page.theme.secondary }
+                    }
+                }
+                TypewriterText {
+                    objectName: "splashPhrases"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 90
+                    texts: [qsTr("splash_power"), qsTr("splash_trusted"), qsTr("splash_advanced")]
+                    charMs: 50
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignTop
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.5
+                    color: Qt.rgba(page.theme.text.r, page.theme.text.g, page.theme.text.b, 0.8)
+                    font.family: "Tajawal"
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
+        Text {
+            id: credit
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 20
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "ZORLEN TECH · Location de voitures"
+            opacity: 0.6
+            color: page.theme.text
+            font.pixelSize: 11
+            font.weight: Font.Light
+            font.letterSpacing: 1.5
+        }
+    }
+}
