@@ -50,7 +50,7 @@ private:
     int _status = 0;
     QByteArray _raw;
     QList<QPair<QByteArray, QByteArray>> _headers;
-    QJsonValue _data;
+    QJsonValue _data{QJsonValue::Undefined};
     QString _decodeError;
 };
 
