@@ -12,7 +12,9 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 namespace {
 QCoro::Task<> start(QQmlApplicationEngine &engine, StartOptions options)
 {
-    if (!co_await AppStartup::startServices(options) || !AppStartup::loadFrame(engine))
+    // Awaited on its own line: GCC 12 mishandles co_await inside a short-circuit condition.
+    const bool started = co_await AppStartup::startServices(options);
+    if (!started || !AppStartup::loadFrame(engine))
         QCoreApplication::exit(1);
 }
 } // namespace

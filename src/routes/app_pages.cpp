@@ -1,5 +1,8 @@
 #include "app_pages.h"
 
+#include "registry.h"
+#include "splash_controller.h"
+
 #include <QFile>
 #include <QMetaType>
 
@@ -9,7 +12,8 @@ std::vector<AppRoute> buildRoutes()
 {
     using A = RouteArgs;
     return {
-        {QStringLiteral("/splash"), QStringLiteral("ui/views/splash/SplashView.qml"), A::None, {}, {}},
+        {QStringLiteral("/splash"), QStringLiteral("ui/views/splash/SplashView.qml"), A::None, {},
+         [] { Registry::instance().put(std::make_unique<SplashController>()); }},
         {QStringLiteral("/login"), QStringLiteral("ui/views/login/LoginView.qml"), A::None, {}, {}},
         {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {}, {}},

@@ -1,0 +1,36 @@
+#include "splash_controller.h"
+
+#include "auth_service.h"
+#include "navigator.h"
+
+#include <QTimer>
+
+SplashController::SplashController(QObject *parent)
+    : QObject(parent),
+      _authService(Registry::instance().isRegistered<AuthService>() ? Registry::instance().find<AuthService>() : nullptr)
+{
+}
+
+void SplashController::onReady()
+{
+    // The wait starts once, after the first frame; a rebuild of the page does not restart it.
+    if (_started)
+        return;
+    _started = true;
+    QTimer::singleShot(WaitMs, this, &SplashController::_navigateToNext);
+}
+
+QString SplashController::nextRoute() const
+{
+    if (_authService && _authService->isLoggedIn())
+        return _authService->userRole() == QLatin1String("ROLE_ADMIN") ? QStringLiteral("/admin-dashboard")
+                                                                       : QStringLiteral("/employee-home");
+    return QStringLiteral("/login");
+}
+
+void SplashController::_navigateToNext()
+{
+    if (_closed)
+        return;
+    Navigator::instance().offAllNamed(nextRoute());
+}
