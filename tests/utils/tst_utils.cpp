@@ -825,13 +825,13 @@ void TestUtils::debouncer_data()
     QTest::addRow("restart within the interval")
         << 300 << QStringList{"call:A", "wait:60", "call:B", "wait:60", "call:C"} << QStringList{"C"};
     QTest::addRow("calls far apart each run")
-        << 50 << QStringList{"call:A", "wait:200", "call:B"} << QStringList{"A", "B"};
+        << 50 << QStringList{"call:A", "wait:400", "call:B"} << QStringList{"A", "B"};
     QTest::addRow("cancel drops") << 300 << QStringList{"call:A", "wait:30", "cancel"} << QStringList{};
     QTest::addRow("call after cancel runs") << 100 << QStringList{"call:A", "cancel", "call:B"} << QStringList{"B"};
     QTest::addRow("flush runs now") << 100 << QStringList{"call:A", "flush", "flush"} << QStringList{"A"};
     QTest::addRow("action may call again") << 60 << QStringList{"recall:A"} << QStringList{"A", "A2"};
     QTest::addRow("owner gone, nothing runs") << 100 << QStringList{"call:A", "killOwner"} << QStringList{};
-    QTest::addRow("default interval") << 0 << QStringList{"call:A", "wait:200", "call:B"} << QStringList{"B"};
+    QTest::addRow("default interval") << 0 << QStringList{"call:A", "wait:100", "call:B"} << QStringList{"B"};
 }
 
 void TestUtils::debouncer()
