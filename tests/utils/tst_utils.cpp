@@ -849,9 +849,9 @@ void TestUtils::debouncer()
     QElapsedTimer sinceCall;
     bool flushing = false;
     const auto record = [&](const QString &name) {
-        // A timed run comes only after a full quiet interval (coarse timers may be 5 % early).
+        // A timed run comes only after a full quiet interval.
         if (!flushing)
-            QVERIFY2(sinceCall.elapsed() >= effective * 95 / 100, qPrintable(name));
+            QVERIFY2(sinceCall.elapsed() >= effective, qPrintable(name));
         ran << name;
     };
 

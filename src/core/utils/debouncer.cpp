@@ -5,6 +5,8 @@
 Debouncer::Debouncer(QObject *parent, int intervalMs) : QObject(parent)
 {
     _timer.setSingleShot(true);
+    // Never earlier than the quiet interval (a coarse timer may fire 5 % early).
+    _timer.setTimerType(Qt::PreciseTimer);
     _timer.setInterval(intervalMs);
     connect(&_timer, &QTimer::timeout, this, &Debouncer::fire);
 }
