@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Zorlen
 
 // The stack of notifications in the bottom-right corner; each closes itself when its time is up.
@@ -39,13 +38,20 @@ Item {
                 width: stack.width
                 height: card.implicitHeight
 
-                DropShadow {
-                    anchors.fill: card
-                    source: card
-                    radius: 14
-                    samples: 29
-                    verticalOffset: 4
-                    color: "#33000000"
+                // Soft shadow from a few widening translucent outlines (no shader needed).
+                Repeater {
+                    model: 4
+                    delegate: Rectangle {
+                        required property int index
+                        x: -index
+                        y: 3 - index + 1
+                        width: card.width + 2 * index
+                        height: card.height + 2 * index
+                        radius: 12 + index
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Qt.rgba(0, 0, 0, 0.10 - index * 0.02)
+                    }
                 }
 
                 Rectangle {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Zorlen
 
 // First page of every run: the brand for three seconds, then the page that suits the session.
@@ -75,14 +74,13 @@ Page {
                     NumberAnimation { from: 1.1; to: 1.0; duration: 2000; easing.type: Easing.InOutQuad }
                 }
 
-                RectangularGlow {
-                    visible: GraphicsInfo.api !== GraphicsInfo.Software
+                Loader {
                     anchors.fill: circle
-                    glowRadius: 20
-                    spread: 0.25
-                    cornerRadius: width / 2 + glowRadius
-                    color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
-                    scale: circle.scale
+                    active: GraphicsInfo.api !== GraphicsInfo.Software
+                    sourceComponent: SplashGlow {
+                        color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
+                        scale: circle.scale
+                    }
                 }
                 Rectangle {
                     id: circle
@@ -162,31 +160,15 @@ Page {
             width: Math.min(parent.width, 560)
             height: cardContent.implicitHeight + 60
 
-            ShaderEffectSource {
-                id: behind
-                sourceItem: backdrop
-                sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
-                visible: false
-            }
-            FastBlur {
-                id: blurred
+            // The blur needs the GPU: on the software renderer only the frosted fill shows.
+            Loader {
                 anchors.fill: parent
-                source: behind
-                radius: 10
-                visible: false
-            }
-            Rectangle {
-                id: cardMask
-                anchors.fill: parent
-                radius: 30
-                visible: false
-            }
-            // Blur needs the GPU; the software renderer shows the plain frosted fill.
-            OpacityMask {
-                anchors.fill: parent
-                source: blurred
-                maskSource: cardMask
-                visible: GraphicsInfo.api !== GraphicsInfo.Software
+                active: GraphicsInfo.api !== GraphicsInfo.Software
+                sourceComponent: SplashBlur {
+                    backdrop: backdrop
+                    sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
+                    cornerRadius: 30
+                }
             }
             Rectangle {
                 anchors.fill: parent
