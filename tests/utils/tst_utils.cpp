@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <ctime>
 #include <limits>
@@ -120,6 +121,9 @@ private slots:
 
     void debouncer_data();
     void debouncer();
+
+    void dayCountInCasablanca_data();
+    void dayCountInCasablanca();
 };
 
 void TestUtils::initTestCase()
@@ -888,6 +892,37 @@ void TestUtils::debouncer()
     QTRY_VERIFY_WITH_TIMEOUT(debouncer.isNull() || !debouncer->isPending(), effective * 10);
     QTest::qWait(effective * 2);
     QCOMPARE(ran, expected);
+}
+
+// Morocco moves its clocks around Ramadan (2026: back on 15 February, forward on 22 March).
+void TestUtils::dayCountInCasablanca_data()
+{
+    QTest::addColumn<QList<int>>("start");
+    QTest::addColumn<QList<int>>("end");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("expected");
+    QTest::addRow("23-hour day, inclusive") << QList<int>{2026, 3, 22, 10} << QList<int>{2026, 3, 23, 9} << 1 << 2;
+    QTest::addRow("23-hour day, standard") << QList<int>{2026, 3, 21, 9} << QList<int>{2026, 3, 24, 9} << 0 << 3;
+    QTest::addRow("25-hour day, inclusive") << QList<int>{2026, 2, 14, 18} << QList<int>{2026, 2, 16, 8} << 1 << 3;
+    QTest::addRow("25-hour day, standard") << QList<int>{2026, 2, 15, 0} << QList<int>{2026, 2, 16, 0} << 0 << 1;
+}
+
+void TestUtils::dayCountInCasablanca()
+{
+    QFETCH(QList<int>, start);
+    QFETCH(QList<int>, end);
+    QFETCH(int, mode);
+    QFETCH(int, expected);
+    qputenv("TZ", "Africa/Casablanca");
+    tzset();
+    const auto restore = qScopeGuard([] {
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+    });
+    const QDateTime from = local(start[0], start[1], start[2], start[3]);
+    const QDateTime to = local(end[0], end[1], end[2], end[3]);
+    QVERIFY(from.isValid() && to.isValid());
+    QCOMPARE(RentalUtils::calculateRentalDays(from, to, mode), expected);
 }
 
 QTEST_MAIN(TestUtils)
