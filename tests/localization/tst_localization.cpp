@@ -66,7 +66,7 @@ void TestLocalization::tableHasEveryKeyInBothLanguages()
     QVERIFY(document.isObject());
 
     const QJsonObject root = document.object();
-    QCOMPARE(root.size(), 201);
+    QCOMPARE(root.size(), 213);
     // A repeated key would silently collapse into one entry of the parsed object.
     const auto entries = QString::fromUtf8(raw).count(QRegularExpression(QStringLiteral(R"(^  "[a-z0-9_]+": \{$)"),
                                                                           QRegularExpression::MultilineOption));
@@ -124,8 +124,8 @@ void TestLocalization::lookup_data()
                                        << QStringLiteral("Saisissez : Téléphone, Adresse  (Obligatoire).");
     QTest::addRow("emoji") << appTable << "fr" << "actual_delivery_date"
                            << QStringLiteral("📅 Date et heure de livraison réelle");
-    QTest::addRow("unknown key fr") << appTable << "fr" << "recent_rentals" << "recent_rentals";
-    QTest::addRow("unknown key ar") << appTable << "ar" << "no_alerts" << "no_alerts";
+    QTest::addRow("unknown key fr") << appTable << "fr" << "not_a_key" << "not_a_key";
+    QTest::addRow("unknown key ar") << appTable << "ar" << "also_not_a_key" << "also_not_a_key";
     QTest::addRow("empty key") << appTable << "ar" << "" << "";
     QTest::addRow("partial: both") << partialTable << "ar" << "greeting" << QStringLiteral("مرحباً");
     QTest::addRow("partial: missing ar -> fr") << partialTable << "ar" << "french_only"
@@ -230,7 +230,7 @@ void TestLocalization::qsTrThroughInstalledTranslator()
     QCOMPARE(QCoreApplication::translate("OtherView", "save_button", "disambiguation", 2), QStringLiteral("حفظ"));
     // Texts that are not keys (Qt's own, or a key the table lacks) stay as written.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
-    QCOMPARE(QCoreApplication::translate("AnyView", "recent_rentals"), QStringLiteral("recent_rentals"));
+    QCOMPARE(QCoreApplication::translate("AnyView", "not_a_key"), QStringLiteral("not_a_key"));
     QVERIFY(table.translate("AnyView", "Cancel", nullptr, -1).isNull());
     QVERIFY(table.translate("AnyView", nullptr, nullptr, -1).isNull());
 }
@@ -248,7 +248,7 @@ void TestLocalization::qmlBindingFollowsRetranslate()
         import QtQml
         QtObject {
             property string title: qsTr("dashboard")
-            property string missing: qsTr("no_alerts")
+            property string missing: qsTr("also_not_a_key")
         })",
                       QUrl());
     const std::unique_ptr<QObject> object(component.create());
@@ -258,7 +258,7 @@ void TestLocalization::qmlBindingFollowsRetranslate()
     table.setLanguage(QStringLiteral("ar"));
     engine.retranslate();
     QCOMPARE(object->property("title").toString(), QStringLiteral("لوحة القيادة"));
-    QCOMPARE(object->property("missing").toString(), QStringLiteral("no_alerts"));
+    QCOMPARE(object->property("missing").toString(), QStringLiteral("also_not_a_key"));
     table.setLanguage(QStringLiteral("fr"));
     engine.retranslate();
     QCOMPARE(object->property("title").toString(), QStringLiteral("Tableau de bord"));
