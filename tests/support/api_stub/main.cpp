@@ -1,5 +1,6 @@
 // Serves the demo data on 127.0.0.1 until SIGINT or SIGTERM.
 #include "api_stub.h"
+#include "stub_tenant_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
 
     ApiStub stub;
     stub.setRequestLogLimit(200); // nobody reads the log here; keep uploads from piling up
+    installTenantRoutes(stub);
     QString error;
     if (!stub.loadDataFile(parser.value(dataOption), &error)) {
         err << "Cannot load " << parser.value(dataOption) << ": " << error << Qt::endl;
