@@ -55,8 +55,12 @@ public:
         const bool started = withFrame ? app->start(size) : app->startServices();
         if (!started)
             return false;
-        if (!Registry::instance().isRegistered<UserRepository>())
-            Registry::instance().put(std::make_unique<UserRepository>(api()), true);
+        // Start-up registers the repositories; until it does, the sign-in's photo look-up needs this one.
+        if (!Registry::instance().isRegistered<UserRepository>()) {
+            auto users = std::make_unique<UserRepository>();
+            users->setApiClient(api());
+            Registry::instance().put(std::move(users), true);
+        }
         QObject::connect(&ToastService::instance(), &ToastService::shown, &ToastService::instance(),
                          [this](ToastService::Kind kind, const QString &title, const QString &message) {
                              toasts.append({kind, title, message});
