@@ -269,12 +269,13 @@ Page {
     Component {
         id: desktopLayout
         RowLayout {
+            id: panes
             spacing: 32
             Rectangle {
                 objectName: "registerHeroPane"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.preferredWidth: 5
+                Layout.preferredWidth: (panes.width - panes.spacing) * 5 / 11
                 radius: ThemeConfig.current.cardRadius
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -314,7 +315,7 @@ Page {
             }
             FormCard {
                 Layout.fillWidth: true
-                Layout.preferredWidth: 6
+                Layout.preferredWidth: (panes.width - panes.spacing) * 6 / 11
                 padding: 40
             }
         }

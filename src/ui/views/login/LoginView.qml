@@ -323,13 +323,14 @@ Page {
             objectName: "desktopLoginCard"
             implicitHeight: Math.max(heroPane.implicitHeight, formPane.implicitHeight)
             RowLayout {
+                id: panes
                 anchors.fill: parent
                 spacing: 24
                 Rectangle {
                     id: heroPane
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.preferredWidth: 5
+                    Layout.preferredWidth: (panes.width - panes.spacing) * 5 / 9
                     implicitHeight: heroColumn.implicitHeight + 80
                     radius: ThemeConfig.current.cardRadius
                     gradient: Gradient {
@@ -388,7 +389,7 @@ Page {
                     id: formPane
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.preferredWidth: 4
+                    Layout.preferredWidth: (panes.width - panes.spacing) * 4 / 9
                     padding: 40
                     CredentialsForm { Layout.fillWidth: true }
                 }
