@@ -1,21 +1,38 @@
 #include "app_pages.h"
 
+#include "login_controller.h"
+#include "register_company_controller.h"
 #include "registry.h"
 #include "splash_controller.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QMetaType>
 
 namespace {
+
+/// Registers a screen's controller; without the services it needs (a bare registry in tests) the
+/// page opens without one instead of the navigation failing.
+template<class T>
+void putController()
+{
+    try {
+        Registry::instance().put(std::make_unique<T>());
+    } catch (const RegistryError &e) {
+        qWarning().noquote() << "Route binding skipped:" << e.what();
+    }
+}
 
 std::vector<AppRoute> buildRoutes()
 {
     using A = RouteArgs;
     return {
         {QStringLiteral("/splash"), QStringLiteral("ui/views/splash/SplashView.qml"), A::None, {},
-         [] { Registry::instance().put(std::make_unique<SplashController>()); }},
-        {QStringLiteral("/login"), QStringLiteral("ui/views/login/LoginView.qml"), A::None, {}, {}},
-        {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {}, {}},
+         putController<SplashController>},
+        {QStringLiteral("/login"), QStringLiteral("ui/views/login/LoginView.qml"), A::None, {},
+         putController<LoginController>},
+        {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {},
+         putController<RegisterCompanyController>},
         {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {}, {}},
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},

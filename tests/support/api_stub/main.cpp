@@ -1,5 +1,7 @@
 // Serves the demo data on 127.0.0.1 until SIGINT or SIGTERM.
 #include "api_stub.h"
+#include "stub_tenant_routes.h"
+#include "stub_business_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,7 +49,9 @@ int main(int argc, char *argv[])
     }
 
     ApiStub stub;
+    installBusinessRoutes(stub);
     stub.setRequestLogLimit(200); // nobody reads the log here; keep uploads from piling up
+    installTenantRoutes(stub);
     QString error;
     if (!stub.loadDataFile(parser.value(dataOption), &error)) {
         err << "Cannot load " << parser.value(dataOption) << ": " << error << Qt::endl;

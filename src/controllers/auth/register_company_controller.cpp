@@ -1,0 +1,161 @@
+#include "register_company_controller.h"
+
+#include "api_client.h"
+#include "login_controller.h"
+#include "navigator.h"
+#include "settings_service.h"
+#include "toast_service.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+const QString kErrorTitle = QStringLiteral("Erreur");
+} // namespace
+
+RegisterCompanyController::RegisterCompanyController(QObject *parent) : QObject(parent)
+{
+    _apiClient = Registry::instance().find<ApiClient>();
+    _settingsService = Registry::instance().find<SettingsService>();
+}
+
+void RegisterCompanyController::onClose()
+{
+    // An answer that comes after the page closed must leave this controller alone.
+    _closed = true;
+}
+
+QJsonObject RegisterCompanyController::requestBody() const
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("nomSociete"), _nomSociete.trimmed());
+    body.insert(QStringLiteral("email"), _email.trimmed());
+    body.insert(QStringLiteral("password"), _password.trimmed());
+    body.insert(QStringLiteral("adresse"), _adresse.trimmed());
+    body.insert(QStringLiteral("telephone"), _telephone.trimmed());
+    body.insert(QStringLiteral("rc"), _rc.trimmed());
+    body.insert(QStringLiteral("ice"), _ice.trimmed());
+    body.insert(QStringLiteral("identifiantFiscal"), _identifiantFiscal.trimmed());
+    body.insert(QStringLiteral("patente"), _patente.trimmed());
+    return body;
+}
+
+QCoro::Task<> RegisterCompanyController::registerCompany()
+{
+    const QJsonObject body = requestBody();
+    const QString email = body.value(QStringLiteral("email")).toString();
+    const QString password = body.value(QStringLiteral("password")).toString();
+    const QString confirmation = _confirmPassword.trimmed();
+    if (body.value(QStringLiteral("nomSociete")).toString().isEmpty() || email.isEmpty() || password.isEmpty()
+        || confirmation.isEmpty()) {
+        ToastService::showError(kErrorTitle, QString::fromUtf8(MissingFieldsMessage));
+        co_return;
+    }
+    if (password != confirmation) {
+        ToastService::showError(kErrorTitle, QString::fromUtf8(PasswordMismatchMessage));
+        co_return;
+    }
+
+    QPointer<RegisterCompanyController> self(this);
+    const auto active = [&self] { return self && !self->_closed; };
+    // Only services and copies are used past the request: the page may be gone by then, and the
+    // agency the server created must still reach the settings and the user.
+    SettingsService *settings = _settingsService;
+    ApiClient *api = _apiClient;
+    setLoading(true);
+    bool created = false;
+    try {
+        const ApiResponse response = co_await api->post(QString::fromLatin1(RegisterPath), body);
+        if (response.status() == 201) {
+            const QJsonValue code = response.data().toObject().value(QStringLiteral("codeSociete"));
+            if (!code.isString())
+                throw std::runtime_error("la réponse ne contient pas de codeSociete");
+            const QString societeCode = code.toString();
+            co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
+                                              societeCode);
+            settings->setRememberedUser(email, {});
+            auto *login = Registry::instance().findIfBuilt<LoginController>();
+            if (login && login->isActive())
+                login->applyRegistration(societeCode, email);
+            ToastService::showSuccess(QStringLiteral("Succès"),
+                                      QStringLiteral("Votre entreprise a été créée avec le code: ") + societeCode);
+            created = true;
+        } else {
+            ToastService::showError(kErrorTitle, QString::fromUtf8(UnexpectedStatusMessage));
+        }
+    } catch (const ApiException &failure) {
+        QString reason = failure.text();
+        if (failure.hasResponse() && failure.response()->data().isObject()) {
+            const QJsonValue error = failure.response()->data().toObject().value(QStringLiteral("error"));
+            if (error.isString())
+                reason = error.toString();
+        }
+        ToastService::showError(kErrorTitle, QStringLiteral("Une erreur s'est produite: ") + reason);
+    } catch (const std::exception &failure) {
+        ToastService::showError(kErrorTitle, QStringLiteral("Erreur: ") + QString::fromUtf8(failure.what()));
+    }
+    if (!active())
+        co_return;
+    // The flag drops before the page closes: closing releases this controller.
+    setLoading(false);
+    if (created)
+        Navigator::instance().back();
+}
+
+void RegisterCompanyController::submit()
+{
+    if (_isLoading)
+        return;
+    [](QPointer<RegisterCompanyController> self) -> QCoro::Task<> {
+        try {
+            if (self)
+                co_await self->registerCompany();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Registration stopped:" << e.what();
+        }
+    }(this);
+}
+
+void RegisterCompanyController::togglePasswordVisibility()
+{
+    _isPasswordHidden = !_isPasswordHidden;
+    emit isPasswordHiddenChanged();
+}
+
+void RegisterCompanyController::toggleConfirmPasswordVisibility()
+{
+    _isConfirmPasswordHidden = !_isConfirmPasswordHidden;
+    emit isConfirmPasswordHiddenChanged();
+}
+
+void RegisterCompanyController::setLoading(bool value)
+{
+    if (_isLoading == value)
+        return;
+    _isLoading = value;
+    emit isLoadingChanged();
+}
+
+#define REGISTER_TEXT_SETTER(name, field, signal)                                                                      \
+    void RegisterCompanyController::name(const QString &value)                                                         \
+    {                                                                                                                  \
+        if (field == value)                                                                                            \
+            return;                                                                                                    \
+        field = value;                                                                                                 \
+        emit signal();                                                                                                 \
+    }
+
+REGISTER_TEXT_SETTER(setNomSociete, _nomSociete, nomSocieteChanged)
+REGISTER_TEXT_SETTER(setEmail, _email, emailChanged)
+REGISTER_TEXT_SETTER(setPassword, _password, passwordChanged)
+REGISTER_TEXT_SETTER(setConfirmPassword, _confirmPassword, confirmPasswordChanged)
+REGISTER_TEXT_SETTER(setAdresse, _adresse, adresseChanged)
+REGISTER_TEXT_SETTER(setTelephone, _telephone, telephoneChanged)
+REGISTER_TEXT_SETTER(setRc, _rc, rcChanged)
+REGISTER_TEXT_SETTER(setIce, _ice, iceChanged)
+REGISTER_TEXT_SETTER(setIdentifiantFiscal, _identifiantFiscal, identifiantFiscalChanged)
+REGISTER_TEXT_SETTER(setPatente, _patente, patenteChanged)
+
+#undef REGISTER_TEXT_SETTER

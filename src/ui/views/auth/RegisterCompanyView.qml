@@ -1,0 +1,323 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+import "../login"
+
+// Registration of a new agency and its first administrator; a two-pane layout above 900 px.
+Page {
+    id: page
+    objectName: "registerCompanyView"
+
+    readonly property var controller: Registry.find("RegisterCompanyController")
+    readonly property var settings: Registry.find("SettingsService")
+    readonly property bool wide: body.width > 900
+
+    background: Rectangle { color: ThemeConfig.current.background }
+
+    header: ToolBar {
+        objectName: "registerAppBar"
+        implicitHeight: 60
+        background: Rectangle { color: ThemeConfig.current.primary }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 8
+            ToolButton {
+                objectName: "registerBackButton"
+                Accessible.name: qsTr("back_to_login")
+                onClicked: Navigator.back()
+                contentItem: AuthIcon { name: "arrow_back"; size: 24; color: "white" }
+            }
+            Label {
+                text: qsTr("create_company_title")
+                color: "white"
+                font.pixelSize: 20; font.weight: Font.Bold
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            LanguageToggle {
+                onAccent: true
+                current: page.settings ? page.settings.currentLanguage : "fr"
+                onChosen: code => page.settings.switchLanguage(code)
+            }
+        }
+    }
+
+    Flickable {
+        id: body
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 48
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Loader {
+            id: content
+            objectName: page.wide ? "registerDesktopLayout" : "registerMobileLayout"
+            width: Math.min(body.width - 48, page.wide ? 1200 : 500)
+            x: (body.width - width) / 2
+            y: 24
+            sourceComponent: page.wide ? desktopLayout : mobileLayout
+        }
+    }
+
+    component FormCard: Rectangle {
+        id: card
+        property real padding: 32
+        readonly property var ctl: Registry.find("RegisterCompanyController")
+        implicitHeight: form.implicitHeight + 2 * padding
+        radius: ThemeConfig.current.cardRadius
+        color: ThemeConfig.current.cardColor
+        border.width: 1
+        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+
+        ColumnLayout {
+            id: form
+            anchors.fill: parent
+            anchors.margins: card.padding
+            spacing: 14
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 96; implicitHeight: 96; radius: 48
+                color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.1)
+                AuthIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
+            }
+            Label {
+                text: qsTr("welcome_exclamation")
+                color: ThemeConfig.current.primary
+                font.pixelSize: 26; font.weight: Font.Bold
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                text: qsTr("register_agency_desc")
+                color: ThemeConfig.current.secondaryText
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+            }
+            AuthTextField {
+                objectName: "nomSocieteField"
+                Layout.fillWidth: true
+                label: qsTr("company_name_required")
+                hint: qsTr("company_name_hint")
+                icon: "business"
+                text: card.ctl ? card.ctl.nomSociete : ""
+                onEdited: value => card.ctl.nomSociete = value
+            }
+            AuthTextField {
+                objectName: "adresseField"
+                Layout.fillWidth: true
+                label: qsTr("address_optional")
+                hint: qsTr("address_hint")
+                icon: "place"
+                text: card.ctl ? card.ctl.adresse : ""
+                onEdited: value => card.ctl.adresse = value
+            }
+            AuthTextField {
+                objectName: "telephoneField"
+                Layout.fillWidth: true
+                label: qsTr("phone_optional")
+                hint: qsTr("phone_hint")
+                icon: "phone"
+                inputHints: Qt.ImhDialableCharactersOnly
+                text: card.ctl ? card.ctl.telephone : ""
+                onEdited: value => card.ctl.telephone = value
+            }
+            Label {
+                text: qsTr("legal_tax_info_optional")
+                color: ThemeConfig.current.text
+                font.pixelSize: 15; font.weight: Font.DemiBold
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 14
+                AuthTextField {
+                    objectName: "rcField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: qsTr("rc"); icon: "receipt"
+                    text: card.ctl ? card.ctl.rc : ""
+                    onEdited: value => card.ctl.rc = value
+                }
+                AuthTextField {
+                    objectName: "iceField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: qsTr("ice"); icon: "badge"
+                    text: card.ctl ? card.ctl.ice : ""
+                    onEdited: value => card.ctl.ice = value
+                }
+                AuthTextField {
+                    objectName: "identifiantFiscalField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: qsTr("if_tax"); icon: "document"
+                    text: card.ctl ? card.ctl.identifiantFiscal : ""
+                    onEdited: value => card.ctl.identifiantFiscal = value
+                }
+                AuthTextField {
+                    objectName: "patenteField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: qsTr("patente"); icon: "document"
+                    text: card.ctl ? card.ctl.patente : ""
+                    onEdited: value => card.ctl.patente = value
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                implicitHeight: 1
+                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+            }
+            Label {
+                text: qsTr("admin_account")
+                color: ThemeConfig.current.text
+                font.pixelSize: 15; font.weight: Font.DemiBold
+                Layout.fillWidth: true
+            }
+            AuthTextField {
+                objectName: "emailField"
+                Layout.fillWidth: true
+                label: qsTr("email_required")
+                hint: qsTr("email_hint")
+                icon: "email"
+                inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                text: card.ctl ? card.ctl.email : ""
+                onEdited: value => card.ctl.email = value
+            }
+            AuthTextField {
+                objectName: "registerPasswordField"
+                Layout.fillWidth: true
+                label: qsTr("password_required")
+                icon: "lock"
+                revealable: true
+                crossedEyeWhileMasked: false
+                masked: card.ctl ? card.ctl.isPasswordHidden : true
+                text: card.ctl ? card.ctl.password : ""
+                onEdited: value => card.ctl.password = value
+                onToggleMask: card.ctl.togglePasswordVisibility()
+            }
+            AuthTextField {
+                objectName: "confirmPasswordField"
+                Layout.fillWidth: true
+                label: qsTr("confirm_password_required")
+                icon: "lock"
+                revealable: true
+                crossedEyeWhileMasked: false
+                masked: card.ctl ? card.ctl.isConfirmPasswordHidden : true
+                text: card.ctl ? card.ctl.confirmPassword : ""
+                onEdited: value => card.ctl.confirmPassword = value
+                onToggleMask: card.ctl.toggleConfirmPasswordVisibility()
+                onAccepted: card.ctl.submit()
+            }
+            AuthPrimaryButton {
+                objectName: "registerButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: qsTr("create_my_company")
+                busy: card.ctl ? card.ctl.isLoading : false
+                onClicked: card.ctl.submit()
+            }
+            Button {
+                objectName: "backToLoginButton"
+                flat: true
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTr("back_to_login")
+                Accessible.name: text
+                Material.foreground: ThemeConfig.current.primary
+                onClicked: Navigator.back()
+            }
+        }
+    }
+
+    component FeatureItem: RowLayout {
+        id: feature
+        property string icon
+        property string text
+        spacing: 14
+        Rectangle {
+            implicitWidth: 40; implicitHeight: 40; radius: 12
+            color: Qt.rgba(1, 1, 1, 0.18)
+            AuthIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
+        }
+        Label {
+            text: feature.text
+            color: "white"
+            font.pixelSize: 16; font.weight: Font.Medium
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+    }
+
+    Component {
+        id: mobileLayout
+        FormCard { padding: 32 }
+    }
+
+    Component {
+        id: desktopLayout
+        RowLayout {
+            id: panes
+            spacing: 32
+            Rectangle {
+                objectName: "registerHeroPane"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: (panes.width - panes.spacing) * 5 / 11
+                radius: ThemeConfig.current.cardRadius
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: ThemeConfig.current.primary }
+                    GradientStop { position: 1; color: ThemeConfig.current.secondary }
+                }
+                ColumnLayout {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 48
+                    spacing: 24
+                    Rectangle {
+                        implicitWidth: 72; implicitHeight: 72; radius: 20
+                        color: Qt.rgba(1, 1, 1, 0.2)
+                        AuthIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
+                    }
+                    Label {
+                        text: qsTr("your_agency_digitalized")
+                        color: "white"
+                        font.pixelSize: 40; font.weight: Font.Bold
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: qsTr("create_company_desc")
+                        color: Qt.rgba(1, 1, 1, 0.88)
+                        font.pixelSize: 16
+                        lineHeight: 1.3
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                    FeatureItem { icon: "car"; text: qsTr("smart_fleet_management"); Layout.fillWidth: true; Layout.topMargin: 8 }
+                    FeatureItem { icon: "document"; text: qsTr("realtime_contract_tracking"); Layout.fillWidth: true }
+                    FeatureItem { icon: "chart"; text: qsTr("comprehensive_dashboard"); Layout.fillWidth: true }
+                }
+            }
+            FormCard {
+                Layout.fillWidth: true
+                Layout.preferredWidth: (panes.width - panes.spacing) * 6 / 11
+                padding: 40
+            }
+        }
+    }
+}

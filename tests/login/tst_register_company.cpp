@@ -1,0 +1,316 @@
+#include "login_controller.h"
+#include "login_fixture.h"
+#include "register_company_controller.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
+
+namespace {
+
+const QString kRegister = QString::fromLatin1(RegisterCompanyController::RegisterPath);
+const QString kError = QStringLiteral("Erreur");
+
+} // namespace
+
+class TestRegisterCompany : public QObject
+{
+    Q_OBJECT
+
+private:
+    LoginFixture _fx;
+
+    /// The registration page opened from the sign-in page, as its tile does.
+    RegisterCompanyController *openFromLogin()
+    {
+        Navigator::instance().offAllNamed(QStringLiteral("/login"));
+        Navigator::instance().pushNamed(QStringLiteral("/register-company"));
+        return Registry::instance().findIfBuilt<RegisterCompanyController>();
+    }
+
+    static void fillRequired(RegisterCompanyController *c)
+    {
+        c->setNomSociete(QStringLiteral("Atlas Cars"));
+        c->setEmail(QStringLiteral("owner@atlas.ma"));
+        c->setPassword(QStringLiteral("s3cret"));
+        c->setConfirmPassword(QStringLiteral("s3cret"));
+    }
+
+    static void run(RegisterCompanyController *c) { QCoro::waitFor(c->registerCompany()); }
+
+    [[nodiscard]] QString lastErrorToast() const
+    {
+        for (auto it = _fx.toasts.crbegin(); it != _fx.toasts.crend(); ++it) {
+            if (it->kind == ToastService::Kind::Error && it->title == kError)
+                return it->message;
+        }
+        return {};
+    }
+
+private slots:
+    void init() { QVERIFY(_fx.start()); }
+    void cleanup() { _fx.stop(); }
+
+    void validationStopsBeforeTheRequest_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<QString>("message");
+        const QString missing = QString::fromUtf8(RegisterCompanyController::MissingFieldsMessage);
+        const QString mismatch = QString::fromUtf8(RegisterCompanyController::PasswordMismatchMessage);
+        QTest::addRow("all empty") << "" << "" << "" << "" << missing;
+        QTest::addRow("name of blanks") << "   " << "a@b.ma" << "pw" << "pw" << missing;
+        QTest::addRow("no e-mail") << "Atlas" << "" << "pw" << "pw" << missing;
+        QTest::addRow("no password") << "Atlas" << "a@b.ma" << " " << "pw" << missing;
+        QTest::addRow("no confirmation") << "Atlas" << "a@b.ma" << "pw" << "" << missing;
+        QTest::addRow("passwords differ") << "Atlas" << "a@b.ma" << "pw1" << "pw2" << mismatch;
+        QTest::addRow("differ by case") << "Atlas" << "a@b.ma" << "Pw" << "pw" << mismatch;
+    }
+    void validationStopsBeforeTheRequest()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, confirmation);
+        QFETCH(QString, message);
+        RegisterCompanyController *c = openFromLogin();
+        QVERIFY(c);
+        c->setNomSociete(name);
+        c->setEmail(email);
+        c->setPassword(password);
+        c->setConfirmPassword(confirmation);
+        QSignalSpy loading(c, &RegisterCompanyController::isLoadingChanged);
+        run(c);
+        QCOMPARE(lastErrorToast(), message);
+        QCOMPARE(loading.count(), 0);
+        QVERIFY(_fx.requestsTo(kRegister).isEmpty());
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/register-company"));
+    }
+
+    void bodyHoldsTheNineTrimmedTexts()
+    {
+        QCoro::waitFor(_fx.settings()->updateSettings(_fx.settings()->serverIp(), _fx.settings()->serverPort(),
+                                                      _fx.settings()->protocol(), QStringLiteral("OLDCODE")));
+        QCoro::waitFor(_fx.tokenStore()->write(QStringLiteral("jwt_token"), _fx.stub->issueToken(
+            LoginFixture::tenant(), QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600)));
+        RegisterCompanyController *c = openFromLogin();
+        c->setNomSociete(QStringLiteral("  Atlas Cars "));
+        c->setEmail(QStringLiteral(" owner@atlas.ma "));
+        c->setPassword(QStringLiteral(" s3cret "));
+        c->setConfirmPassword(QStringLiteral("s3cret  "));
+        c->setRc(QStringLiteral(" RC-1 "));
+        c->setIce(QStringLiteral("ICE 2"));
+        run(c);
+        const QList<StubRequest> sent = _fx.requestsTo(kRegister);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().method, QStringLiteral("POST"));
+        QCOMPARE(sent.first().header(QStringLiteral("Content-Type")), QStringLiteral("application/json"));
+        // An old session never travels with a registration.
+        QVERIFY(sent.first().header(QStringLiteral("Authorization")).isEmpty());
+        QCOMPARE(sent.first().header(QStringLiteral("X-Societe-Code")), QStringLiteral("OLDCODE"));
+        const QJsonObject expected{{QStringLiteral("nomSociete"), QStringLiteral("Atlas Cars")},
+                                   {QStringLiteral("email"), QStringLiteral("owner@atlas.ma")},
+                                   {QStringLiteral("password"), QStringLiteral("s3cret")},
+                                   {QStringLiteral("adresse"), QString()},
+                                   {QStringLiteral("telephone"), QString()},
+                                   {QStringLiteral("rc"), QStringLiteral("RC-1")},
+                                   {QStringLiteral("ice"), QStringLiteral("ICE 2")},
+                                   {QStringLiteral("identifiantFiscal"), QString()},
+                                   {QStringLiteral("patente"), QString()}};
+        QCOMPARE(QJsonDocument::fromJson(sent.first().body).object(), expected);
+    }
+
+    void createdAgencyPreparesTheSignInPage()
+    {
+        RegisterCompanyController *c = openFromLogin();
+        LoginController *login = Registry::instance().findIfBuilt<LoginController>();
+        QVERIFY(login);
+        login->setPassword(QStringLiteral("typed"));
+        login->setIdentifier(QStringLiteral("someone"));
+        fillRequired(c);
+        c->setEmail(QStringLiteral(" owner@atlas.ma "));
+        QSignalSpy loading(c, &RegisterCompanyController::isLoadingChanged);
+        run(c);
+
+        QCOMPARE(loading.count(), 2);
+        QCOMPARE(_fx.settings()->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(_fx.settings()->serverIp(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(_fx.settings()->serverPort(), QString::number(_fx.stub->port()));
+        QCOMPARE(_fx.settings()->rememberedUsername(), QStringLiteral("owner@atlas.ma"));
+        QVERIFY(_fx.settings()->rememberedUserPhoto().isEmpty());
+        QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(login->identifier(), QStringLiteral("owner@atlas.ma"));
+        QVERIFY(login->hasRememberedUser());
+        QVERIFY(login->password().isEmpty());
+        QVERIFY(login->errorMessage().isEmpty());
+        QVERIFY(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"),
+                             QStringLiteral("Votre entreprise a été créée avec le code: ATLASCARS")));
+        // Back on the sign-in page; the registration controller went with its page.
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+        QVERIFY(!Registry::instance().isRegistered<RegisterCompanyController>());
+
+        // The new administrator signs in with the password alone.
+        login->setPassword(QStringLiteral("s3cret"));
+        QCoro::waitFor(login->login());
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"));
+    }
+
+    void createdAgencyWithoutSignInPageStillStoresTheCode()
+    {
+        Navigator::instance().offAllNamed(QStringLiteral("/register-company"));
+        auto *c = Registry::instance().findIfBuilt<RegisterCompanyController>();
+        QVERIFY(!Registry::instance().isRegistered<LoginController>());
+        fillRequired(c);
+        run(c);
+        QCOMPARE(_fx.settings()->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(_fx.settings()->rememberedUsername(), QStringLiteral("owner@atlas.ma"));
+        // The next sign-in page opens on the welcome-back card.
+        Navigator::instance().offAllNamed(QStringLiteral("/login"));
+        LoginController *login = Registry::instance().findIfBuilt<LoginController>();
+        QVERIFY(login->hasRememberedUser());
+        QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
+    }
+
+    void refusedAnswersLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("messageStart");
+        QTest::addColumn<bool>("exact");
+        QTest::addRow("200 is no creation") << 200 << QByteArray(R"({"codeSociete":"X"})")
+                                            << QString::fromUtf8(RegisterCompanyController::UnexpectedStatusMessage)
+                                            << true;
+        QTest::addRow("201 without code") << 201 << QByteArray(R"({"id":4})") << "Erreur: " << false;
+        QTest::addRow("201 code not a text") << 201 << QByteArray(R"({"codeSociete":7})") << "Erreur: " << false;
+        QTest::addRow("400 with error") << 400 << QByteArray(R"({"error":"Cet email est déjà utilisé."})")
+                                        << "Une erreur s'est produite: Cet email est déjà utilisé." << true;
+        QTest::addRow("500 without error member") << 500 << QByteArray(R"({"detail":"boom"})")
+                                                  << "Une erreur s'est produite: POST " << false;
+        QTest::addRow("401 is a registration error") << 401 << QByteArray(R"({"error":"Accès refusé"})")
+                                                     << "Une erreur s'est produite: Accès refusé" << true;
+        QTest::addRow("no answer") << -1 << QByteArray() << "Une erreur s'est produite: " << false;
+    }
+    void refusedAnswersLeaveEverythingAsItWas()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, messageStart);
+        QFETCH(bool, exact);
+        const QString token = _fx.stub->issueToken(LoginFixture::tenant(), QStringLiteral("admin"),
+                                                   {QStringLiteral("ROLE_ADMIN")}, 3600);
+        QCoro::waitFor(_fx.tokenStore()->write(QStringLiteral("jwt_token"), token));
+        if (status < 0)
+            _fx.stub->addFault(StubFault::drop(QStringLiteral("POST"), kRegister));
+        else
+            _fx.stub->addFault(StubFault::withStatus(QStringLiteral("POST"), kRegister, status, body, "application/json"));
+        RegisterCompanyController *c = openFromLogin();
+        fillRequired(c);
+        run(c);
+        const QString shown = lastErrorToast();
+        if (exact)
+            QCOMPARE(shown, messageStart);
+        else
+            QVERIFY2(shown.startsWith(messageStart) && shown.size() > messageStart.size(), qPrintable(shown));
+        QVERIFY(!c->isLoading());
+        QCOMPARE(c->nomSociete(), QStringLiteral("Atlas Cars"));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/register-company"));
+        QVERIFY(_fx.settings()->societeCode().isEmpty());
+        QVERIFY(_fx.settings()->rememberedUsername().isEmpty());
+        QCOMPARE(_fx.tokenStore()->peek(QStringLiteral("jwt_token")), std::optional<QString>(token));
+        QVERIFY(!Registry::instance().findIfBuilt<LoginController>()->hasRememberedUser());
+    }
+
+    void answerAfterThePageClosedStillReachesTheSettings()
+    {
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("POST"), kRegister, 500));
+        QPointer<RegisterCompanyController> c = openFromLogin();
+        fillRequired(c);
+        c->submit();
+        QVERIFY(c->isLoading());
+        c->submit(); // ignored while running
+        QTRY_VERIFY(!_fx.requestsTo(kRegister).isEmpty());
+        QVERIFY(Navigator::instance().back());
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+        QTRY_VERIFY(c.isNull());
+        QTRY_COMPARE(_fx.settings()->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(_fx.requestsTo(kRegister).size(), 1);
+        QCOMPARE(Registry::instance().findIfBuilt<LoginController>()->identifier(), QStringLiteral("owner@atlas.ma"));
+        // The sign-in page stays where it is: nothing else is closed.
+        QTest::qWait(100);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+        QCOMPARE(Navigator::instance().depth(), 1);
+    }
+
+    void passwordTogglesAreIndependent()
+    {
+        RegisterCompanyController *c = openFromLogin();
+        QVERIFY(c->isPasswordHidden());
+        QVERIFY(c->isConfirmPasswordHidden());
+        c->togglePasswordVisibility();
+        QVERIFY(!c->isPasswordHidden());
+        QVERIFY(c->isConfirmPasswordHidden());
+        c->toggleConfirmPasswordVisibility();
+        QVERIFY(!c->isConfirmPasswordHidden());
+    }
+
+    void reopenedPageStartsEmpty()
+    {
+        RegisterCompanyController *c = openFromLogin();
+        fillRequired(c);
+        Navigator::instance().back();
+        Navigator::instance().pushNamed(QStringLiteral("/register-company"));
+        RegisterCompanyController *again = Registry::instance().findIfBuilt<RegisterCompanyController>();
+        QVERIFY(again);
+        QVERIFY(again->nomSociete().isEmpty());
+        QVERIFY(again->email().isEmpty());
+    }
+
+    void stubGivesEveryAgencyItsOwnCode_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::addRow("plain") << "Atlas Cars" << "ATLASCARS";
+        QTest::addRow("accents and signs") << "Évasion Location & Co." << "EVASIONLOCAT";
+        QTest::addRow("no latin letter") << "وكالة" << "AGENCE";
+    }
+    void stubGivesEveryAgencyItsOwnCode()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QCOMPARE(tenantCodeBase(name), code);
+        const auto post = [&](const QString &email) {
+            return QCoro::waitFor(_fx.api()->post(kRegister, QJsonObject{{QStringLiteral("nomSociete"), name},
+                                                                         {QStringLiteral("email"), email},
+                                                                         {QStringLiteral("password"), QStringLiteral("pw")}}));
+        };
+        QCOMPARE(post(QStringLiteral("a@x.ma")).data().toObject().value(QStringLiteral("codeSociete")).toString(), code);
+        const ApiResponse second = post(QStringLiteral("b@x.ma"));
+        QCOMPARE(second.status(), 201);
+        QCOMPARE(second.data().toObject().value(QStringLiteral("codeSociete")).toString(), code + QStringLiteral("2"));
+        QCOMPARE(_fx.stub->items(code + QStringLiteral("2"), QStringLiteral("users")).first().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("b@x.ma"));
+        // waitFor cannot carry an exception out: the failure is caught inside the coroutine.
+        const auto refused = [](ApiClient *api, QJsonObject body) -> QCoro::Task<QJsonValue> {
+            try {
+                co_await api->post(kRegister, body);
+            } catch (const ApiException &e) {
+                co_return QJsonObject{{QStringLiteral("status"), e.status()},
+                                      {QStringLiteral("body"), e.response() ? e.response()->data() : QJsonValue()}};
+            }
+            co_return QJsonValue();
+        };
+        const QJsonObject failure =
+            QCoro::waitFor(refused(_fx.api(), QJsonObject{{QStringLiteral("nomSociete"), name}})).toObject();
+        QCOMPARE(failure.value(QStringLiteral("status")).toInt(), 400);
+        QVERIFY(failure.value(QStringLiteral("body")).toObject().value(QStringLiteral("error")).isString());
+    }
+};
+
+QTEST_MAIN(TestRegisterCompany)
+#include "tst_register_company.moc"
