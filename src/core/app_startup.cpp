@@ -2,6 +2,9 @@
 
 #include "app_translations.h"
 
+#include "api_client.h"
+#include "auth_service.h"
+#include "data_refresh_service.h"
 #include "navigator.h"
 #include "registry.h"
 #include "settings_service.h"
@@ -60,15 +63,37 @@ void applyLanguage(const QString &language, QQmlEngine *engine)
         engine->retranslate();
 }
 
+/// The nine repositories every screen may look up, in this order: AuditLogRepository,
+/// VoitureRepository, UserRepository, ClientRepository, LocationRepository, DashboardRepository,
+/// SettingsRepository, PaiementRepository, EtatDesLieuxRepository, each given the ApiClient.
+void registerRepositories(Registry &registry)
+{
+    [[maybe_unused]] ApiClient *api = registry.find<ApiClient>();
+    // The repository classes arrive with the data layer; they are put here in the order above.
+}
+
 } // namespace
 
 QCoro::Task<bool> AppStartup::startServices(StartOptions options)
 {
     Registry &registry = Registry::instance();
     try {
+        // Each service is ready before it is registered, so that the next one finds it.
         auto settings = std::make_unique<SettingsService>(options.preferencesPath);
         co_await settings->init();
         registry.put(std::move(settings));
+
+        auto api = std::make_unique<ApiClient>(options.tokenStore);
+        co_await api->init();
+        registry.put(std::move(api));
+
+        auto auth = std::make_unique<AuthService>();
+        co_await auth->init();
+        registry.put(std::move(auth));
+
+        registerRepositories(registry);
+
+        registry.put(std::make_unique<DataRefreshService>(), /*permanent=*/true);
     } catch (const std::exception &e) {
         qCritical().noquote() << "Start-up stopped:" << e.what();
         co_return false;

@@ -4,12 +4,17 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 class QQmlApplicationEngine;
+class SecureStore;
 
 /// How the program is started: where preferences live (empty: the platform's store).
 struct StartOptions
 {
     QString preferencesPath;
+    /// Where the session token is kept (null: the system keyring).
+    std::shared_ptr<SecureStore> tokenStore = nullptr;
 };
 
 /// Start-up in its documented order: services first, each registered once ready, then the frame.

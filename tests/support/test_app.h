@@ -5,6 +5,7 @@
 #include "app_startup.h"
 #include "navigator.h"
 #include "registry.h"
+#include "secure_store.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -34,8 +35,10 @@ public:
     ~TestApp() { stop(); }
 
     [[nodiscard]] QString preferencesPath() const { return _prefsPath; }
+    /// The token store the services use: in memory, never the keyring of the machine running the tests.
+    [[nodiscard]] const std::shared_ptr<MemorySecureStore> &tokenStore() const { return _tokenStore; }
 
-    bool startServices() { return QCoro::waitFor(AppStartup::startServices(StartOptions{_prefsPath})); }
+    bool startServices() { return QCoro::waitFor(AppStartup::startServices(StartOptions{_prefsPath, _tokenStore})); }
 
     /// Services and frame; the window is shown offscreen at the given size.
     bool start(QSize size = {1280, 800})
@@ -83,5 +86,6 @@ public:
 private:
     QTemporaryDir _dir;
     QString _prefsPath;
+    std::shared_ptr<MemorySecureStore> _tokenStore = std::make_shared<MemorySecureStore>();
     std::unique_ptr<QQmlApplicationEngine> _engine;
 };

@@ -1,0 +1,452 @@
+#include "api_client.h"
+
+#include "navigator.h"
+#include "secure_store.h"
+#include "settings_service.h"
+#include "toast_service.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <coroutine>
+
+namespace {
+
+const QString kLoginRoute = QStringLiteral("/login");
+
+/// Resumes the awaiting coroutine directly from `finished`, so that an abort in the client's
+/// destructor reaches it while the reply still exists.
+struct ReplyFinished
+{
+    QNetworkReply *reply;
+
+    [[nodiscard]] bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [handle] { handle.resume(); },
+                         Qt::SingleShotConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+QByteArray encodeJson(const QJsonValue &body)
+{
+    if (body.isObject())
+        return QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    if (body.isArray())
+        return QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    if (body.isUndefined() || body.isNull())
+        return {};
+    // A bare scalar: written through a one-element array.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QString describe(const QByteArray &verb, const QUrl &url)
+{
+    return QString::fromLatin1(verb) + QLatin1Char(' ')
+           + url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+ApiException::Kind transportKind(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // what the transfer time-out gives; our own aborts are told apart
+        return ApiException::Kind::Timeout;
+    case QNetworkReply::ConnectionRefusedError:
+        return ApiException::Kind::Refused;
+    case QNetworkReply::RemoteHostClosedError:
+        return ApiException::Kind::Closed;
+    case QNetworkReply::HostNotFoundError:
+        return ApiException::Kind::HostNotFound;
+    default:
+        return ApiException::Kind::Network;
+    }
+}
+
+QString escapeQuoted(QString text)
+{
+    // A file name goes into a quoted header parameter: no quotes, backslashes or line breaks.
+    text.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    text.replace(QLatin1Char('"'), QLatin1Char('_'));
+    text.replace(QLatin1Char('\r'), QLatin1Char('_'));
+    text.replace(QLatin1Char('\n'), QLatin1Char('_'));
+    return text;
+}
+
+} // namespace
+
+// ApiResponse -------------------------------------------------------------------------------------
+
+ApiResponse::ApiResponse(int status, QByteArray raw, QList<QPair<QByteArray, QByteArray>> headers)
+    : _status(status), _raw(std::move(raw)), _headers(std::move(headers))
+{
+    if (_raw.trimmed().isEmpty())
+        return;
+    if (!isJsonMediaType(mediaType())) {
+        _data = QString::fromUtf8(_raw);
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(_raw, &error);
+    if (error.error == QJsonParseError::NoError) {
+        _data = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        return;
+    }
+    // A bare scalar ("true", "42", "\"ok\"") is valid JSON too.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + _raw + ']');
+    if (wrapped.isArray() && wrapped.array().size() == 1) {
+        _data = wrapped.array().first();
+        return;
+    }
+    _decodeError = error.errorString();
+    _data = QString::fromUtf8(_raw);
+}
+
+QByteArray ApiResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : _headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+QString ApiResponse::mediaType() const
+{
+    const QByteArray value = header("Content-Type");
+    const qsizetype semicolon = value.indexOf(';');
+    return QString::fromLatin1(semicolon < 0 ? value : value.left(semicolon)).trimmed().toLower();
+}
+
+bool ApiResponse::isJsonMediaType(const QString &mediaType)
+{
+    return mediaType == QLatin1String("application/json") || mediaType == QLatin1String("application/ld+json")
+           || mediaType.endsWith(QLatin1String("+json"));
+}
+
+// ApiException ------------------------------------------------------------------------------------
+
+ApiException::ApiException(Kind kind, QString text, std::optional<ApiResponse> response)
+    : _kind(kind), _text(std::move(text)), _utf8(_text.toUtf8()), _response(std::move(response))
+{
+}
+
+// UploadFile --------------------------------------------------------------------------------------
+
+UploadFile UploadFile::fromBytes(QString fileName, QByteArray bytes)
+{
+    UploadFile file;
+    file.fileName = std::move(fileName);
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+UploadFile UploadFile::fromPath(QString filePath)
+{
+    UploadFile file;
+    file.fileName = QFileInfo(filePath).fileName();
+    file.filePath = std::move(filePath);
+    return file;
+}
+
+QString UploadFile::contentType() const
+{
+    if (QFileInfo(fileName).suffix().isEmpty())
+        return QStringLiteral("application/octet-stream");
+    // Unknown extensions give the default type, which is application/octet-stream.
+    return QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+}
+
+// ApiClient ---------------------------------------------------------------------------------------
+
+struct ApiClient::Outgoing
+{
+    QByteArray verb;
+    QUrl url;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    QHttpMultiPart *multipart = nullptr;
+    bool keepBytes = false;
+};
+
+ApiClient::ApiClient(std::shared_ptr<SecureStore> store, QObject *parent)
+    : ApiClient(Registry::instance().find<SettingsService>(), std::move(store), parent)
+{
+}
+
+ApiClient::ApiClient(SettingsService *settings, std::shared_ptr<SecureStore> store, QObject *parent)
+    : QObject(parent), _settings(settings), _store(store ? std::move(store) : SecureStore::createDefault())
+{
+}
+
+ApiClient::~ApiClient()
+{
+    // Callers waiting on a reply are resumed with a cancellation before the replies go away.
+    *_alive = false;
+    if (_http) {
+        const auto replies = _http->findChildren<QNetworkReply *>();
+        for (QNetworkReply *reply : replies) {
+            if (!reply->isFinished())
+                reply->abort();
+        }
+    }
+}
+
+QCoro::Task<ApiClient *> ApiClient::init()
+{
+    if (!_http)
+        _http = new QNetworkAccessManager(this);
+    refreshBaseUrl();
+    co_return this;
+}
+
+void ApiClient::refreshBaseUrl()
+{
+    _baseUrl = _settings ? QUrl(_settings->baseUrl()) : QUrl();
+}
+
+QUrl ApiClient::resolve(const QString &pathOrUrl) const
+{
+    if (pathOrUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        || pathOrUrl.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return QUrl(pathOrUrl);
+    QString base = _baseUrl.toString();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + (pathOrUrl.startsWith(QLatin1Char('/')) ? pathOrUrl : QLatin1Char('/') + pathOrUrl));
+}
+
+bool ApiClient::isConfiguredServer(const QUrl &url) const
+{
+    if (!_baseUrl.isValid() || !url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    const QString baseScheme = _baseUrl.scheme().toLower();
+    const int baseDefault = baseScheme == QLatin1String("https") ? 443 : baseScheme == QLatin1String("http") ? 80 : -1;
+    return scheme == baseScheme && url.host().compare(_baseUrl.host(), Qt::CaseInsensitive) == 0
+           && url.port(defaultPort) == _baseUrl.port(baseDefault);
+}
+
+bool ApiClient::isTokenFreePath(const QString &path)
+{
+    return path == QLatin1String("/api/login_check") || path == QLatin1String("/api/register-tenant");
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QVariantMap queryParameters)
+{
+    QUrl url = resolve(path);
+    if (!queryParameters.isEmpty()) {
+        QStringList pairs;
+        const QString existing = url.query(QUrl::FullyEncoded);
+        if (!existing.isEmpty())
+            pairs << existing;
+        const auto encode = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
+        for (auto it = queryParameters.cbegin(); it != queryParameters.cend(); ++it) {
+            const QVariant &value = it.value();
+            const QStringList values = value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList
+                                           ? value.toStringList()
+                                           : QStringList{value.toString()};
+            for (const QString &v : values)
+                pairs << encode(it.key()) + QLatin1Char('=') + encode(v);
+        }
+        url.setQuery(pairs.join(QLatin1Char('&')), QUrl::StrictMode);
+    }
+    Outgoing out;
+    out.verb = "GET";
+    out.url = url;
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, QJsonValue body)
+{
+    Outgoing out;
+    out.verb = "POST";
+    out.url = resolve(path);
+    out.body = encodeJson(body);
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, QJsonValue body)
+{
+    Outgoing out;
+    out.verb = "PUT";
+    out.url = resolve(path);
+    out.body = encodeJson(body);
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::patch(QString path, QJsonValue body, QString contentType)
+{
+    Outgoing out;
+    out.verb = "PATCH";
+    out.url = resolve(path);
+    out.body = encodeJson(body);
+    out.contentType = contentType.isEmpty() ? QByteArray(MergePatchType) : contentType.toLatin1();
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path)
+{
+    Outgoing out;
+    out.verb = "DELETE";
+    out.url = resolve(path);
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::getBytes(QString pathOrUrl)
+{
+    Outgoing out;
+    out.verb = "GET";
+    out.url = resolve(pathOrUrl);
+    out.keepBytes = true;
+    return send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::upload(QString path, UploadFile file, QString fieldName, QVariantMap fields)
+{
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
+        part.setBody(it.value().toString().toUtf8());
+        multipart->append(part);
+    }
+    QHttpPart filePart;
+    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
+    filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType());
+    if (!file.filePath.isEmpty()) {
+        auto *device = new QFile(file.filePath, multipart.get());
+        if (!device->open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("cannot read %1: %2").arg(file.fileName, device->errorString()).toStdString());
+        filePart.setBodyDevice(device);
+    } else {
+        filePart.setBody(file.bytes);
+    }
+    multipart->append(filePart);
+
+    Outgoing out;
+    out.verb = "POST";
+    out.url = resolve(path);
+    out.multipart = multipart.release();
+    co_return co_await send(std::move(out));
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
+{
+    const std::shared_ptr<bool> alive = _alive;
+    std::unique_ptr<QHttpMultiPart, DeleteLater> multipart(out.multipart);
+    const QString what = describe(out.verb, out.url);
+    if (!_http)
+        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is not initialised"));
+
+    QNetworkRequest request(out.url);
+    request.setRawHeader("Accept", "application/ld+json, application/json");
+    if (!multipart) // the multipart body sets its own type with the boundary
+        request.setRawHeader("Content-Type", out.contentType);
+    request.setTransferTimeout(_timeoutMs);
+
+    // A request belongs to the session that was current when it left; see the 401 rule below.
+    const quint64 epoch = _sessionEpoch;
+    const bool ours = isConfiguredServer(out.url);
+    if (ours) {
+        if (!isTokenFreePath(out.url.path())) {
+            const std::shared_ptr<SecureStore> store = _store;
+            std::optional<QString> token;
+            try {
+                token = co_await store->read(QString::fromLatin1(TokenKey));
+            } catch (const SecureStoreError &e) {
+                qWarning().noquote() << "The session token could not be read:" << e.what();
+            }
+            if (!*alive)
+                throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
+            if (token && !token->isEmpty())
+                request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        }
+        if (_settings && !_settings->societeCode().isEmpty())
+            request.setRawHeader("X-Societe-Code", _settings->societeCode().toUtf8());
+    }
+
+    QNetworkReply *raw = nullptr;
+    if (multipart)
+        raw = _http->post(request, multipart.get());
+    else if (out.verb == "GET")
+        raw = _http->get(request);
+    else if (out.verb == "DELETE")
+        raw = _http->deleteResource(request);
+    else if (out.verb == "POST")
+        raw = _http->post(request, out.body);
+    else if (out.verb == "PUT")
+        raw = _http->put(request, out.body);
+    else
+        raw = _http->sendCustomRequest(request, out.verb, out.body);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    co_await ReplyFinished{reply.get()};
+    if (!*alive) {
+        reply.release(); // goes with the access manager
+        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        const QNetworkReply::NetworkError error = reply->error();
+        throw ApiException(transportKind(error), what + QStringLiteral(": ") + reply->errorString());
+    }
+
+    ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
+    if (response.isSuccess()) {
+        if (response.isMalformedJson() && !out.keepBytes)
+            throw ApiException(ApiException::Kind::Malformed,
+                               what + QStringLiteral(": unreadable JSON in the answer: ") + response.decodeError(),
+                               response);
+        co_return response;
+    }
+
+    // The 401 rule: once per burst (the requests that left before it ran), never on the sign-in
+    // page, and only for our own server's session endpoints.
+    if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
+        && Navigator::instance().currentRoute() != kLoginRoute) {
+        co_await applySessionExpiry();
+    }
+    throw ApiException(ApiException::Kind::Status,
+                       what + QStringLiteral(": the server answered %1").arg(response.status()), response);
+}
+
+QCoro::Task<> ApiClient::applySessionExpiry()
+{
+    ++_sessionEpoch;
+    const std::shared_ptr<bool> alive = _alive;
+    const std::shared_ptr<SecureStore> store = _store;
+    try {
+        co_await store->remove(QString::fromLatin1(TokenKey));
+    } catch (const SecureStoreError &e) {
+        qWarning().noquote() << "The session token could not be deleted:" << e.what();
+    }
+    if (!*alive)
+        co_return;
+    Navigator::instance().offAllNamed(kLoginRoute);
+    if (!ToastService::instance().isShowing())
+        ToastService::showInfo(QStringLiteral("انتهت الجلسة"), QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول."));
+    emit sessionExpired();
+}

@@ -1,0 +1,156 @@
+#include "base_repository.h"
+
+#include "app_error.h"
+#include "network_state_controller.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const QString kTimeoutMessage = QStringLiteral("انتهت مهلة الاتصال. تحقق من اتصالك بالإنترنت.");
+const QString kConnectionMessage = QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت.");
+
+QString kindName(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::String:
+        return QStringLiteral("a text");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::Bool:
+        return QStringLiteral("a flag");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Undefined:
+        return QStringLiteral("an empty body");
+    }
+    return QStringLiteral("an unknown value");
+}
+
+void checkShape(const QJsonValue &body, BaseRepository::Expect expect)
+{
+    if (expect == BaseRepository::Expect::Object && !body.isObject())
+        throw std::runtime_error(("expected a JSON object, got " + kindName(body)).toStdString());
+    if (expect == BaseRepository::Expect::Array && !body.isArray())
+        throw std::runtime_error(("expected a JSON list, got " + kindName(body)).toStdString());
+}
+
+QString jsonText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        return number == static_cast<double>(value.toInteger()) ? QString::number(value.toInteger())
+                                                                 : QString::number(number);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Undefined:
+        break;
+    }
+    return {};
+}
+
+void writeLine(const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+ApiClient *BaseRepository::requireClient() const
+{
+    if (!_apiClient)
+        throw AppError(QString::fromUtf8(UnexpectedPrefix) + QStringLiteral("no API client"));
+    return _apiClient;
+}
+
+QString BaseRepository::parseError(const ApiException &failure)
+{
+    if (!failure.hasResponse()) {
+        const QString message = failure.kind() == ApiException::Kind::Timeout ? kTimeoutMessage : kConnectionMessage;
+        if (NetworkStateController *network = NetworkStateController::current())
+            network->setOffline(message);
+        return message;
+    }
+
+    const ApiResponse &response = *failure.response();
+    std::optional<QString> serverMessage;
+    if (response.data().isObject()) {
+        const QJsonObject body = response.data().toObject();
+        for (const char *key : {"hydra:description", "detail", "message", "error"}) {
+            const auto it = body.constFind(QLatin1String(key));
+            if (it != body.constEnd()) {
+                serverMessage = jsonText(*it);
+                break;
+            }
+        }
+    }
+    if (!serverMessage)
+        return QStringLiteral("Erreur serveur (%1)").arg(response.status());
+
+    const QString lower = serverMessage->toLower();
+    if (lower.contains(QLatin1String("invalid credentials")))
+        return QStringLiteral("بيانات الدخول غير صحيحة. يرجى المحاولة مرة أخرى.");
+    if (lower.contains(QLatin1String("jwt token not found")) || lower.contains(QLatin1String("expired jwt token")))
+        return QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول.");
+    if (lower.contains(QLatin1String("constraintviolationlist")))
+        return QStringLiteral("Certaines informations sont manquantes ou invalides. Veuillez vérifier le formulaire.");
+    if (lower.contains(QLatin1String("access denied")) || lower.contains(QLatin1String("forbidden")))
+        return QStringLiteral("Vous n'avez pas les permissions nécessaires pour cette action.");
+    if (lower.contains(QLatin1String("not found")))
+        return QStringLiteral("La ressource demandée est introuvable.");
+    return *serverMessage;
+}
+
+void BaseRepository::logError(const QString &source, const QString &failureText,
+                              const std::optional<QByteArray> &responseBody)
+{
+    const QString time = QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    writeLine(QLatin1Char('[') + time + QStringLiteral("] [ERROR] [") + source + QStringLiteral("]: ") + failureText);
+    if (responseBody)
+        writeLine(QLatin1Char('[') + time + QStringLiteral("] [RESPONSE DATA]: ") + QString::fromUtf8(*responseBody));
+}
+
+QCoro::Task<QJsonValue> BaseRepository::handleError(Action action, QString source, Expect expect)
+{
+    try {
+        const ApiResponse response = co_await action();
+        checkShape(response.data(), expect);
+        co_return response.data();
+    } catch (const ApiException &failure) {
+        if (failure.kind() == ApiException::Kind::Malformed) {
+            // The server answered 2xx but its body cannot be read: not a server message.
+            logError(source, failure.text());
+            throw AppError(QString::fromUtf8(UnexpectedPrefix) + failure.text());
+        }
+        logError(source, failure.text(),
+                 failure.hasResponse() ? std::optional<QByteArray>(failure.response()->raw()) : std::nullopt);
+        throw AppError(parseError(failure));
+    } catch (const AppError &) {
+        throw;
+    } catch (const std::exception &e) {
+        const QString text = QString::fromUtf8(e.what());
+        logError(source, text);
+        throw AppError(QString::fromUtf8(UnexpectedPrefix) + text);
+    }
+}

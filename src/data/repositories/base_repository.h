@@ -1,0 +1,140 @@
+#pragma once
+
+#include "api_client.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+/// Base of every repository: runs requests through one error path that throws the user's message as AppError.
+class BaseRepository
+{
+public:
+    /// The shape of body a caller expects; another shape is an unexpected error.
+    enum class Expect { Any, Object, Array };
+    using Action = std::function<QCoro::Task<ApiResponse>()>;
+
+    explicit BaseRepository(ApiClient *apiClient = nullptr) : _apiClient(apiClient) {}
+    virtual ~BaseRepository() = default;
+    BaseRepository(const BaseRepository &) = delete;
+    BaseRepository &operator=(const BaseRepository &) = delete;
+
+    [[nodiscard]] ApiClient *apiClient() const { return _apiClient; }
+    void setApiClient(ApiClient *apiClient) { _apiClient = apiClient; }
+
+    /// The user-facing message of a failed request; a failure without a response also marks the
+    /// network offline when the network state is registered.
+    [[nodiscard]] static QString parseError(const ApiException &failure);
+    /// Writes the failure line and, when the server answered, the line with its body, to standard output.
+    static void logError(const QString &source, const QString &failureText,
+                         const std::optional<QByteArray> &responseBody = std::nullopt);
+
+    /// Runs `action`; returns the decoded body of a 2xx answer or throws AppError after logging.
+    QCoro::Task<QJsonValue> handleError(Action action, QString source, Expect expect = Expect::Any);
+
+    static constexpr const char *UnexpectedPrefix = "Une erreur inattendue est survenue: ";
+
+protected:
+    /// T is QJsonValue (any body), QJsonObject or QJsonArray; `source` defaults to the verb and path.
+    template<class T = QJsonValue>
+    QCoro::Task<T> get(QString path, QVariantMap queryParameters = {}, QString source = {})
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue body = co_await handleError(
+            [client, path, queryParameters] { return client->get(path, queryParameters); },
+            orDefault(source, "GET", path), expectOf<T>());
+        co_return as<T>(body);
+    }
+
+    template<class T = QJsonValue>
+    QCoro::Task<T> post(QString path, QJsonValue body = {}, QString source = {})
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue answer = co_await handleError([client, path, body] { return client->post(path, body); },
+                                                       orDefault(source, "POST", path), expectOf<T>());
+        co_return as<T>(answer);
+    }
+
+    template<class T = QJsonValue>
+    QCoro::Task<T> put(QString path, QJsonValue body = {}, QString source = {})
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue answer = co_await handleError([client, path, body] { return client->put(path, body); },
+                                                       orDefault(source, "PUT", path), expectOf<T>());
+        co_return as<T>(answer);
+    }
+
+    /// An empty `contentType` sends "application/merge-patch+json".
+    template<class T = QJsonValue>
+    QCoro::Task<T> patch(QString path, QJsonValue body = {}, QString contentType = {}, QString source = {})
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue answer = co_await handleError(
+            [client, path, body, contentType] { return client->patch(path, body, contentType); },
+            orDefault(source, "PATCH", path), expectOf<T>());
+        co_return as<T>(answer);
+    }
+
+    template<class T = QJsonValue>
+    QCoro::Task<T> del(QString path, QString source = {})
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue answer = co_await handleError([client, path] { return client->del(path); },
+                                                       orDefault(source, "DELETE", path), expectOf<T>());
+        co_return as<T>(answer);
+    }
+
+    /// Multipart POST with the file as the part `fieldName`.
+    template<class T = QJsonValue>
+    QCoro::Task<T> upload(QString path, UploadFile file, QString source = {},
+                          QString fieldName = QStringLiteral("file"))
+    {
+        ApiClient *client = requireClient();
+        const QJsonValue answer = co_await handleError(
+            [client, path, file, fieldName] { return client->upload(path, file, fieldName); },
+            orDefault(source, "POST", path), expectOf<T>());
+        co_return as<T>(answer);
+    }
+
+private:
+    [[nodiscard]] ApiClient *requireClient() const;
+
+    [[nodiscard]] static QString orDefault(const QString &source, const char *verb, const QString &path)
+    {
+        return source.isEmpty() ? QString::fromLatin1(verb) + QLatin1Char(' ') + path : source;
+    }
+
+    template<class T>
+    [[nodiscard]] static constexpr Expect expectOf()
+    {
+        if constexpr (std::is_same_v<T, QJsonObject>)
+            return Expect::Object;
+        else if constexpr (std::is_same_v<T, QJsonArray>)
+            return Expect::Array;
+        else {
+            static_assert(std::is_same_v<T, QJsonValue>, "a repository answer is a QJsonValue, QJsonObject or QJsonArray");
+            return Expect::Any;
+        }
+    }
+
+    template<class T>
+    [[nodiscard]] static T as(const QJsonValue &value)
+    {
+        if constexpr (std::is_same_v<T, QJsonObject>)
+            return value.toObject();
+        else if constexpr (std::is_same_v<T, QJsonArray>)
+            return value.toArray();
+        else
+            return value;
+    }
+
+    ApiClient *_apiClient = nullptr;
+};
