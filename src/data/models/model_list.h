@@ -1,0 +1,23 @@
+#pragma once
+
+#include "json_readers.h"
+#include "pagination_utils.h"
+
+#include <QJsonValue>
+#include <QList>
+
+/// The records of one page of a collection ("hydra:member", else "member"). A member that is not
+/// an object, or that its model cannot read, makes the whole page unreadable (JsonTypeError).
+template <class T>
+[[nodiscard]] QList<T> parseMembers(const QJsonValue &body)
+{
+    const QJsonArray members = PaginationUtils::parseMembers(body);
+    QList<T> records;
+    records.reserve(members.size());
+    for (const QJsonValue member : members) {
+        if (!member.isObject())
+            throw JsonTypeError(QStringLiteral("member"), QStringLiteral("an object"));
+        records.append(T::fromJson(member.toObject()));
+    }
+    return records;
+}
