@@ -1,5 +1,7 @@
 #include "app_pages.h"
 
+#include "admin_nav_controller.h"
+
 #include <QFile>
 #include <QMetaType>
 
@@ -12,7 +14,8 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/splash"), QStringLiteral("ui/views/splash/SplashView.qml"), A::None, {}, {}},
         {QStringLiteral("/login"), QStringLiteral("ui/views/login/LoginView.qml"), A::None, {}, {}},
         {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {}, {}},
-        {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {}, {}},
+        {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {},
+         [] { registerAdminLayoutControllers(); }},
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,
