@@ -101,9 +101,14 @@ RowLayout {
 
         footer: DialogButtonBox {
             background: null
+            padding: 16
+            topPadding: 0
+            spacing: 8
             Button {
                 objectName: "pageInfoCloseButton"
                 flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
                 text: qsTr("close")
                 Accessible.name: text
                 Material.foreground: ThemeConfig.current.primary
@@ -145,9 +150,14 @@ RowLayout {
 
         footer: DialogButtonBox {
             background: null
+            padding: 16
+            topPadding: 0
+            spacing: 8
             Button {
                 objectName: "logoutCancelButton"
                 flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
                 text: qsTr("cancel")
                 Accessible.name: text
                 Material.foreground: ThemeConfig.current.secondaryText
@@ -156,6 +166,8 @@ RowLayout {
             Button {
                 objectName: "logoutConfirmButton"
                 flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
                 text: qsTr("logout")
                 Accessible.name: text
                 Material.foreground: "#EF4444"

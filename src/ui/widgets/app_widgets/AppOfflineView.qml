@@ -20,16 +20,18 @@ Item {
     readonly property bool dark: ThemeConfig.dark
     readonly property color alertColor: dark ? "#EF4444" : "#DC2626"
     readonly property color indigo: "#6366F1"
-    readonly property color slate: "#64748B"
+    // Slate grey, lighter on the dark card so that it stays readable.
+    readonly property color slate: dark ? "#94A3B8" : "#64748B"
     readonly property var settings: Registry.find("SettingsService")
+    readonly property bool rightToLeft: settings ? settings.rightToLeft : false
 
     // Shown in every language: the server's own no-response text.
     readonly property string defaultMessage: "تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت."
 
+    // Drawn as is underneath the blur, so that a renderer without shader effects still shows it.
     Item {
         id: backdrop
         anchors.fill: parent
-        visible: false
 
         Image {
             anchors.fill: parent
@@ -100,7 +102,8 @@ Item {
                     color: root.alertColor
                     font.pixelSize: 18
                     font.weight: Font.Black
-                    font.letterSpacing: 3
+                    // Spaced letters would break the joined Arabic script apart.
+                    font.letterSpacing: root.rightToLeft ? 0 : 3
                 }
                 Label {
                     objectName: "offlineTitle"
@@ -289,9 +292,13 @@ Item {
                         id: hostField
                         objectName: "offlineHostField"
                         Layout.fillWidth: true
+                        Layout.fillHeight: true
                         background: null
                         leftPadding: 0
                         rightPadding: 0
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
                         color: ThemeConfig.current.text
                         placeholderTextColor: ThemeConfig.current.hintColor
                         font.pixelSize: 15
@@ -325,9 +332,13 @@ Item {
                         id: portField
                         objectName: "offlinePortField"
                         Layout.fillWidth: true
+                        Layout.fillHeight: true
                         background: null
                         leftPadding: 0
                         rightPadding: 0
+                        topPadding: 0
+                        bottomPadding: 0
+                        verticalAlignment: TextInput.AlignVCenter
                         color: ThemeConfig.current.text
                         placeholderTextColor: ThemeConfig.current.hintColor
                         font.pixelSize: 15
@@ -346,6 +357,8 @@ Item {
                     flat: true
                     text: qsTr("close")
                     Accessible.name: text
+                    font.pixelSize: 15
+                    font.weight: Font.Bold
                     Material.foreground: root.slate
                     onClicked: settingsDialog.close()
                 }
@@ -354,8 +367,23 @@ Item {
                     objectName: "offlineDialogSave"
                     text: qsTr("save")
                     Accessible.name: text
-                    Material.background: root.indigo
-                    Material.foreground: "white"
+                    leftPadding: 22
+                    rightPadding: 22
+                    implicitHeight: 44
+                    background: Rectangle {
+                        radius: 12
+                        color: saveButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
+                        border.width: saveButton.visualFocus ? 2 : 0
+                        border.color: "white"
+                    }
+                    contentItem: Label {
+                        text: saveButton.text
+                        color: "white"
+                        font.pixelSize: 15
+                        font.weight: Font.Bold
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: {
                         GlobalActionsController.saveServerSettings(hostField.text, portField.text,
                                                                    settingsDialog.protocol)

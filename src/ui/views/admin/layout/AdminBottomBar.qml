@@ -39,6 +39,9 @@ Item {
             height: parent.height + 30
             radius: 30
             color: ThemeConfig.dark ? "#1E293B" : "white"
+            // A hairline keeps the edge visible where the shadow cannot be drawn.
+            border.width: 1
+            border.color: ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)
         }
     }
 
@@ -49,8 +52,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        width: bar.wide ? Math.min(760, parent.width - 48) : parent.width - 16
-        spacing: bar.wide ? 12 : 4
+        width: bar.wide ? Math.min(760, parent.width - 48) : parent.width - 12
+        spacing: bar.wide ? 12 : 2
 
         Repeater {
             model: bar.nav ? bar.nav.pages : []
@@ -63,6 +66,8 @@ Item {
                 readonly property color tint: selected ? bar.selectedColor : bar.idleColor
 
                 objectName: "adminBarItem" + index
+                // Room for the label first, then an equal share of what is left.
+                Layout.preferredWidth: content.implicitWidth + 12
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 text: qsTr(modelData.titleKey)

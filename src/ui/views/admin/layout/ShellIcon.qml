@@ -35,8 +35,9 @@ Item {
     width: size
     height: size
     visible: name !== ""
-    // Multisampled so that the scaled strokes stay smooth.
-    layer.enabled: true
+    // Multisampled so that the scaled strokes stay smooth; the software renderer draws smooth
+    // paths itself and would keep a stale layer when the colour changes.
+    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     layer.smooth: true
 
