@@ -1,0 +1,140 @@
+#pragma once
+
+#include "stub_fault.h"
+#include "stub_request.h"
+#include "stub_response.h"
+#include "stub_store.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+/// In-memory JSON-LD REST server on 127.0.0.1 for tests and the demo, scriptable from the test thread.
+class ApiStub
+{
+public:
+    /// Handler of a custom route: gets the request and the store of its tenant (the stub's lock is held).
+    using RouteHandler = std::function<StubResponse(const StubRequest &, StubStore &)>;
+
+    ApiStub();
+    ~ApiStub();
+    ApiStub(const ApiStub &) = delete;
+    ApiStub &operator=(const ApiStub &) = delete;
+
+    /// Listens on 127.0.0.1 (port 0: any free port) in a background thread; false when it cannot bind.
+    bool start(quint16 port = 0);
+    /// Stops listening, cuts delayed answers short and closes open connections.
+    void stop();
+    [[nodiscard]] bool isRunning() const { return _port.load() != 0; }
+    [[nodiscard]] quint16 port() const { return _port.load(); }
+    /// "http://127.0.0.1:<port>".
+    [[nodiscard]] QUrl baseUrl() const;
+
+    // Data ------------------------------------------------------------------------------------
+    /// Stores a record for a tenant; the id is assigned when the record has none. Returns the id.
+    qint64 seed(const QString &tenant, const QString &resource, const QJsonObject &record);
+    /// Creates a "/api/users" record ("username", "roles" and the extra fields such as "nom",
+    /// "prenom", "email") that can sign in with the password. Returns its id.
+    qint64 addUser(const QString &tenant, const QString &username, const QString &password,
+                   const QStringList &roles, const QJsonObject &extra = {});
+    [[nodiscard]] QList<QJsonObject> items(const QString &tenant, const QString &resource) const;
+    [[nodiscard]] std::optional<QJsonObject> item(const QString &tenant, const QString &resource, qint64 id) const;
+    /// Forgets every tenant's data, the uploaded files, the request log and the pending faults;
+    /// the server's shape (custom routes, embed and validation settings, token lifetime) stays.
+    void clear();
+    /// Loads {"embed": {res: [prop...]}, "required": {res: [field...]},
+    /// "tenants": {code: {"users": [{username, password, roles, ...}], "resources": {res: [record...]}}}}.
+    bool loadData(const QJsonObject &data, QString *error = nullptr);
+    bool loadDataFile(const QString &path, QString *error = nullptr);
+    /// A decimal amount as such servers write it: 500 -> "500.00".
+    [[nodiscard]] static QString decimal(double amount, int decimals = 2);
+
+    // Server behaviour --------------------------------------------------------------------------
+    /// Answers the relation `property` of `resource` as the embedded record instead of its path.
+    void setEmbedded(const QString &resource, const QString &property, bool embedded = true);
+    /// Fields that must be present and not blank on every write to `resource` (else 422).
+    void setRequiredFields(const QString &resource, const QStringList &fields);
+    /// Lifetime of the tokens that "/api/login_check" issues (3600 s by default; 0 or less: already expired).
+    void setTokenLifetime(qint64 seconds);
+    /// A signed token, as "/api/login_check" would issue it.
+    [[nodiscard]] QString issueToken(const QString &tenant, const QString &username, const QStringList &roles,
+                                     qint64 lifetimeSeconds) const;
+    /// Adds an endpoint; custom routes are tried before the built-in ones, in the order added.
+    /// `pathPattern` must match the whole decoded path; its groups reach the handler.
+    void addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth = true);
+
+    // Request log -----------------------------------------------------------------------------
+    [[nodiscard]] QList<StubRequest> requests() const;
+    /// The last request received, or an empty one.
+    [[nodiscard]] StubRequest lastRequest() const;
+    void clearRequests();
+
+    // Faults ----------------------------------------------------------------------------------
+    void addFault(const StubFault &fault);
+    void clearFaults();
+
+private:
+    struct Route
+    {
+        QString method;
+        QRegularExpression pattern;
+        RouteHandler handler;
+        bool requiresAuth = true;
+    };
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    StubResponse dispatch(StubRequest &request);
+    std::optional<StubResponse> checkToken(const StubRequest &request) const;
+    StubResponse login(const StubRequest &request);
+    StubResponse upload(const StubRequest &request);
+    StubResponse serveFile(const QString &name) const;
+    StubResponse collection(const StubRequest &request, const QString &resource);
+    StubResponse itemRequest(const StubRequest &request, const QString &resource, const QString &idText);
+    StubResponse create(const StubRequest &request, const QString &resource);
+    std::optional<StubResponse> validate(const QString &resource, const QJsonObject &record) const;
+    QJsonObject present(const StubStore &store, const QString &resource, const QJsonObject &record, int depth) const;
+    QJsonValue presentValue(const StubStore &store, const QString &resource, const QString &property,
+                            const QJsonValue &value, int depth) const;
+    std::optional<StubFault> takeFault(const StubRequest &request);
+    bool waitUnlessStopping(int delayMs);
+    void dropConnection(int remotePort) const;
+    void closeOpenConnections() const;
+    StubStore &store(const QString &tenant);
+
+    mutable std::recursive_mutex _mutex;
+    std::map<QString, StubStore> _stores; // node-based: a handler's store reference survives new tenants
+    QHash<QString, QByteArray> _files;
+    QList<StubRequest> _requests;
+    QList<StubFault> _faults;
+    QList<Route> _routes;
+    QHash<QString, QSet<QString>> _embedded;
+    QHash<QString, QStringList> _required;
+    qint64 _tokenLifetime = 3600;
+
+    std::unique_ptr<httplib::Server> _server;
+    std::thread _thread;
+    std::atomic<quint16> _port{0};
+    std::mutex _stopMutex;
+    std::condition_variable _stopCv;
+    bool _stopping = false;
+};

@@ -1,0 +1,78 @@
+// Serves the demo data on 127.0.0.1 until SIGINT or SIGTERM.
+#include "api_stub.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("api_stub"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local REST server with demo data for the Zorlen client."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("8077"));
+    const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Demo data file (JSON)."),
+                                        QStringLiteral("file"), QStringLiteral(ZORLEN_STUB_DEMO_DATA));
+    parser.addOption(portOption);
+    parser.addOption(dataOption);
+    parser.process(app);
+
+    QTextStream err(stderr);
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        err << "Invalid port: " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+
+    ApiStub stub;
+    QString error;
+    if (!stub.loadDataFile(parser.value(dataOption), &error)) {
+        err << "Cannot load " << parser.value(dataOption) << ": " << error << Qt::endl;
+        return 1;
+    }
+    if (!stub.start(static_cast<quint16>(port))) {
+        err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+
+    // The signal handler only writes to a pipe; the event loop does the actual shutdown.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) {
+        err << "Cannot install the signal handlers" << Qt::endl;
+        return 1;
+    }
+    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QTextStream(stdout) << "API stub listening on " << stub.baseUrl().toString() << Qt::endl;
+    const int code = QCoreApplication::exec();
+    stub.stop();
+    return code;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+
+/// A scripted misbehaviour applied to the next request(s) whose method and path match.
+struct StubFault
+{
+    enum class Kind {
+        Status,        ///< answer `status` with `body` and `contentType`
+        Delay,         ///< wait `delayMs`, then answer normally (stopping the stub cuts the wait short)
+        Drop,          ///< close the connection without writing any answer
+        MalformedJson, ///< 200 with the body "{not json" labelled as JSON
+        WrongType,     ///< 200 with `json` as the body, whatever its shape
+    };
+
+    Kind kind = Kind::Status;
+    /// Method to match ("GET"...); empty or "*" matches every method.
+    QString method;
+    /// Regular expression that must match the whole decoded path.
+    QString pathPattern = QStringLiteral(".*");
+    /// How many matching requests it applies to; a negative count never runs out.
+    int times = 1;
+    int status = 500;
+    QByteArray body;
+    QByteArray contentType = "application/ld+json; charset=utf-8";
+    int delayMs = 0;
+    QJsonValue json;
+
+    [[nodiscard]] static StubFault withStatus(const QString &method, const QString &pathPattern, int status,
+                                              const QByteArray &body = {},
+                                              const QByteArray &contentType = "application/ld+json; charset=utf-8",
+                                              int times = 1)
+    {
+        StubFault fault;
+        fault.kind = Kind::Status;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.status = status;
+        fault.body = body;
+        fault.contentType = contentType;
+        fault.times = times;
+        return fault;
+    }
+
+    [[nodiscard]] static StubFault delay(const QString &method, const QString &pathPattern, int delayMs, int times = 1)
+    {
+        StubFault fault;
+        fault.kind = Kind::Delay;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.delayMs = delayMs;
+        fault.times = times;
+        return fault;
+    }
+
+    /// Qt's HTTP client resends a request whose connection closed before any answer (once or twice,
+    /// depending on connection reuse), so by default every matching request is dropped until
+    /// `ApiStub::clearFaults()`.
+    [[nodiscard]] static StubFault drop(const QString &method, const QString &pathPattern, int times = -1)
+    {
+        StubFault fault;
+        fault.kind = Kind::Drop;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.times = times;
+        return fault;
+    }
+
+    [[nodiscard]] static StubFault malformedJson(const QString &method, const QString &pathPattern, int times = 1)
+    {
+        StubFault fault;
+        fault.kind = Kind::MalformedJson;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.times = times;
+        return fault;
+    }
+
+    [[nodiscard]] static StubFault wrongType(const QString &method, const QString &pathPattern, const QJsonValue &json,
+                                             int times = 1)
+    {
+        StubFault fault;
+        fault.kind = Kind::WrongType;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.json = json;
+        fault.times = times;
+        return fault;
+    }
+};
