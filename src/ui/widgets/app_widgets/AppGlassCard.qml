@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Zorlen
+
+// A frosted card: translucent tint and border by theme, blurring the item given as its backdrop.
+Item {
+    id: root
+
+    default property alias content: holder.data
+    property real insets: 20
+    property real borderRadius: 20
+    // Gaussian sigma of the blur of what lies behind.
+    property real blur: 10
+    // The item drawn behind the card; none leaves the tint alone.
+    property Item backdrop: null
+    property var tapAction: null
+    property var color: undefined
+    property string accessibleName: ""
+
+    readonly property bool dark: ThemeConfig.dark
+    readonly property bool hasTint: color !== undefined && color !== null
+    readonly property bool tappable: typeof tapAction === "function"
+    readonly property color tint: hasTint ? color : "white"
+    readonly property color fillColor: Qt.rgba(tint.r, tint.g, tint.b,
+                                               hasTint ? (dark ? 0.15 : 0.25) : (dark ? 0.05 : 0.5))
+    readonly property color outlineColor: Qt.rgba(tint.r, tint.g, tint.b,
+                                                  hasTint ? (dark ? 0.3 : 0.5) : (dark ? 0.1 : 0.6))
+
+    Layout.fillWidth: true
+    implicitWidth: holder.childrenRect.width + 2 * insets
+    implicitHeight: holder.childrenRect.height + 2 * insets
+
+    Accessible.role: tappable ? Accessible.Button : Accessible.Pane
+    Accessible.name: accessibleName
+
+    DropShadow {
+        anchors.fill: body
+        source: body
+        verticalOffset: 5
+        radius: 20
+        samples: 41
+        spread: 0
+        color: root.dark ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.30)
+        transparentBorder: true
+    }
+
+    Rectangle {
+        id: body
+        anchors.fill: parent
+        radius: root.borderRadius
+        color: "transparent"
+
+        // The backdrop under the card, blurred and cut to the card's corners.
+        Item {
+            id: blurred
+            anchors.fill: parent
+            visible: root.backdrop !== null
+            layer.enabled: visible
+            layer.effect: OpacityMask {
+                maskSource: Rectangle { width: blurred.width; height: blurred.height; radius: root.borderRadius }
+            }
+            ShaderEffectSource {
+                id: behind
+                anchors.fill: parent
+                sourceItem: root.backdrop
+                sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height)
+                                          : Qt.rect(0, 0, 0, 0)
+                visible: false
+                live: true
+            }
+            GaussianBlur {
+                anchors.fill: parent
+                source: behind
+                deviation: root.blur
+                radius: Math.min(64, Math.ceil(root.blur * 2))
+                samples: Math.min(129, Math.ceil(root.blur * 4) + 1)
+                visible: root.backdrop !== null
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: root.borderRadius
+            color: root.fillColor
+            border.width: 1.5
+            border.color: root.outlineColor
+        }
+
+        // Hover and splash shades, no pressed highlight.
+        Rectangle {
+            anchors.fill: parent
+            radius: root.borderRadius
+            visible: root.tappable
+            color: root.dark ? "white" : "black"
+            opacity: tapArea.pressed ? 0.10 : tapArea.containsMouse ? 0.05 : 0
+        }
+    }
+
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        enabled: root.tappable
+        hoverEnabled: root.tappable
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.tapAction()
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+        anchors.margins: root.insets
+    }
+}
