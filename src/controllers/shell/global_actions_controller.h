@@ -34,7 +34,7 @@ public:
     [[nodiscard]] static QString nextLanguage(const QString &current);
 
     /// The base URL followed by "/data-deletion".
-    [[nodiscard]] Q_INVOKABLE QString dataDeletionUrl() const;
+    Q_INVOKABLE [[nodiscard]] QString dataDeletionUrl() const;
     /// Opens the data-deletion page, or shows an error notification when it cannot be opened.
     Q_INVOKABLE void openDataDeletionPage();
     /// Replaces the system handler (tests); an empty opener restores it.
