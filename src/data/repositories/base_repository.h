@@ -48,28 +48,24 @@ protected:
     QCoro::Task<T> get(QString path, QVariantMap queryParameters = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue body = co_await handleError(
-            [client, path, queryParameters] { return client->get(path, queryParameters); },
-            orDefault(source, "GET", path), expectOf<T>());
-        co_return as<T>(body);
+        Action action = [client, path, queryParameters] { return client->get(path, queryParameters); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "GET", path));
     }
 
     template<class T = QJsonValue>
     QCoro::Task<T> post(QString path, QJsonValue body = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path, body] { return client->post(path, body); },
-                                                       orDefault(source, "POST", path), expectOf<T>());
-        co_return as<T>(answer);
+        Action action = [client, path, body] { return client->post(path, body); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "POST", path));
     }
 
     template<class T = QJsonValue>
     QCoro::Task<T> put(QString path, QJsonValue body = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path, body] { return client->put(path, body); },
-                                                       orDefault(source, "PUT", path), expectOf<T>());
-        co_return as<T>(answer);
+        Action action = [client, path, body] { return client->put(path, body); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "PUT", path));
     }
 
     /// An empty `contentType` sends "application/merge-patch+json".
@@ -77,19 +73,16 @@ protected:
     QCoro::Task<T> patch(QString path, QJsonValue body = {}, QString contentType = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError(
-            [client, path, body, contentType] { return client->patch(path, body, contentType); },
-            orDefault(source, "PATCH", path), expectOf<T>());
-        co_return as<T>(answer);
+        Action action = [client, path, body, contentType] { return client->patch(path, body, contentType); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "PATCH", path));
     }
 
     template<class T = QJsonValue>
     QCoro::Task<T> del(QString path, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path] { return client->del(path); },
-                                                       orDefault(source, "DELETE", path), expectOf<T>());
-        co_return as<T>(answer);
+        Action action = [client, path] { return client->del(path); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "DELETE", path));
     }
 
     /// Multipart POST with the file as the part `fieldName`.
@@ -98,14 +91,21 @@ protected:
                           QString fieldName = QStringLiteral("file"))
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError(
-            [client, path, file, fieldName] { return client->upload(path, file, fieldName); },
-            orDefault(source, "POST", path), expectOf<T>());
-        co_return as<T>(answer);
+        Action action = [client, path, file, fieldName] { return client->upload(path, file, fieldName); };
+        co_return co_await run<T>(std::move(action), orDefault(source, "POST", path));
     }
 
 private:
     [[nodiscard]] ApiClient *requireClient() const;
+
+    template<class T>
+    QCoro::Task<T> run(Action action, QString source)
+    {
+        // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+        QCoro::Task<QJsonValue> task = handleError(std::move(action), std::move(source), expectOf<T>());
+        const QJsonValue answer = co_await std::move(task);
+        co_return as<T>(answer);
+    }
 
     [[nodiscard]] static QString orDefault(const QString &source, const char *verb, const QString &path)
     {
