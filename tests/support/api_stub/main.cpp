@@ -1,5 +1,6 @@
 // Serves the demo data on 127.0.0.1 until SIGINT or SIGTERM.
 #include "api_stub.h"
+#include "stub_business_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
     }
 
     ApiStub stub;
+    installBusinessRoutes(stub);
     stub.setRequestLogLimit(200); // nobody reads the log here; keep uploads from piling up
     QString error;
     if (!stub.loadDataFile(parser.value(dataOption), &error)) {

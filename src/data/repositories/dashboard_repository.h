@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base_repository.h"
+
+#include <QJsonObject>
+
+/// The dashboard's figures, alerts and the five latest audit entries.
+class DashboardRepository : public BaseRepository
+{
+public:
+    DashboardRepository() = default;
+
+    QCoro::Task<QJsonObject> fetchStats();
+    /// Never throws: a failure is logged (and marks the network offline) and gives an empty object.
+    QCoro::Task<QJsonObject> fetchAlerts();
+    QCoro::Task<QJsonObject> fetchSmallAuditLog();
+};

@@ -1,0 +1,43 @@
+#include "facture_repository.h"
+
+namespace {
+const QString kFactures = QStringLiteral("/api/factures");
+} // namespace
+
+QCoro::Task<QJsonValue> FactureRepository::fetchAllFactures(QueryFilters filters, int page)
+{
+    const QString path = RepositoryRequests::appendFilters(
+        kFactures + QStringLiteral("?itemsPerPage=30&page=%1&order[id]=desc").arg(page), filters);
+    co_return co_await get<QJsonValue>(path, {}, QStringLiteral("FactureRepository.fetchAllFactures"));
+}
+
+QCoro::Task<QJsonValue> FactureRepository::fetchFacturesByLocation(int rentalId)
+{
+    co_return co_await get<QJsonValue>(kFactures + QStringLiteral("?location=/api/locations/%1&order[id]=desc").arg(rentalId),
+                                       {}, QStringLiteral("FactureRepository.fetchFacturesByLocation"));
+}
+
+QCoro::Task<QJsonObject> FactureRepository::fetchFacture(int id)
+{
+    co_return co_await get<QJsonObject>(kFactures + QLatin1Char('/') + QString::number(id), {},
+                                        QStringLiteral("FactureRepository.fetchFacture"));
+}
+
+QCoro::Task<QJsonObject> FactureRepository::createFacture(QVariantMap facture)
+{
+    co_return co_await post<QJsonObject>(kFactures, QJsonObject::fromVariantMap(facture),
+                                         QStringLiteral("FactureRepository.createFacture"));
+}
+
+QCoro::Task<QJsonObject> FactureRepository::updateFacture(int id, QVariantMap changes)
+{
+    co_return co_await patch<QJsonObject>(kFactures + QLatin1Char('/') + QString::number(id),
+                                          QJsonObject::fromVariantMap(changes), {},
+                                          QStringLiteral("FactureRepository.updateFacture"));
+}
+
+QCoro::Task<QJsonValue> FactureRepository::deleteFacture(int id)
+{
+    co_return co_await del<QJsonValue>(kFactures + QLatin1Char('/') + QString::number(id),
+                                       QStringLiteral("FactureRepository.deleteFacture"));
+}

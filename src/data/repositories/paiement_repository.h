@@ -1,0 +1,23 @@
+#pragma once
+
+#include "base_repository.h"
+#include "repository_requests.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QVariantMap>
+
+/// Payments of the rentals; a payment is cancelled with a reason, never deleted outright.
+class PaiementRepository : public BaseRepository
+{
+public:
+    PaiementRepository() = default;
+
+    QCoro::Task<QJsonValue> fetchAllPaiements(QueryFilters filters, int page);
+    /// The payments of one rental (a collection).
+    QCoro::Task<QJsonObject> fetchPaiements(int rentalId);
+    QCoro::Task<QJsonObject> createPaiement(QVariantMap paiement);
+    QCoro::Task<QJsonObject> updatePaiement(int id, QVariantMap changes);
+    QCoro::Task<QJsonObject> deletePaiementWithReason(int id, QString reason);
+};

@@ -1,0 +1,25 @@
+#include "prolongation_repository.h"
+
+namespace {
+const QString kProlongations = QStringLiteral("/api/prolongations");
+} // namespace
+
+QCoro::Task<QJsonValue> ProlongationRepository::fetchAllProlongations(QueryFilters filters, int page)
+{
+    const QString path = RepositoryRequests::appendFilters(
+        kProlongations + QStringLiteral("?itemsPerPage=30&page=%1").arg(page), filters);
+    co_return co_await get<QJsonValue>(path, {}, QStringLiteral("ProlongationRepository.fetchAllProlongations"));
+}
+
+QCoro::Task<QJsonValue> ProlongationRepository::fetchProlongations(int rentalId)
+{
+    co_return co_await get<QJsonValue>(kProlongations + QStringLiteral("?location=/api/locations/%1").arg(rentalId), {},
+                                       QStringLiteral("ProlongationRepository.fetchProlongations"));
+}
+
+QCoro::Task<QJsonObject> ProlongationRepository::updateProlongation(int id, QVariantMap changes)
+{
+    co_return co_await patch<QJsonObject>(kProlongations + QLatin1Char('/') + QString::number(id),
+                                          QJsonObject::fromVariantMap(changes), {},
+                                          QStringLiteral("ProlongationRepository.updateProlongation"));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "base_repository.h"
+#include "repository_requests.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QVariantMap>
+
+/// Rental extensions: the list of all of them, those of one rental, and their changes.
+class ProlongationRepository : public BaseRepository
+{
+public:
+    ProlongationRepository() = default;
+
+    QCoro::Task<QJsonValue> fetchAllProlongations(QueryFilters filters, int page);
+    QCoro::Task<QJsonValue> fetchProlongations(int rentalId);
+    QCoro::Task<QJsonObject> updateProlongation(int id, QVariantMap changes);
+};

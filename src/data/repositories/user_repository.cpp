@@ -1,0 +1,36 @@
+#include "user_repository.h"
+
+#include "repository_requests.h"
+
+namespace {
+const QString kUsers = QStringLiteral("/api/users");
+} // namespace
+
+QCoro::Task<QJsonObject> UserRepository::fetchUsers(int page, QVariantMap queryParameters)
+{
+    queryParameters.insert(QStringLiteral("page"), page);
+    co_return co_await get<QJsonObject>(kUsers, queryParameters, QStringLiteral("UserRepository.fetchUsers"));
+}
+
+QCoro::Task<QJsonObject> UserRepository::createUser(QVariantMap user)
+{
+    co_return co_await post<QJsonObject>(kUsers, QJsonObject::fromVariantMap(user), QStringLiteral("UserRepository.createUser"));
+}
+
+QCoro::Task<QJsonObject> UserRepository::updateUser(int id, QVariantMap changes)
+{
+    co_return co_await patch<QJsonObject>(kUsers + QLatin1Char('/') + QString::number(id),
+                                          QJsonObject::fromVariantMap(changes), {},
+                                          QStringLiteral("UserRepository.updateUser"));
+}
+
+QCoro::Task<> UserRepository::deleteUser(int id)
+{
+    co_await del<QJsonValue>(kUsers + QLatin1Char('/') + QString::number(id), QStringLiteral("UserRepository.deleteUser"));
+}
+
+QCoro::Task<std::optional<QString>> UserRepository::uploadAvatar(QString fileName, QByteArray bytes)
+{
+    co_return co_await RepositoryRequests::uploadFile(this, UploadFile::fromBytes(std::move(fileName), std::move(bytes)),
+                                                      QStringLiteral("UserRepository.uploadAvatar"));
+}
