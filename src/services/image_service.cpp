@@ -80,9 +80,10 @@ QNetworkReply *ImageNetworkAccessManager::createRequest(Operation op, const QNet
                                                         QIODevice *outgoingData)
 {
     QNetworkRequest r(request);
-    // A picture once fetched is shown from the disk, as long as the cache keeps it.
-    if (op == GetOperation)
-        r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // A picture once fetched is shown from the disk as long as the cache keeps it, whatever
+    // freshness headers the server sent (uploads never change under the same name).
+    if (op == GetOperation && cache() && cache()->metaData(r.url()).isValid())
+        r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysCache);
     // Credentials never leave for another host (a logo or photo stored elsewhere).
     if (!ImageService::isConfiguredServer(r.url())) {
         r.setRawHeader("Authorization", QByteArray());

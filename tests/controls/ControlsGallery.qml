@@ -54,9 +54,11 @@ ApplicationWindow {
             spacing: 10
 
             SectionTitle { text: window.t("Boutons", "الأزرار") }
-            Flow {
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                columns: 3
+                columnSpacing: 10
+                rowSpacing: 10
                 AppButton { label: window.t("Enregistrer", "حفظ"); pressAction: () => {} }
                 AppButton { label: window.t("Ajouter", "إضافة"); iconName: "add"; pressAction: () => {} }
                 AppButton { label: window.t("Secondaire", "ثانوي"); type: AppButton.Secondary; pressAction: () => {} }
@@ -199,10 +201,12 @@ ApplicationWindow {
                 }
             }
 
-            Rectangle {
-                id: backdrop
+            Item {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 120
+                Layout.preferredHeight: 130
+            Rectangle {
+                id: backdropArt
+                anchors.fill: parent
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -210,23 +214,27 @@ ApplicationWindow {
                     GradientStop { position: 1; color: "#10B981" }
                 }
                 Row {
-                    anchors.centerIn: parent
+                    anchors.top: parent.top
+                    anchors.topMargin: 22
+                    anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 30
                     Repeater { model: 6; Rectangle { width: 26; height: 26; radius: 13; color: index % 2 ? "#F59E0B" : "white" } }
                 }
             }
-            AppGlassCard {
-                Layout.fillWidth: true
-                Layout.topMargin: -100
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                insets: 16
-                borderRadius: 18
-                blur: 8
-                backdrop: backdrop
-                Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: "white"; font.bold: true }
+                AppGlassCard {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    anchors.margins: 16
+                    insets: 16
+                    borderRadius: 18
+                    blur: 8
+                    backdrop: backdropArt
+                    accessibleName: window.t("Carte en verre dépoli", "بطاقة زجاجية")
+                    tapAction: () => {}
+                    Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: "white"; font.bold: true }
+                }
             }
-
             AppInfoCard {
                 Layout.fillWidth: true
                 title: window.t("Informations du contrat", "معلومات العقد")
@@ -237,7 +245,7 @@ ApplicationWindow {
             }
 
             SectionTitle { text: window.t("Images et fichiers", "الصور والملفات") }
-            Flow {
+            RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
                 Thumbnail { path: "/uploads/introuvable.jpg"; size: 72 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -140,10 +141,12 @@ private slots:
     {
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *button = host.create("AppButton { label: \"OK\"; isFullWidth: true; insetsVertical: 2; pressAction: () => {} }");
-        QVERIFY(button);
+        QQuickItem *column = host.create("ColumnLayout { width: 500; AppButton { label: \"OK\"; isFullWidth: true; "
+                                         "insetsVertical: 2; pressAction: () => {} } }");
+        QVERIFY(column);
+        QQuickItem *button = column->childItems().constFirst();
+        QTRY_COMPARE(button->width(), 500.0);
         QCOMPARE(button->height(), 48.0);
-        QCOMPARE(button->width(), host.slot()->width());
     }
 
     void cardShadowRule_data()
@@ -520,6 +523,8 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(QString, language);
         ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        // Controls whose implicit size follows the size given would send layouts round in circles.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("loop")));
         QTemporaryDir dir;
         const QString samplePath = dir.filePath(QStringLiteral("photo.png"));
         QVERIFY(samplePhoto().save(samplePath));

@@ -3,15 +3,16 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
+import "../../widgets/icons"
+import "../../widgets/images"
 
 // Full-screen picture, local or from the server, with zoom, pan and a download for server pictures.
 Page {
     id: root
     objectName: "imageViewerPage"
 
-    // A picked file, a file URL, or a text (server path, address or local path).
+    // A picked file, a file URL, or a text (server path, address or local path); the bar shows `title`.
     property var image
-    property string title: ""
 
     readonly property int sourceKind: ImageService.viewerSource(image)
     readonly property bool remote: sourceKind === ImageService.Remote

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtMultimedia
 import Zorlen
+import "../../widgets/icons"
 
 // Takes one photo with the camera; closes with the saved file's path, or nothing on back.
 Page {

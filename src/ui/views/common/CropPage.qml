@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
+import "../../widgets/icons"
 
 // Our crop page: a frame of fixed ratio moved and resized over the picture; "Valider" returns the cut.
 Page {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Zorlen
+import "../icons"
 
 // A small tappable icon in a square tinted with its colour (or darkened over photos).
 Item {

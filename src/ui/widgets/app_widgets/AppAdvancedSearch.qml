@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
+import "../icons"
 
 // The search bar of the settings lists: a field chooser joined to a search field, and the result count.
 Item {
@@ -126,6 +127,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.text
                     placeholderText: root.hint
+                    horizontalAlignment: TextInput.AlignLeft
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
                     topPadding: 16

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
+import "../icons"
 
 // The shared button: four styles, an optional icon, a loading state that blocks presses.
 Button {
@@ -47,8 +48,8 @@ Button {
     bottomInset: 0
     leftInset: 0
     rightInset: 0
-    implicitWidth: isFullWidth && parent ? parent.width
-                                         : contentItem.implicitWidth + leftPadding + rightPadding
+    // Full width comes from the layout (Layout.fillWidth) or from the caller's width.
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: Math.max(isFullWidth ? 48 : 0, contentItem.implicitHeight + topPadding + bottomPadding)
 
     contentItem: Item {

@@ -29,7 +29,9 @@ Item {
     readonly property bool tappable: typeof tapAction === "function"
 
     Layout.fillWidth: true
-    implicitWidth: holder.childrenRect.width + 2 * (insets + margin)
+    // From the content's own width, never from the width given: in a layout that would loop.
+    readonly property real contentImplicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
+    implicitWidth: contentImplicitWidth + 2 * (insets + margin)
     implicitHeight: holder.childrenRect.height + 2 * (insets + margin)
 
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane

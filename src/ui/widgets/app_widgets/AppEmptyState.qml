@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorlen
+import "../icons"
 
 // The empty-list placeholder: a large icon, a title and an optional subtitle, centred and scrollable.
 Flickable {

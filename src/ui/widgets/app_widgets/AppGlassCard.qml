@@ -28,8 +28,14 @@ Item {
     readonly property color outlineColor: Qt.rgba(tint.r, tint.g, tint.b,
                                                   hasTint ? (dark ? 0.3 : 0.5) : (dark ? 0.1 : 0.6))
 
+    function backdropRect() {
+        return mapToItem(backdrop, 0, 0, width, height)
+    }
+
     Layout.fillWidth: true
-    implicitWidth: holder.childrenRect.width + 2 * insets
+    // From the content's own width, never from the width given: in a layout that would loop.
+    readonly property real contentImplicitWidth: holder.children.length > 0 ? holder.children[0].implicitWidth : 0
+    implicitWidth: contentImplicitWidth + 2 * insets
     implicitHeight: holder.childrenRect.height + 2 * insets
 
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane
@@ -56,7 +62,8 @@ Item {
         Item {
             id: blurred
             anchors.fill: parent
-            visible: root.backdrop !== null
+            // Needs shader effects, which the software renderer lacks.
+            visible: root.backdrop !== null && GraphicsInfo.api !== GraphicsInfo.Software
             layer.enabled: visible
             layer.effect: OpacityMask {
                 maskSource: Rectangle { width: blurred.width; height: blurred.height; radius: root.borderRadius }
@@ -65,7 +72,9 @@ Item {
                 id: behind
                 anchors.fill: parent
                 sourceItem: root.backdrop
-                sourceRect: root.backdrop ? root.mapToItem(root.backdrop, 0, 0, root.width, root.height)
+                // Re-read whenever the card or its backdrop moves or changes size.
+                sourceRect: root.backdrop ? root.backdropRect(root.x, root.y, root.width, root.height,
+                                                              root.backdrop.width, root.backdrop.height)
                                           : Qt.rect(0, 0, 0, 0)
                 visible: false
                 live: true

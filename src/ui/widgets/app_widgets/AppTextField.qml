@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
+import "../icons"
 
 // The shared outlined field: floating label, prefix icon, one or several lines, validation message.
 Item {
@@ -128,6 +129,8 @@ Item {
                     text: root.text
                     readOnly: root.readOnly
                     echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
+                    // Start-aligned whatever the script, so that it mirrors with the layout.
+                    horizontalAlignment: TextInput.AlignLeft
                     inputMethodHints: root.inputHints
                     placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
@@ -152,6 +155,7 @@ Item {
                     text: root.text
                     readOnly: root.readOnly
                     wrapMode: TextEdit.Wrap
+                    horizontalAlignment: TextEdit.AlignLeft
                     inputMethodHints: root.inputHints
                     placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor

@@ -61,7 +61,7 @@ Item {
                 objectName: "uploadOverlayLabel"
                 width: parent.width
                 text: root.label
-                color: "white"
+                color: ThemeConfig.current.text
                 font.pixelSize: 16
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material.impl
 import Zorlen
+import "../icons"
 
 // The preview tile of a picked file: the picture itself or a PDF icon, with a red remove badge.
 Item {

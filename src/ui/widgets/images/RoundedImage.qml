@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt5Compat.GraphicalEffects
 import Zorlen
+import "../icons"
 
 // An image cut to rounded corners, with a small spinner while it loads and an icon when it fails.
 Item {
@@ -23,7 +24,8 @@ Item {
     Item {
         id: clipped
         anchors.fill: parent
-        layer.enabled: root.radius > 0
+        // The software renderer has no shader effects: the corners stay square there.
+        layer.enabled: root.radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
             maskSource: Rectangle { width: clipped.width; height: clipped.height; radius: root.radius }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorlen
+import "../icons"
 
 // A picture contained in its space that can be zoomed (0.5 to 4 times) and panned.
 Item {
