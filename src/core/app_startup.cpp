@@ -110,6 +110,8 @@ bool AppStartup::loadFrame(QQmlApplicationEngine &engine)
         QObject::connect(settings, &SettingsService::currentLanguageChanged, &engine,
                          [settings, &engine] { applyLanguage(settings->currentLanguage(), &engine); });
     }
+    // The module lives at qrc:/Zorlen: views in one folder use controls from another by "import Zorlen".
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Zorlen/ui/MyApp.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

@@ -1,5 +1,6 @@
 #include "app_pages.h"
 
+#include "admin_nav_controller.h"
 #include "login_controller.h"
 #include "register_company_controller.h"
 #include "registry.h"
@@ -33,7 +34,8 @@ std::vector<AppRoute> buildRoutes()
          putController<LoginController>},
         {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {},
          putController<RegisterCompanyController>},
-        {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {}, {}},
+        {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {},
+         [] { registerAdminLayoutControllers(); }},
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,

@@ -1,0 +1,121 @@
+#include "admin_nav_controller.h"
+
+#include "data_refresh_service.h"
+#include "network_state_controller.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJSValue>
+#include <QVariantMap>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct PageInfo
+{
+    const char *titleKey;
+    const char *infoKey;
+    const char *icon;
+    const char *file;
+};
+
+constexpr std::array<PageInfo, AdminNavController::PageCount> kPages = {{
+    {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml"},
+    {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml"},
+    {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml"},
+    {"settings", "admin_info", "admin_panel_settings", "ui/views/admin/settings/SettingsMainView.qml"},
+}};
+
+bool isValidPage(int index)
+{
+    return index >= 0 && index < AdminNavController::PageCount;
+}
+
+} // namespace
+
+void AdminNavController::setNavArguments(const QVariant &arguments)
+{
+    // Script objects from QML arrive wrapped; pages read plain maps.
+    const QVariant plain = arguments.metaType() == QMetaType::fromType<QJSValue>()
+                               ? arguments.value<QJSValue>().toVariant()
+                               : arguments;
+    const bool isMap = plain.metaType() == QMetaType::fromType<QVariantMap>();
+    const QVariant value = isMap ? plain : QVariant();
+    // A map handed in is always news to the pages, even when equal to the last one.
+    if (!isMap && !_navArguments.isValid())
+        return;
+    _navArguments = value;
+    emit navArgumentsChanged();
+}
+
+void AdminNavController::changeIndex(int index, const QVariant &arguments)
+{
+    setNavArguments(arguments);
+    if (_currentIndex != index) {
+        _currentIndex = index;
+        emit currentIndexChanged();
+    }
+    Registry &registry = Registry::instance();
+    if (!registry.isRegistered<DataRefreshService>()) {
+        qWarning() << "AdminNavController: no refresh service, page" << index << "not refreshed";
+        return;
+    }
+    auto *refresh = registry.find<DataRefreshService>();
+    switch (index) {
+    case Dashboard:
+    case Finances:
+        refresh->notifyDashboardUpdate();
+        break;
+    case Operations:
+        refresh->notifyRentalUpdate();
+        break;
+    default:
+        break;
+    }
+}
+
+QVariantList AdminNavController::pages() const
+{
+    QVariantList list;
+    for (int i = 0; i < PageCount; ++i) {
+        const PageInfo &page = kPages[static_cast<size_t>(i)];
+        list.append(QVariantMap{
+            {QStringLiteral("titleKey"), QString::fromLatin1(page.titleKey)},
+            {QStringLiteral("infoKey"), QString::fromLatin1(page.infoKey)},
+            {QStringLiteral("icon"), QString::fromLatin1(page.icon)},
+            {QStringLiteral("source"), pageSource(i).toString()},
+        });
+    }
+    return list;
+}
+
+QString AdminNavController::pageFile(int index)
+{
+    return isValidPage(index) ? QString::fromLatin1(kPages[static_cast<size_t>(index)].file) : QString();
+}
+
+QUrl AdminNavController::pageSource(int index)
+{
+    const QString file = pageFile(index);
+    if (file.isEmpty() || !QFile::exists(QStringLiteral(":/Zorlen/") + file))
+        return {};
+    return QUrl(QStringLiteral("qrc:/Zorlen/") + file);
+}
+
+void registerBackOfficeControllers()
+{
+    // AuditLogController, SettingsController and VoitureController go here, in that order:
+    // registering each one starts its first load.
+}
+
+AdminLayoutControllers registerAdminLayoutControllers()
+{
+    Registry &registry = Registry::instance();
+    AdminLayoutControllers controllers;
+    controllers.nav = registry.put(std::make_unique<AdminNavController>());
+    registerBackOfficeControllers();
+    controllers.network = registry.put(std::make_unique<NetworkStateController>());
+    return controllers;
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Layouts
+import Zorlen
+
+// The four administrator pages, all built at once and kept alive, with the bottom bar under them.
+ColumnLayout {
+    id: body
+    objectName: "adminLayoutBody"
+
+    property var nav: null
+    property bool wide: false
+
+    spacing: 0
+
+    StackLayout {
+        id: pages
+        objectName: "adminPages"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        currentIndex: body.nav ? body.nav.currentIndex : 0
+
+        Repeater {
+            model: body.nav ? body.nav.pages : []
+
+            Loader {
+                id: pageLoader
+                required property var modelData
+                required property int index
+                objectName: "adminPageLoader" + index
+
+                // A page whose view is not written yet shows its title on a plain page.
+                Component {
+                    id: plainPage
+                    AdminPlainPage {
+                        titleKey: pageLoader.modelData.titleKey
+                        infoKey: pageLoader.modelData.infoKey
+                    }
+                }
+
+                Component.onCompleted: {
+                    if (modelData.source !== "")
+                        setSource(modelData.source)
+                    else
+                        sourceComponent = plainPage
+                }
+                onStatusChanged: {
+                    if (status === Loader.Error)
+                        sourceComponent = plainPage
+                }
+            }
+        }
+    }
+
+    AdminBottomBar {
+        Layout.fillWidth: true
+        nav: body.nav
+        wide: body.wide
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtMultimedia
+import Zorlen
+import "../../widgets/icons"
+
+// Takes one photo with the camera; closes with the saved file's path, or nothing on back.
+Page {
+    id: root
+    objectName: "cameraPage"
+
+    background: Rectangle { color: "black" }
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.foreground: "white"
+        background: Rectangle { color: "black" }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                Accessible.name: "Retour"
+                contentItem: AppIcon { name: "arrow_back"; size: 22; color: "white" }
+                onClicked: Navigator.back()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Prendre une photo"
+                color: "white"
+                font.pixelSize: 18
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+    }
+
+    CaptureSession {
+        id: session
+        camera: Camera {
+            id: camera
+            // The rear camera where the device tells them apart.
+            cameraDevice: {
+                const inputs = mediaDevices.videoInputs
+                for (let i = 0; i < inputs.length; ++i)
+                    if (inputs[i].position === CameraDevice.BackFace)
+                        return inputs[i]
+                return mediaDevices.defaultVideoInput
+            }
+            active: true
+        }
+        imageCapture: ImageCapture {
+            id: capture
+            onImageSaved: (requestId, path) => Navigator.back(path)
+            onErrorOccurred: (requestId, error, message) => {
+                UploadService.reportCameraError(message)
+                Navigator.back()
+            }
+        }
+        videoOutput: preview
+    }
+
+    MediaDevices { id: mediaDevices }
+
+    VideoOutput {
+        id: preview
+        anchors.fill: parent
+        fillMode: VideoOutput.PreserveAspectFit
+    }
+
+    RoundButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: 72
+        height: 72
+        enabled: capture.readyForCapture
+        Accessible.name: "Prendre la photo"
+        contentItem: AppIcon { name: "camera"; size: 30; color: "#1E293B" }
+        background: Rectangle { radius: 36; color: "white" }
+        onClicked: capture.captureToFile(UploadService.newCapturePath())
+    }
+}

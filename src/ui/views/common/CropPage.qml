@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+import "../../widgets/icons"
+
+// Our crop page: a frame of fixed ratio moved and resized over the picture; "Valider" returns the cut.
+Page {
+    id: root
+    objectName: "cropPage"
+
+    property var imageBytes
+    property var options
+
+    readonly property color handleColor: options ? options.handleColor : "#6366F1"
+    readonly property alias controller: crop
+
+    background: Rectangle { color: "black" }
+
+    CropController {
+        id: crop
+        objectName: "cropController"
+        imageBytes: root.imageBytes
+        aspectRatio: root.options ? root.options.aspectRatio : 1
+        lockAspectRatio: root.options ? root.options.lockAspectRatio : true
+        // The page closes with the bytes, or with nothing when the cut failed.
+        onFinished: (result) => Navigator.back(result)
+    }
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.foreground: "white"
+        background: Rectangle { color: "black" }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 4
+
+            ToolButton {
+                objectName: "cropBack"
+                Accessible.name: "Retour"
+                ToolTip.text: "Retour"
+                ToolTip.visible: hovered
+                contentItem: AppIcon { name: "arrow_back"; size: 22; color: "white" }
+                onClicked: Navigator.back()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Recadrer l'image"
+                color: "white"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
+            BusyIndicator {
+                objectName: "cropSpinner"
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                padding: 0
+                visible: crop.isCropping
+                running: visible
+                Material.accent: "white"
+            }
+            ToolButton {
+                objectName: "cropValidate"
+                visible: !crop.isCropping
+                enabled: crop.valid
+                Accessible.name: "Valider"
+                ToolTip.text: "Valider"
+                ToolTip.visible: hovered
+                contentItem: AppIcon { name: "check"; size: 24; color: "white" }
+                onClicked: crop.crop()
+            }
+        }
+    }
+
+    Item {
+        id: area
+        objectName: "cropArea"
+        anchors.fill: parent
+        anchors.margins: 16
+        // Pixel geometry is the controller's; the picture and frame are drawn where it says.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+        onWidthChanged: crop.viewSize = Qt.size(width, height)
+        onHeightChanged: crop.viewSize = Qt.size(width, height)
+        Component.onCompleted: crop.viewSize = Qt.size(width, height)
+
+        Image {
+            x: crop.imageRect.x
+            y: crop.imageRect.y
+            width: crop.imageRect.width
+            height: crop.imageRect.height
+            source: crop.imageUrl
+            fillMode: Image.Stretch
+            autoTransform: true
+            asynchronous: true
+            smooth: true
+        }
+
+        // The dimmed mask around the frame.
+        Repeater {
+            model: [
+                Qt.rect(crop.imageRect.x, crop.imageRect.y, crop.imageRect.width, crop.frameRect.y - crop.imageRect.y),
+                Qt.rect(crop.imageRect.x, crop.frameRect.y + crop.frameRect.height, crop.imageRect.width,
+                        crop.imageRect.y + crop.imageRect.height - crop.frameRect.y - crop.frameRect.height),
+                Qt.rect(crop.imageRect.x, crop.frameRect.y, crop.frameRect.x - crop.imageRect.x, crop.frameRect.height),
+                Qt.rect(crop.frameRect.x + crop.frameRect.width, crop.frameRect.y,
+                        crop.imageRect.x + crop.imageRect.width - crop.frameRect.x - crop.frameRect.width,
+                        crop.frameRect.height)
+            ]
+            delegate: Rectangle {
+                required property rect modelData
+                x: modelData.x
+                y: modelData.y
+                width: Math.max(0, modelData.width)
+                height: Math.max(0, modelData.height)
+                color: Qt.rgba(0, 0, 0, 0.5)
+            }
+        }
+
+        Rectangle {
+            id: frame
+            objectName: "cropFrame"
+            x: crop.frameRect.x
+            y: crop.frameRect.y
+            width: crop.frameRect.width
+            height: crop.frameRect.height
+            color: "transparent"
+            border.color: "white"
+            border.width: 1
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.SizeAllCursor
+                onPressed: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.startDrag(CropController.Move, p.x, p.y) }
+                onPositionChanged: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.dragTo(p.x, p.y) }
+            }
+        }
+
+        Repeater {
+            model: [
+                { handle: CropController.TopLeft, px: 0, py: 0 },
+                { handle: CropController.TopRight, px: 1, py: 0 },
+                { handle: CropController.BottomLeft, px: 0, py: 1 },
+                { handle: CropController.BottomRight, px: 1, py: 1 }
+            ]
+            delegate: Item {
+                required property var modelData
+                objectName: "cropHandle" + modelData.handle
+                width: 28
+                height: 28
+                x: frame.x + modelData.px * frame.width - width / 2
+                y: frame.y + modelData.py * frame.height - height / 2
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: root.handleColor
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: modelData.px === modelData.py ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
+                    onPressed: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.startDrag(modelData.handle, p.x, p.y) }
+                    onPositionChanged: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.dragTo(p.x, p.y) }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+import "../views/admin/layout" as Shell
+
+// The shared toolbar actions at the end of a page's top bar: refresh, theme, language,
+// page information, data-deletion page and sign-out, in that order.
+RowLayout {
+    id: root
+    objectName: "globalAppActions"
+
+    // Body of the page-information dialog, already translated by the page.
+    property string pageInfo: ""
+    // The page's own reload, run before every counter is bumped.
+    property var refreshAction: null
+    property color iconColor: ThemeConfig.current.appBarForeground
+
+    spacing: 0
+
+    // Tooltips name the actions for screen readers too; the data-deletion one is not translated.
+    readonly property var actions: [
+        { name: "actionRefresh", icon: "refresh", tip: qsTr("refresh"),
+          run: function() { GlobalActionsController.refresh(root.refreshAction) } },
+        { name: "actionTheme", icon: ThemeConfig.dark ? "light_mode" : "dark_mode", tip: qsTr("change_theme"),
+          run: function() { GlobalActionsController.toggleTheme() } },
+        { name: "actionLanguage", icon: "language", tip: qsTr("language"),
+          run: function() { GlobalActionsController.toggleLanguage() } },
+        { name: "actionPageInfo", icon: "info", tip: qsTr("page_info"),
+          run: function() { pageInfoDialog.open() } },
+        { name: "actionDataDeletion", icon: "privacy_tip", tip: "Suppression des données",
+          run: function() { GlobalActionsController.openDataDeletionPage() } },
+        { name: "actionLogout", icon: "logout", tip: qsTr("logout"),
+          run: function() { logoutDialog.open() } }
+    ]
+
+    Repeater {
+        model: root.actions
+
+        ToolButton {
+            id: button
+            required property var modelData
+            objectName: modelData.name
+            implicitWidth: 40
+            implicitHeight: 40
+            padding: 8
+            display: AbstractButton.IconOnly
+            text: modelData.tip
+            Accessible.name: modelData.tip
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: modelData.tip
+            onClicked: modelData.run()
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                Shell.ShellIcon {
+                    objectName: button.objectName + "Icon"
+                    anchors.centerIn: parent
+                    name: button.modelData.icon
+                    size: 22
+                    color: root.iconColor
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: pageInfoDialog
+        objectName: "pageInfoDialog"
+        title: qsTr("page_info")
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(440, parent ? parent.width - 48 : 440)
+        padding: 24
+        topPadding: 8
+        background: Rectangle {
+            radius: 20
+            color: ThemeConfig.current.cardColor
+        }
+        header: Label {
+            text: pageInfoDialog.title
+            padding: 24
+            bottomPadding: 8
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: ThemeConfig.current.text
+            elide: Text.ElideRight
+        }
+
+        contentItem: Label {
+            objectName: "pageInfoText"
+            text: root.pageInfo
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            lineHeight: 1.3
+            color: ThemeConfig.current.text
+        }
+
+        footer: DialogButtonBox {
+            background: null
+            padding: 16
+            topPadding: 0
+            spacing: 8
+            Button {
+                objectName: "pageInfoCloseButton"
+                flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                text: qsTr("close")
+                Accessible.name: text
+                Material.foreground: ThemeConfig.current.primary
+                onClicked: pageInfoDialog.close()
+            }
+        }
+    }
+
+    Dialog {
+        id: logoutDialog
+        objectName: "logoutDialog"
+        title: qsTr("logout_title")
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(440, parent ? parent.width - 48 : 440)
+        padding: 24
+        topPadding: 8
+        background: Rectangle {
+            radius: 20
+            color: ThemeConfig.current.cardColor
+        }
+        header: Label {
+            text: logoutDialog.title
+            padding: 24
+            bottomPadding: 8
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: ThemeConfig.current.text
+            elide: Text.ElideRight
+        }
+
+        contentItem: Label {
+            text: qsTr("logout_confirm")
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            color: ThemeConfig.current.text
+        }
+
+        footer: DialogButtonBox {
+            background: null
+            padding: 16
+            topPadding: 0
+            spacing: 8
+            Button {
+                objectName: "logoutCancelButton"
+                flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                text: qsTr("cancel")
+                Accessible.name: text
+                Material.foreground: ThemeConfig.current.secondaryText
+                onClicked: logoutDialog.close()
+            }
+            Button {
+                objectName: "logoutConfirmButton"
+                flat: true
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                text: qsTr("logout")
+                Accessible.name: text
+                Material.foreground: "#EF4444"
+                onClicked: {
+                    logoutDialog.close()
+                    GlobalActionsController.logout()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Zorlen
+import "../icons"
+
+// A small tappable icon in a square tinted with its colour (or darkened over photos).
+Item {
+    id: root
+
+    property string iconName: ""
+    property color color: "#6366F1"
+    property var tapAction: null
+    property real iconSize: 16
+    property real insets: 6
+    property bool isDark: false
+    // Corner radius; none gives 10.
+    property var borderRadius: undefined
+    // Tooltip and accessible name.
+    property string tooltip: ""
+
+    readonly property real radius: borderRadius !== undefined && borderRadius !== null ? borderRadius : 10
+    readonly property bool tappable: typeof tapAction === "function"
+
+    implicitWidth: iconSize + 2 * insets
+    implicitHeight: iconSize + 2 * insets
+    activeFocusOnTab: tappable
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+    Accessible.onPressAction: if (tappable) tapAction()
+    Keys.onSpacePressed: if (tappable) tapAction()
+
+    Rectangle {
+        id: square
+        objectName: "actionIconBackground"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.isDark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
+        border.width: root.activeFocus ? 2 : 0
+        border.color: root.color
+    }
+
+    Ripple {
+        anchors.fill: parent
+        clipRadius: root.radius
+        pressed: area.pressed
+        anchor: area
+        active: area.pressed || area.containsMouse
+        color: Material.rippleColor
+    }
+
+    AppIcon {
+        anchors.centerIn: parent
+        name: root.iconName
+        size: root.iconSize
+        color: root.color
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: root.tappable
+        hoverEnabled: true
+        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.tapAction()
+    }
+
+    ToolTip.visible: tooltip !== "" && area.containsMouse
+    ToolTip.text: tooltip
+    ToolTip.delay: 600
+}

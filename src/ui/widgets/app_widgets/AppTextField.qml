@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+import "../icons"
+
+// The shared outlined field: floating label, prefix icon, one or several lines, validation message.
+Item {
+    id: root
+
+    // Any object with a `text` property; the field reads it and writes every edit back to it.
+    property var controller: null
+    property string text: controller ? controller.text : ""
+    property string label: ""
+    property string prefixIcon: ""
+    // "text", "number", "decimal", "phone", "email" or "multiline".
+    property string keyboardType: "text"
+    property int maxLines: 1
+    property bool readOnly: false
+    property string hint: ""
+    property string errorText: ""
+    // A trailing view, such as an eye button.
+    property Component suffix: null
+    // Run with the new text at every change.
+    property var changeAction: null
+    property bool obscureText: false
+    // Function from the text to an error message, or to an empty text / null when it is valid.
+    property var validator: null
+    // One colour for the border in every state.
+    property var borderColor: undefined
+    property real borderWidth: 1
+    // "none", "words", "sentences" or "characters": a hint to input methods.
+    property string capitalization: "none"
+
+    property string validationError: ""
+    readonly property string shownError: errorText !== "" ? errorText : validationError
+    // A masked field always has one line.
+    readonly property bool multiLine: !obscureText && maxLines >= 2
+    readonly property int lines: multiLine ? maxLines : 1
+    readonly property real contentPadding: maxLines >= 2 ? 16 : 12
+    readonly property bool focused: singleEditor.activeFocus || multiEditor.activeFocus
+    readonly property bool hasOwnBorder: borderColor !== undefined && borderColor !== null
+    readonly property color currentBorderColor: hasOwnBorder ? borderColor
+                                                : shownError !== "" ? "#EF4444"
+                                                : focused ? "#6366F1"
+                                                : enabled ? Qt.rgba(0.62, 0.62, 0.62, 0.3) : "black"
+    readonly property real currentBorderWidth: hasOwnBorder ? borderWidth : focused ? 2 : 1
+    readonly property bool labelFloats: focused || text !== ""
+    readonly property int inputHints: (keyboardType === "number" ? Qt.ImhDigitsOnly
+                                       : keyboardType === "decimal" ? Qt.ImhFormattedNumbersOnly
+                                       : keyboardType === "phone" ? Qt.ImhDialableCharactersOnly
+                                       : keyboardType === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone)
+                                      | (capitalization === "characters" ? Qt.ImhUppercaseOnly
+                                         : capitalization === "none" ? Qt.ImhNoAutoUppercase : Qt.ImhNone)
+                                      | (obscureText ? Qt.ImhHiddenText | Qt.ImhSensitiveData : Qt.ImhNone)
+
+    signal edited(string text)
+
+    // Runs the validator; true when the field is valid.
+    function validate() {
+        const message = typeof validator === "function" ? validator(text) : ""
+        validationError = message ? message : ""
+        return validationError === ""
+    }
+
+    // Puts the keyboard focus into the editor.
+    function focusField() {
+        (multiLine ? multiEditor : singleEditor).forceActiveFocus()
+    }
+
+    function setText(value) {
+        if (value === text)
+            return
+        text = value
+        if (controller)
+            controller.text = value
+        if (typeof changeAction === "function")
+            changeAction(value)
+        edited(value)
+    }
+
+    Layout.fillWidth: true
+    implicitWidth: 280
+    implicitHeight: box.height + (shownError !== "" ? errorLabel.implicitHeight + 6 : 0) + 8
+
+    Accessible.name: label
+    Accessible.role: Accessible.EditableText
+    Accessible.description: shownError
+
+    Rectangle {
+        id: box
+        objectName: "fieldBox"
+        y: 8
+        width: parent.width
+        height: (root.multiLine ? multiEditor.implicitHeight : singleEditor.implicitHeight)
+        radius: 15
+        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+        border.color: root.currentBorderColor
+        border.width: root.currentBorderWidth
+        opacity: root.enabled ? 1 : 0.6
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: root.contentPadding
+            anchors.rightMargin: root.contentPadding
+            spacing: 10
+
+            AppIcon {
+                Layout.alignment: root.multiLine ? Qt.AlignTop : Qt.AlignVCenter
+                Layout.topMargin: root.multiLine ? root.contentPadding : 0
+                name: root.prefixIcon
+                size: 20
+                visible: root.prefixIcon !== ""
+                color: root.focused ? "#6366F1" : "#64748B"
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                TextField {
+                    id: singleEditor
+                    objectName: "fieldEditor"
+                    anchors.fill: parent
+                    visible: !root.multiLine
+                    enabled: root.enabled && !root.multiLine
+                    text: root.text
+                    readOnly: root.readOnly
+                    echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
+                    // Start-aligned whatever the script, so that it mirrors with the layout.
+                    horizontalAlignment: TextInput.AlignLeft
+                    inputMethodHints: root.inputHints
+                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderTextColor: ThemeConfig.current.hintColor
+                    color: ThemeConfig.current.text
+                    font.pixelSize: 15
+                    topPadding: root.contentPadding + 6
+                    bottomPadding: root.contentPadding - 2
+                    leftPadding: 0
+                    rightPadding: 0
+                    implicitHeight: Math.max(52, contentHeight + topPadding + bottomPadding)
+                    background: null
+                    Accessible.name: root.label
+                    onTextEdited: root.setText(text)
+                }
+
+                TextArea {
+                    id: multiEditor
+                    objectName: "fieldAreaEditor"
+                    anchors.fill: parent
+                    visible: root.multiLine
+                    enabled: root.enabled && root.multiLine
+                    text: root.text
+                    readOnly: root.readOnly
+                    wrapMode: TextEdit.Wrap
+                    horizontalAlignment: TextEdit.AlignLeft
+                    inputMethodHints: root.inputHints
+                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderTextColor: ThemeConfig.current.hintColor
+                    color: ThemeConfig.current.text
+                    font.pixelSize: 15
+                    topPadding: root.contentPadding + 4
+                    bottomPadding: root.contentPadding
+                    leftPadding: 0
+                    rightPadding: 0
+                    implicitHeight: fontMetrics.lineSpacing * root.lines + topPadding + bottomPadding
+                    background: null
+                    clip: true
+                    Accessible.name: root.label
+                    onTextChanged: if (activeFocus) root.setText(text)
+                }
+            }
+
+            Loader {
+                Layout.alignment: Qt.AlignVCenter
+                sourceComponent: root.suffix
+                visible: root.suffix !== null
+            }
+        }
+
+        // The label sits in the field while it is empty and floats onto the border otherwise.
+        Rectangle {
+            id: labelPlate
+            x: root.labelFloats ? row.x + 4 : row.x + (root.prefixIcon !== "" ? 30 : 0)
+            y: root.labelFloats ? -height / 2
+                                : (root.multiLine ? root.contentPadding + 2 : (box.height - height) / 2)
+            width: labelText.implicitWidth + (root.labelFloats ? 8 : 0)
+            height: labelText.implicitHeight
+            color: root.labelFloats ? box.color : "transparent"
+            visible: root.label !== ""
+            LayoutMirroring.enabled: false
+
+            Label {
+                id: labelText
+                anchors.centerIn: parent
+                text: root.label
+                font.pixelSize: root.labelFloats ? 12 : 15
+                color: root.shownError !== "" ? "#EF4444" : root.focused ? "#6366F1" : ThemeConfig.current.secondaryText
+            }
+            Behavior on y { NumberAnimation { duration: 120 } }
+        }
+        // Mirrors the label's place for right-to-left layouts.
+        states: State {
+            when: root.LayoutMirroring.enabled
+            PropertyChanges {
+                target: labelPlate
+                x: box.width - labelPlate.width
+                   - (root.labelFloats ? root.contentPadding + 4
+                                       : root.contentPadding + (root.prefixIcon !== "" ? 30 : 0))
+            }
+        }
+    }
+
+    Label {
+        id: errorLabel
+        objectName: "fieldError"
+        anchors.top: box.bottom
+        anchors.topMargin: 6
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.right: parent.right
+        visible: root.shownError !== ""
+        text: root.shownError
+        color: "#EF4444"
+        font.pixelSize: 12
+        wrapMode: Text.WordWrap
+    }
+
+    FontMetrics {
+        id: fontMetrics
+        font.pixelSize: 15
+    }
+}

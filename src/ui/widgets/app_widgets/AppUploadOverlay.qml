@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zorlen
+
+// Dims the whole window while an upload runs: spinner, label and progress bar on a glass card.
+Item {
+    id: root
+
+    property real progress: 0
+    property string label: ""
+    // Covers the whole window, title bar included; false keeps it inside its parent.
+    property bool coverWindow: true
+
+    readonly property bool active: progress > 0
+
+    parent: coverWindow && Overlay.overlay ? Overlay.overlay : parent
+    anchors.fill: active ? parent : undefined
+    width: active ? undefined : 0
+    height: active ? undefined : 0
+    visible: active
+    z: 1000
+    implicitWidth: 0
+    implicitHeight: 0
+
+    Accessible.role: Accessible.ProgressBar
+    Accessible.name: label
+
+    Rectangle {
+        objectName: "uploadOverlayDim"
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
+    // Blocks every press, wheel and hover below.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    AppGlassCard {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 340)
+        insets: 30
+        borderRadius: 25
+        blur: 15
+
+        Column {
+            width: parent.width
+            spacing: 0
+
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: root.active
+                Material.accent: "#6366F1"
+            }
+            Item { width: 1; height: 20 }
+            Label {
+                objectName: "uploadOverlayLabel"
+                width: parent.width
+                text: root.label
+                color: ThemeConfig.current.text
+                font.pixelSize: 16
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            Item { width: 1; height: 10 }
+            ProgressBar {
+                id: bar
+                objectName: "uploadOverlayBar"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 200
+                height: 8
+                from: 0
+                to: 1
+                value: root.progress
+                background: Rectangle { implicitWidth: 200; implicitHeight: 8; radius: 4; color: "#E2E8F0" }
+                contentItem: Item {
+                    implicitWidth: 200
+                    implicitHeight: 8
+                    Rectangle {
+                        width: bar.visualPosition * parent.width
+                        height: parent.height
+                        radius: 4
+                        color: "#6366F1"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+
+// The confirmation dialog: "ANNULER" closes it, the red button closes it and then confirms.
+Dialog {
+    id: root
+    objectName: "confirmDialog"
+
+    property string message: ""
+    property string confirmLabel: ""
+    property bool confirmed: false
+
+    // Reported once the dialog has closed: true when the confirm button closed it.
+    signal answered(bool confirmed)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 420, 440)
+    modal: true
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 24
+    topPadding: 20
+    // Popups take no LayoutMirroring of their own; their parts mirror with the application's direction.
+    readonly property bool rtl: mirrored || Qt.application.layoutDirection === Qt.RightToLeft
+
+    background: Rectangle {
+        radius: 20
+        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+    }
+
+    header: Label {
+        objectName: "confirmDialogTitle"
+        text: root.title
+        font.bold: true
+        font.pixelSize: 19
+        color: ThemeConfig.current.text
+        padding: 24
+        bottomPadding: 0
+        wrapMode: Text.WordWrap
+        horizontalAlignment: root.rtl ? Text.AlignRight : Text.AlignLeft
+    }
+
+    contentItem: Label {
+        objectName: "confirmDialogMessage"
+        text: root.message
+        color: ThemeConfig.current.text
+        font.pixelSize: 15
+        wrapMode: Text.WordWrap
+        horizontalAlignment: root.rtl ? Text.AlignRight : Text.AlignLeft
+    }
+
+    footer: Item {
+        LayoutMirroring.enabled: root.rtl
+        LayoutMirroring.childrenInherit: true
+        implicitHeight: buttons.implicitHeight + 32
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Button {
+                objectName: "confirmDialogCancel"
+                text: "ANNULER"
+                flat: true
+                Accessible.name: text
+                Material.foreground: "#64748B"
+                onClicked: root.close()
+            }
+            Button {
+                objectName: "confirmDialogConfirm"
+                text: root.confirmLabel
+                Accessible.name: text
+                topInset: 0
+                bottomInset: 0
+                leftPadding: 20
+                rightPadding: 20
+                contentItem: Label {
+                    text: root.confirmLabel
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 15
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 10
+                    color: parent.down ? "#DC2626" : "#EF4444"
+                }
+                onClicked: {
+                    root.confirmed = true
+                    root.close()
+                }
+            }
+        }
+    }
+
+    onClosed: answered(confirmed)
+}

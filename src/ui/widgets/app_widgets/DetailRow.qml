@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorlen
+
+// A label at the start and its value at the end, the value cut with an ellipsis when too long.
+Item {
+    id: root
+
+    property string label: ""
+    property string value: ""
+    property bool isBold: false
+
+    width: parent ? parent.width : implicitWidth
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight + 14
+    Layout.fillWidth: true
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.topMargin: 7
+        anchors.bottomMargin: 7
+        spacing: 12
+
+        Label {
+            text: root.label
+            color: "#64748B"
+            font.pixelSize: 13
+        }
+        Label {
+            objectName: "detailRowValue"
+            Layout.fillWidth: true
+            text: root.value
+            color: ThemeConfig.current.text
+            font.pixelSize: 13
+            font.weight: root.isBold ? Font.Bold : Font.DemiBold
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Shapes
+
+// Small line icons drawn on a 24 x 24 grid; directional ones turn round in right-to-left layouts.
+Item {
+    id: root
+
+    property string name: ""
+    property real size: 24
+    property color color: "#64748B"
+    property real strokeWidth: 2
+    // Arrows point the other way when the layout is mirrored.
+    property bool mirrored: LayoutMirroring.enabled && (name === "arrow_back" || name === "chevron_right")
+
+    readonly property var paths: ({
+        "search": "M17 10.5a6.5 6.5 0 1 1-13 0a6.5 6.5 0 1 1 13 0M15.5 15.5L20 20",
+        "close": "M6 6L18 18M18 6L6 18",
+        "check": "M5 12.5L10 17.5L19 7",
+        "download": "M12 4v11M7 10.5l5 5l5-5M5 19.5h14",
+        "upload": "M12 16V5M7 9.5l5-5l5 5M5 19.5h14",
+        "arrow_back": "M19 12H5M11 6l-6 6l6 6",
+        "chevron_right": "M9.5 6l6 6l-6 6",
+        "image": "M4 5h16v14H4zM4 16l5-5l4 4l3-3l4 4M16.5 9a1.5 1.5 0 1 1-3 0a1.5 1.5 0 1 1 3 0",
+        "broken_image": "M4 12V5h16v6M20 15v4H4v-3M4 12l3-2l3 3l3-3l2 2M13 17l3-3l4 3",
+        "error": "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0M12 7.5v5.5M12 16.2v.3",
+        "info": "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0M12 11v6M12 7.7v.3",
+        "pdf": "M6 3h8l4 4v14H6zM14 3v4h4M8.5 16.5v-4h1.3a1.2 1.2 0 0 1 0 2.4H8.5M12.5 12.5v4h.8a1.6 1.6 0 0 0 1.6-1.6v-.8a1.6 1.6 0 0 0-1.6-1.6z",
+        "document": "M6 3h8l4 4v14H6zM14 3v4h4M9 12.5h6M9 16h6",
+        "camera": "M4 8h3.5l1.5-2.5h6l1.5 2.5H20v11H4zM15.5 13a3.5 3.5 0 1 1-7 0a3.5 3.5 0 1 1 7 0",
+        "person": "M16 8a4 4 0 1 1-8 0a4 4 0 1 1 8 0M4.5 20c1-4 4-5.5 7.5-5.5s6.5 1.5 7.5 5.5",
+        "add": "M12 5v14M5 12h14",
+        "delete": "M5 7h14M10 4h4M7 7l1 13h8l1-13M10.5 11v6M13.5 11v6",
+        "edit": "M4 20l1-4.5L15.5 5l3.5 3.5L8.5 19zM13.5 7l3.5 3.5",
+        "inbox": "M4 13l2.5-8h11l2.5 8v6H4zM4 13h5l1 2h4l1-2h5",
+        "car": "M5 16.5v-4.5l2-5h10l2 5v4.5zM3.5 12h17M7 16.5v2.5M17 16.5v2.5M7.5 14.2h.5M16 14.2h.5",
+        "visibility": "M2.5 12c2.5-4.5 6-6.5 9.5-6.5s7 2 9.5 6.5c-2.5 4.5-6 6.5-9.5 6.5s-7-2-9.5-6.5zM15 12a3 3 0 1 1-6 0a3 3 0 1 1 6 0",
+        "lock": "M6 11h12v9H6zM8.5 11V8a3.5 3.5 0 0 1 7 0v3",
+        "email": "M3.5 6h17v12h-17zM3.5 6.5l8.5 6.5l8.5-6.5",
+        "phone": "M6.5 4h3l1.5 4l-2 1.5c1 2.2 2.8 4 5 5l1.5-2l4 1.5v3c0 1-1 2-2 2C11 19 5 13 4.5 6c0-1 1-2 2-2z",
+        "calendar": "M4 6h16v14H4zM4 10h16M8 3.5v4M16 3.5v4",
+        "money": "M3 7h18v10H3zM14.5 12a2.5 2.5 0 1 1-5 0a2.5 2.5 0 1 1 5 0M6 10v4M18 10v4",
+        "warning": "M12 4l9 16H3zM12 10v4.5M12 17.2v.3",
+        "refresh": "M19 12a7 7 0 1 1-2-4.9M19 4.5v3.5h-3.5",
+        "tune": "M4 7h10M18 7h2M4 17h4M12 17h8M16 5v4M10 15v4",
+        "arrow_drop_down": "M7 10l5 5l5-5z"
+    })
+    // Drawn filled rather than stroked.
+    readonly property bool filled: name === "arrow_drop_down"
+
+    implicitWidth: size
+    implicitHeight: size
+    width: size
+    height: size
+    visible: name !== ""
+    // Multisampled at the icon's own size, so the scaled strokes stay smooth.
+    layer.enabled: true
+    layer.samples: 4
+    layer.smooth: true
+
+    Shape {
+        width: 24
+        height: 24
+        scale: root.size / 24
+        transformOrigin: Item.TopLeft
+        transform: Scale { origin.x: 12; xScale: root.mirrored ? -1 : 1 }
+
+        ShapePath {
+            strokeColor: root.filled ? "transparent" : root.color
+            strokeWidth: root.strokeWidth
+            fillColor: root.filled ? root.color : "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: root.paths[root.name] || "" }
+        }
+    }
+}

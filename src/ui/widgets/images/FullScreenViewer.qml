@@ -1,0 +1,11 @@
+import QtQuick
+import Zorlen
+
+// The zoomable picture of a server path, fitted to its space.
+ZoomableImage {
+    property string path: ""
+
+    source: ImageService.normalizeUrl(path)
+    errorText: "Impossible de charger l'image"
+    errorIconColor: "#EF4444"
+}
