@@ -57,7 +57,7 @@ QByteArray photo(int index, const QImage &noise)
     return bytes;
 }
 
-QString upload(QNetworkAccessManager &nam, const ApiStub &stub, const QByteArray &token, int index, const QByteArray &bytes)
+QNetworkReply *upload(QNetworkAccessManager &nam, const ApiStub &stub, const QByteArray &token, int index, const QByteArray &bytes)
 {
     QNetworkRequest request(QUrl(stub.baseUrl().toString() + QStringLiteral("/api/upload")));
     request.setRawHeader("Authorization", "Bearer " + token);
@@ -70,10 +70,7 @@ QString upload(QNetworkAccessManager &nam, const ApiStub &stub, const QByteArray
     multi->append(part);
     QNetworkReply *reply = nam.post(request, multi);
     multi->setParent(reply);
-    QCoro::waitFor(qCoro(reply).waitForFinished());
-    const QString url = QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("url")).toString();
-    reply->deleteLater();
-    return url;
+    return reply;
 }
 
 qint64 residentKiB()
@@ -161,12 +158,18 @@ int main(int argc, char *argv[])
     }
     QNetworkAccessManager nam;
     const QByteArray token = stub.issueToken(QString(), QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600).toUtf8();
-    QStringList paths;
+    QList<QNetworkReply *> uploads;
     qint64 uploadedBytes = 0;
     for (int i = 0; i < Count; ++i) {
         const QByteArray bytes = photo(i, noise);
         uploadedBytes += bytes.size();
-        paths << upload(nam, stub, token, i, bytes);
+        uploads << upload(nam, stub, token, i, bytes); // sent side by side
+    }
+    QStringList paths;
+    for (QNetworkReply *reply : uploads) {
+        QCoro::waitFor(qCoro(reply).waitForFinished());
+        paths << QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("url")).toString();
+        reply->deleteLater();
     }
 
     QTemporaryDir dir;
@@ -201,6 +204,7 @@ int main(int argc, char *argv[])
 
     ImageService::setCacheDirectory({});
     Registry::instance().clear();
+    nam.clearConnectionCache(); // open keep-alive connections would hold the stub's stop
     stub.stop();
     // Failing means the grid did not show or the cache did not serve it; the ratio is reported, not enforced.
     const bool ok = first.ready == Count && second.ready == Count && secondRequests == 0;
