@@ -36,7 +36,7 @@ Page {
                 Accessible.name: "Fermer"
                 ToolTip.text: "Fermer"
                 ToolTip.visible: hovered
-                contentItem: AppIcon { name: "close"; size: 22; color: "white" }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: "white" } }
                 onClicked: Navigator.back()
             }
             Label {
@@ -54,7 +54,7 @@ Page {
                 Accessible.name: "Télécharger"
                 ToolTip.text: "Télécharger"
                 ToolTip.visible: hovered
-                contentItem: AppIcon { name: "download"; size: 22; color: "white" }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: "white" } }
                 onClicked: ImageService.openExternally(root.image)
             }
         }

@@ -21,7 +21,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 Accessible.name: "Retour"
-                contentItem: AppIcon { name: "arrow_back"; size: 22; color: "white" }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
                 onClicked: Navigator.back()
             }
             Label {
@@ -75,7 +75,7 @@ Page {
         height: 72
         enabled: capture.readyForCapture
         Accessible.name: "Prendre la photo"
-        contentItem: AppIcon { name: "camera"; size: 30; color: "#1E293B" }
+        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "camera"; size: 30; color: "#1E293B" } }
         background: Rectangle { radius: 36; color: "white" }
         onClicked: capture.captureToFile(UploadService.newCapturePath())
     }

@@ -43,7 +43,7 @@ Page {
                 Accessible.name: "Retour"
                 ToolTip.text: "Retour"
                 ToolTip.visible: hovered
-                contentItem: AppIcon { name: "arrow_back"; size: 22; color: "white" }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
                 onClicked: Navigator.back()
             }
             Label {
@@ -73,7 +73,7 @@ Page {
                 Accessible.name: "Valider"
                 ToolTip.text: "Valider"
                 ToolTip.visible: hovered
-                contentItem: AppIcon { name: "check"; size: 24; color: "white" }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: "white" } }
                 onClicked: crop.crop()
             }
         }
