@@ -14,7 +14,7 @@ Page {
 
     // Gradient and particles behind everything.
     Item {
-        id: backdrop
+        id: backdropLayer
         anchors.fill: parent
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
@@ -165,7 +165,7 @@ Page {
                 anchors.fill: parent
                 active: GraphicsInfo.api !== GraphicsInfo.Software
                 sourceComponent: SplashBlur {
-                    backdrop: backdrop
+                    backdrop: backdropLayer
                     sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
                     cornerRadius: 30
                 }
