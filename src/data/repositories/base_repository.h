@@ -44,13 +44,14 @@ public:
 
 protected:
     /// T is QJsonValue (any body), QJsonObject or QJsonArray; `source` defaults to the verb and path.
+    /// The action and label are named before awaiting: GCC 12 destroys temporaries of an await operand twice.
     template<class T = QJsonValue>
     QCoro::Task<T> get(QString path, QVariantMap queryParameters = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue body = co_await handleError(
-            [client, path, queryParameters] { return client->get(path, queryParameters); },
-            orDefault(source, "GET", path), expectOf<T>());
+        Action action = [client, path, queryParameters] { return client->get(path, queryParameters); };
+        const QString label = orDefault(source, "GET", path);
+        const QJsonValue body = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(body);
     }
 
@@ -58,8 +59,9 @@ protected:
     QCoro::Task<T> post(QString path, QJsonValue body = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path, body] { return client->post(path, body); },
-                                                       orDefault(source, "POST", path), expectOf<T>());
+        Action action = [client, path, body] { return client->post(path, body); };
+        const QString label = orDefault(source, "POST", path);
+        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(answer);
     }
 
@@ -67,8 +69,9 @@ protected:
     QCoro::Task<T> put(QString path, QJsonValue body = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path, body] { return client->put(path, body); },
-                                                       orDefault(source, "PUT", path), expectOf<T>());
+        Action action = [client, path, body] { return client->put(path, body); };
+        const QString label = orDefault(source, "PUT", path);
+        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(answer);
     }
 
@@ -77,9 +80,9 @@ protected:
     QCoro::Task<T> patch(QString path, QJsonValue body = {}, QString contentType = {}, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError(
-            [client, path, body, contentType] { return client->patch(path, body, contentType); },
-            orDefault(source, "PATCH", path), expectOf<T>());
+        Action action = [client, path, body, contentType] { return client->patch(path, body, contentType); };
+        const QString label = orDefault(source, "PATCH", path);
+        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(answer);
     }
 
@@ -87,8 +90,9 @@ protected:
     QCoro::Task<T> del(QString path, QString source = {})
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError([client, path] { return client->del(path); },
-                                                       orDefault(source, "DELETE", path), expectOf<T>());
+        Action action = [client, path] { return client->del(path); };
+        const QString label = orDefault(source, "DELETE", path);
+        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(answer);
     }
 
@@ -98,9 +102,9 @@ protected:
                           QString fieldName = QStringLiteral("file"))
     {
         ApiClient *client = requireClient();
-        const QJsonValue answer = co_await handleError(
-            [client, path, file, fieldName] { return client->upload(path, file, fieldName); },
-            orDefault(source, "POST", path), expectOf<T>());
+        Action action = [client, path, file, fieldName] { return client->upload(path, file, fieldName); };
+        const QString label = orDefault(source, "POST", path);
+        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
         co_return as<T>(answer);
     }
 
