@@ -50,7 +50,7 @@ private:
     int _status = 0;
     QByteArray _raw;
     QList<QPair<QByteArray, QByteArray>> _headers;
-    QJsonValue _data;
+    QJsonValue _data{QJsonValue::Undefined};
     QString _decodeError;
 };
 
@@ -101,6 +101,14 @@ struct UploadFile
 };
 
 /// The one client of the REST server: headers, time-outs, the 401 rule; callers get ApiResponse or ApiException.
+///
+/// "Authorization" and "X-Societe-Code" go only to the configured server (scheme, host and port of
+/// the base URL), and "Authorization" never with the sign-in or the agency registration.
+/// A 401 from our server, off the "/login" route, deletes the token, replaces the stack with
+/// "/login" and shows one information toast (unless one is on screen); the request still fails.
+/// It runs once per burst: a burst is every request that left before the rule last ran, so 401s
+/// of requests already in flight are passed on without running it again, while a request sent
+/// afterwards (after a new sign-in) can run it anew.
 class ApiClient : public QObject, public Lifecycle
 {
     Q_OBJECT

@@ -72,7 +72,9 @@ QCoro::Task<AuthService *> AuthService::init()
             co_return nullptr;
         if (token) {
             const std::optional<QJsonObject> claims = decodePayload(*token);
-            const QJsonValue exp = claims ? claims->value(QStringLiteral("exp")) : QJsonValue();
+            if (!claims)
+                throw std::runtime_error("the stored text is not a token");
+            const QJsonValue exp = claims->value(QStringLiteral("exp"));
             if (!exp.isDouble())
                 throw std::runtime_error("the stored token has no expiry");
             // Valid up to and including the instant of "exp"; an expired token stays stored.

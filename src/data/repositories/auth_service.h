@@ -19,6 +19,8 @@ class SecureStore;
 class AuthResult
 {
 public:
+    /// A failure without a message.
+    AuthResult() = default;
     [[nodiscard]] static AuthResult succeeded() { return AuthResult(true, std::nullopt); }
     [[nodiscard]] static AuthResult failed(std::optional<QString> message = std::nullopt)
     {

@@ -44,15 +44,12 @@ public:
 
 protected:
     /// T is QJsonValue (any body), QJsonObject or QJsonArray; `source` defaults to the verb and path.
-    /// The action and label are named before awaiting: GCC 12 destroys temporaries of an await operand twice.
     template<class T = QJsonValue>
     QCoro::Task<T> get(QString path, QVariantMap queryParameters = {}, QString source = {})
     {
         ApiClient *client = requireClient();
         Action action = [client, path, queryParameters] { return client->get(path, queryParameters); };
-        const QString label = orDefault(source, "GET", path);
-        const QJsonValue body = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(body);
+        co_return co_await run<T>(std::move(action), orDefault(source, "GET", path));
     }
 
     template<class T = QJsonValue>
@@ -60,9 +57,7 @@ protected:
     {
         ApiClient *client = requireClient();
         Action action = [client, path, body] { return client->post(path, body); };
-        const QString label = orDefault(source, "POST", path);
-        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(answer);
+        co_return co_await run<T>(std::move(action), orDefault(source, "POST", path));
     }
 
     template<class T = QJsonValue>
@@ -70,9 +65,7 @@ protected:
     {
         ApiClient *client = requireClient();
         Action action = [client, path, body] { return client->put(path, body); };
-        const QString label = orDefault(source, "PUT", path);
-        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(answer);
+        co_return co_await run<T>(std::move(action), orDefault(source, "PUT", path));
     }
 
     /// An empty `contentType` sends "application/merge-patch+json".
@@ -81,9 +74,7 @@ protected:
     {
         ApiClient *client = requireClient();
         Action action = [client, path, body, contentType] { return client->patch(path, body, contentType); };
-        const QString label = orDefault(source, "PATCH", path);
-        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(answer);
+        co_return co_await run<T>(std::move(action), orDefault(source, "PATCH", path));
     }
 
     template<class T = QJsonValue>
@@ -91,9 +82,7 @@ protected:
     {
         ApiClient *client = requireClient();
         Action action = [client, path] { return client->del(path); };
-        const QString label = orDefault(source, "DELETE", path);
-        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(answer);
+        co_return co_await run<T>(std::move(action), orDefault(source, "DELETE", path));
     }
 
     /// Multipart POST with the file as the part `fieldName`.
@@ -103,13 +92,20 @@ protected:
     {
         ApiClient *client = requireClient();
         Action action = [client, path, file, fieldName] { return client->upload(path, file, fieldName); };
-        const QString label = orDefault(source, "POST", path);
-        const QJsonValue answer = co_await handleError(std::move(action), label, expectOf<T>());
-        co_return as<T>(answer);
+        co_return co_await run<T>(std::move(action), orDefault(source, "POST", path));
     }
 
 private:
     [[nodiscard]] ApiClient *requireClient() const;
+
+    template<class T>
+    QCoro::Task<T> run(Action action, QString source)
+    {
+        // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+        QCoro::Task<QJsonValue> task = handleError(std::move(action), std::move(source), expectOf<T>());
+        const QJsonValue answer = co_await std::move(task);
+        co_return as<T>(answer);
+    }
 
     [[nodiscard]] static QString orDefault(const QString &source, const char *verb, const QString &path)
     {
