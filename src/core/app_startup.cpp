@@ -1,13 +1,21 @@
 #include "app_startup.h"
 
-#include "app_translations.h"
-
 #include "api_client.h"
+#include "app_translations.h"
+#include "audit_log_repository.h"
 #include "auth_service.h"
+#include "client_repository.h"
+#include "dashboard_repository.h"
 #include "data_refresh_service.h"
+#include "etat_des_lieux_repository.h"
+#include "location_repository.h"
 #include "navigator.h"
+#include "paiement_repository.h"
 #include "registry.h"
+#include "settings_repository.h"
 #include "settings_service.h"
+#include "user_repository.h"
+#include "voiture_repository.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -66,10 +74,26 @@ void applyLanguage(const QString &language, QQmlEngine *engine)
 /// The nine repositories every screen may look up, in this order: AuditLogRepository,
 /// VoitureRepository, UserRepository, ClientRepository, LocationRepository, DashboardRepository,
 /// SettingsRepository, PaiementRepository, EtatDesLieuxRepository, each given the ApiClient.
+template<class T>
+void putRepository(Registry &registry, ApiClient *api)
+{
+    auto repository = std::make_unique<T>();
+    repository->setApiClient(api);
+    registry.put(std::move(repository));
+}
+
 void registerRepositories(Registry &registry)
 {
-    [[maybe_unused]] ApiClient *api = registry.find<ApiClient>();
-    // The repository classes arrive with the data layer; they are put here in the order above.
+    ApiClient *api = registry.find<ApiClient>();
+    putRepository<AuditLogRepository>(registry, api);
+    putRepository<VoitureRepository>(registry, api);
+    putRepository<UserRepository>(registry, api);
+    putRepository<ClientRepository>(registry, api);
+    putRepository<LocationRepository>(registry, api);
+    putRepository<DashboardRepository>(registry, api);
+    putRepository<SettingsRepository>(registry, api);
+    putRepository<PaiementRepository>(registry, api);
+    putRepository<EtatDesLieuxRepository>(registry, api);
 }
 
 } // namespace

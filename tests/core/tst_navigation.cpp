@@ -1,4 +1,17 @@
+#include "api_client.h"
 #include "app_pages.h"
+#include "audit_log_repository.h"
+#include "auth_service.h"
+#include "client_repository.h"
+#include "dashboard_repository.h"
+#include "data_refresh_service.h"
+#include "etat_des_lieux_repository.h"
+#include "infraction_repository.h"
+#include "location_repository.h"
+#include "paiement_repository.h"
+#include "settings_repository.h"
+#include "user_repository.h"
+#include "voiture_repository.h"
 #include "navigator.h"
 #include "registry.h"
 #include "settings_service.h"
@@ -193,6 +206,29 @@ private slots:
         ThemeConfig::instance().setMode(ThemeConfig::Dark);
         QVERIFY(app.screenshot(QStringLiteral("Frame-dark-fr")));
         ThemeConfig::instance().setMode(ThemeConfig::System);
+    }
+
+    void startUpRegistersTheServicesAndTheNineRepositories()
+    {
+        TestApp app;
+        QVERIFY(app.startServices());
+        Registry &r = Registry::instance();
+        auto *api = r.find<ApiClient>();
+        QVERIFY(r.find<SettingsService>());
+        QVERIFY(r.find<AuthService>());
+        QVERIFY(!r.find<AuthService>()->isLoggedIn());
+        QCOMPARE(r.find<AuditLogRepository>()->apiClient(), api);
+        QCOMPARE(r.find<VoitureRepository>()->apiClient(), api);
+        QCOMPARE(r.find<UserRepository>()->apiClient(), api);
+        QCOMPARE(r.find<ClientRepository>()->apiClient(), api);
+        QCOMPARE(r.find<LocationRepository>()->apiClient(), api);
+        QCOMPARE(r.find<DashboardRepository>()->apiClient(), api);
+        QCOMPARE(r.find<SettingsRepository>()->apiClient(), api);
+        QCOMPARE(r.find<PaiementRepository>()->apiClient(), api);
+        QCOMPARE(r.find<EtatDesLieuxRepository>()->apiClient(), api);
+        QCOMPARE(r.find<DataRefreshService>()->rentalUpdates(), 0);
+        // The screens that need it register this one themselves.
+        QVERIFY_THROWS_EXCEPTION(RegistryError, r.find<InfractionRepository>());
     }
 
     void storedArabicOpensRightToLeft()
