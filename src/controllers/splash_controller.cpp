@@ -17,7 +17,7 @@ void SplashController::onReady()
     if (_started)
         return;
     _started = true;
-    QTimer::singleShot(WaitMs, this, &SplashController::_navigateToNext);
+    QTimer::singleShot(WaitMs, Qt::PreciseTimer, this, &SplashController::_navigateToNext);
 }
 
 QString SplashController::nextRoute() const

@@ -66,8 +66,8 @@ void Registry::scheduleReady(Entry &entry)
         return;
     _readyScheduled = true;
     if (_frameSource && _frameSource->isVisible()) {
-        connect(_frameSource, &QQuickWindow::frameSwapped, this, &Registry::flushReady,
-                Qt::SingleShotConnection);
+        _readyConnection = connect(_frameSource, &QQuickWindow::frameSwapped, this, &Registry::flushReady,
+                                   Qt::SingleShotConnection);
         _frameSource->update();
     } else {
         QTimer::singleShot(0, this, &Registry::flushReady);
@@ -89,7 +89,17 @@ void Registry::flushReady()
 
 void Registry::setFrameSource(QQuickWindow *window)
 {
+    if (_frameSource == window)
+        return;
+    // A wait on the old window's next frame would never end: run what was pending on the new one.
+    const bool pending = _readyScheduled;
+    disconnect(_readyConnection);
+    _readyScheduled = false;
     _frameSource = window;
+    if (pending) {
+        _readyScheduled = true;
+        QTimer::singleShot(0, this, &Registry::flushReady);
+    }
 }
 
 QObject *Registry::find(const QString &typeName)

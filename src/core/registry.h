@@ -200,4 +200,5 @@ private:
     Scope _lastScope = RunScope;
     QPointer<QQuickWindow> _frameSource;
     bool _readyScheduled = false;
+    QMetaObject::Connection _readyConnection;
 };
