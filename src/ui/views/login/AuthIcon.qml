@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Zorlen
 
 // Line icons of the sign-in and registration screens, drawn on a 24 x 24 grid.
 Item {
@@ -40,22 +40,13 @@ Item {
     width: size
     height: size
 
-    Shape {
+    SvgPathIcon {
         anchors.centerIn: parent
-        width: 24
-        height: 24
-        scale: root.size / 24
-        transform: Scale { origin.x: 12; xScale: root.mirrored ? -1 : 1 }
-        antialiasing: true
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.paths[root.name] || "" }
-        }
+        width: root.size
+        height: root.size
+        pathData: root.paths[root.name] || ""
+        color: root.color
+        strokeWidth: root.strokeWidth
+        mirrored: root.mirrored
     }
 }

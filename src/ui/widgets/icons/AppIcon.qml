@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Zorlen
 
 // Small line icons drawn on a 24 x 24 grid; directional ones turn round in right-to-left layouts.
 Item {
@@ -52,25 +52,12 @@ Item {
     width: size
     height: size
     visible: name !== ""
-    // Multisampled at the icon's own size, so the scaled strokes stay smooth.
-    layer.enabled: true
-    layer.samples: 4
-    layer.smooth: true
-
-    Shape {
-        width: 24
-        height: 24
-        scale: root.size / 24
-        transformOrigin: Item.TopLeft
-        transform: Scale { origin.x: 12; xScale: root.mirrored ? -1 : 1 }
-
-        ShapePath {
-            strokeColor: root.filled ? "transparent" : root.color
-            strokeWidth: root.strokeWidth
-            fillColor: root.filled ? root.color : "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.paths[root.name] || "" }
-        }
+    SvgPathIcon {
+        anchors.fill: parent
+        pathData: root.paths[root.name] || ""
+        color: root.color
+        strokeWidth: root.strokeWidth
+        filled: root.filled
+        mirrored: root.mirrored
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Zorlen
 
 // Line icons of the administrator shell (bar, toolbar, offline screen) on a 24 x 24 grid.
 Item {
@@ -35,26 +35,12 @@ Item {
     width: size
     height: size
     visible: name !== ""
-    // Multisampled so that the scaled strokes stay smooth; the software renderer draws smooth
-    // paths itself and would keep a stale layer when the colour changes.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-    layer.samples: 4
-    layer.smooth: true
 
-    Shape {
-        width: 24
-        height: 24
-        scale: root.size / 24
-        transformOrigin: Item.TopLeft
-        transform: Scale { origin.x: 12; xScale: root.mirrored ? -1 : 1 }
-
-        ShapePath {
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: root.paths[root.name] || "" }
-        }
+    SvgPathIcon {
+        anchors.fill: parent
+        pathData: root.paths[root.name] || ""
+        color: root.color
+        strokeWidth: root.strokeWidth
+        mirrored: root.mirrored
     }
 }
