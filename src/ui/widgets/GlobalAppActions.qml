@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
-import "../views/admin/layout" as Shell
 
 // The shared toolbar actions at the end of a page's top bar: refresh, theme, language,
 // page information, data-deletion page and sign-out, in that order.
@@ -55,7 +54,7 @@ RowLayout {
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
-                Shell.ShellIcon {
+                AppIcon {
                     objectName: button.objectName + "Icon"
                     anchors.centerIn: parent
                     name: button.modelData.icon

@@ -29,7 +29,7 @@ Page {
                 objectName: "registerBackButton"
                 Accessible.name: qsTr("back_to_login")
                 onClicked: Navigator.back()
-                contentItem: AuthIcon { name: "arrow_back"; size: 24; color: "white" }
+                contentItem: AppIcon { name: "arrow_back"; size: 24; color: "white" }
             }
             Label {
                 text: qsTr("create_company_title")
@@ -84,7 +84,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 96; implicitHeight: 96; radius: 48
                 color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.1)
-                AuthIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
+                AppIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
             }
             Label {
                 text: qsTr("welcome_exclamation")
@@ -250,7 +250,7 @@ Page {
         Rectangle {
             implicitWidth: 40; implicitHeight: 40; radius: 12
             color: Qt.rgba(1, 1, 1, 0.18)
-            AuthIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
+            AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
         }
         Label {
             text: feature.text
@@ -291,7 +291,7 @@ Page {
                     Rectangle {
                         implicitWidth: 72; implicitHeight: 72; radius: 20
                         color: Qt.rgba(1, 1, 1, 0.2)
-                        AuthIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
+                        AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
                     }
                     Label {
                         text: qsTr("your_agency_digitalized")

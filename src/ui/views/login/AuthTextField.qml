@@ -60,7 +60,7 @@ ColumnLayout {
                                             : (ThemeConfig.dark ? "#334155" : "#E2E8F0")
         }
 
-        AuthIcon {
+        AppIcon {
             name: root.icon
             size: 20
             color: input.activeFocus ? ThemeConfig.current.primary : ThemeConfig.current.secondaryText
@@ -80,7 +80,7 @@ ColumnLayout {
             implicitHeight: 40
             Accessible.name: root.masked ? "Afficher le mot de passe" : "Masquer le mot de passe"
             onClicked: root.toggleMask()
-            contentItem: AuthIcon {
+            contentItem: AppIcon {
                 name: (root.masked === root.crossedEyeWhileMasked) ? "visibility_off" : "visibility"
                 size: 20
                 color: ThemeConfig.current.secondaryText

@@ -123,7 +123,7 @@ Page {
             ToolTip.visible: hovered
             ToolTip.text: qsTr("server_configuration")
             onClicked: page.openSettings()
-            contentItem: AuthIcon { name: "settings"; size: 28; color: ThemeConfig.current.secondaryText }
+            contentItem: AppIcon { name: "settings"; size: 28; color: ThemeConfig.current.secondaryText }
         }
     }
 
@@ -158,7 +158,7 @@ Page {
             anchors.fill: parent
             anchors.margins: 12
             spacing: 10
-            AuthIcon { name: "error"; size: 20; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
+            AppIcon { name: "error"; size: 20; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
             Label {
                 objectName: "loginErrorText"
                 text: Registry.find("LoginController") ? Registry.find("LoginController").errorMessage : ""
@@ -176,7 +176,7 @@ Page {
         implicitHeight: 80
         radius: 40
         color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.12)
-        AuthIcon { anchors.centerIn: parent; name: "car"; size: 40; color: ThemeConfig.current.primary }
+        AppIcon { anchors.centerIn: parent; name: "car"; size: 40; color: ThemeConfig.current.primary }
     }
 
     component PasswordField: AuthTextField {
@@ -293,7 +293,7 @@ Page {
                     Rectangle {
                         implicitWidth: 44; implicitHeight: 44; radius: 12
                         color: ThemeConfig.current.primary
-                        AuthIcon { anchors.centerIn: parent; name: "rocket"; size: 24; color: "white" }
+                        AppIcon { anchors.centerIn: parent; name: "rocket"; size: 24; color: "white" }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -311,7 +311,7 @@ Page {
                             Layout.fillWidth: true; wrapMode: Text.WordWrap
                         }
                     }
-                    AuthIcon { name: "arrow_forward"; size: 20; color: ThemeConfig.current.primary }
+                    AppIcon { name: "arrow_forward"; size: 20; color: ThemeConfig.current.primary }
                 }
             }
         }
@@ -348,7 +348,7 @@ Page {
                         Rectangle {
                             implicitWidth: 64; implicitHeight: 64; radius: 18
                             color: Qt.rgba(1, 1, 1, 0.2)
-                            AuthIcon { anchors.centerIn: parent; name: "rocket"; size: 36; color: "white" }
+                            AppIcon { anchors.centerIn: parent; name: "rocket"; size: 36; color: "white" }
                         }
                         Label {
                             text: qsTr("start_with_zorlen_today")
@@ -379,7 +379,7 @@ Page {
                                     color: ThemeConfig.current.primary
                                     font.pixelSize: 15; font.weight: Font.Bold
                                 }
-                                AuthIcon { name: "arrow_forward"; size: 18; color: ThemeConfig.current.primary }
+                                AppIcon { name: "arrow_forward"; size: 18; color: ThemeConfig.current.primary }
                             }
                             leftPadding: 22; rightPadding: 22; topPadding: 14; bottomPadding: 14
                         }
@@ -411,7 +411,7 @@ Page {
                     radius: 45
                     color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.12)
                     visible: avatar.status !== Image.Ready
-                    AuthIcon { objectName: "avatarPlaceholder"; anchors.centerIn: parent; name: "person"; size: 50; color: ThemeConfig.current.primary }
+                    AppIcon { objectName: "avatarPlaceholder"; anchors.centerIn: parent; name: "person"; size: 50; color: ThemeConfig.current.primary }
                 }
                 Image {
                     id: avatar
@@ -457,7 +457,7 @@ Page {
                     id: chipRow
                     anchors.centerIn: parent
                     spacing: 6
-                    AuthIcon { name: "business"; size: 16; color: ThemeConfig.current.primary }
+                    AppIcon { name: "business"; size: 16; color: ThemeConfig.current.primary }
                     Label {
                         objectName: "societeCodeChipText"
                         text: page.controller && page.controller.societeCode.length > 0 ? page.controller.societeCode

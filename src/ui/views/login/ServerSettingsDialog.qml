@@ -68,7 +68,7 @@ Popup {
             Rectangle {
                 implicitWidth: 44; implicitHeight: 44; radius: 12
                 color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.12)
-                AuthIcon { anchors.centerIn: parent; name: "server"; size: 24; color: ThemeConfig.current.primary }
+                AppIcon { anchors.centerIn: parent; name: "server"; size: 24; color: ThemeConfig.current.primary }
             }
             Label {
                 text: qsTr("server_configuration")

@@ -4,7 +4,6 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Qt5Compat.GraphicalEffects
 import Zorlen
-import "../../views/admin/layout" as Shell
 
 // Full-screen page shown while the server cannot be reached: a retry, and the server
 // address, which can be changed before retrying without leaving the session.
@@ -85,7 +84,7 @@ Item {
                     height: 112
                     radius: 56
                     color: Qt.rgba(root.alertColor.r, root.alertColor.g, root.alertColor.b, 0.12)
-                    Shell.ShellIcon {
+                    AppIcon {
                         anchors.centerIn: parent
                         name: "cloud_off"
                         size: 64
@@ -145,7 +144,7 @@ Item {
                     contentItem: RowLayout {
                         spacing: 10
                         Item { Layout.fillWidth: true }
-                        Shell.ShellIcon { name: "refresh"; size: 22; color: "white" }
+                        AppIcon { name: "refresh"; size: 22; color: "white" }
                         Label {
                             text: retryButton.text
                             color: "white"
@@ -166,7 +165,7 @@ Item {
                     onClicked: settingsDialog.open()
                     contentItem: RowLayout {
                         spacing: 8
-                        Shell.ShellIcon { name: "dns"; size: 20; color: root.slate }
+                        AppIcon { name: "dns"; size: 20; color: root.slate }
                         Label {
                             text: serverButton.text
                             color: root.slate
@@ -208,7 +207,7 @@ Item {
 
             RowLayout {
                 spacing: 10
-                Shell.ShellIcon { name: "dns"; size: 24; color: root.indigo }
+                AppIcon { name: "dns"; size: 24; color: root.indigo }
                 Label {
                     Layout.fillWidth: true
                     text: qsTr("server_settings")
@@ -287,7 +286,7 @@ Item {
                     anchors.leftMargin: 14
                     anchors.rightMargin: 14
                     spacing: 10
-                    Shell.ShellIcon { name: "computer"; size: 20; color: root.slate }
+                    AppIcon { name: "computer"; size: 20; color: root.slate }
                     TextField {
                         id: hostField
                         objectName: "offlineHostField"
@@ -327,7 +326,7 @@ Item {
                     anchors.leftMargin: 14
                     anchors.rightMargin: 14
                     spacing: 10
-                    Shell.ShellIcon { name: "connector"; size: 20; color: root.slate }
+                    AppIcon { name: "connector"; size: 20; color: root.slate }
                     TextField {
                         id: portField
                         objectName: "offlinePortField"

@@ -10,7 +10,8 @@ Item {
     property color color: "#64748B"
     property real strokeWidth: 2
     // Arrows point the other way when the layout is mirrored.
-    property bool mirrored: LayoutMirroring.enabled && (name === "arrow_back" || name === "chevron_right")
+    property bool mirrored: LayoutMirroring.enabled
+                            && ["arrow_back", "arrow_forward", "chevron_right", "logout"].indexOf(name) >= 0
 
     readonly property var paths: ({
         "search": "M17 10.5a6.5 6.5 0 1 1-13 0a6.5 6.5 0 1 1 13 0M15.5 15.5L20 20",
@@ -42,7 +43,30 @@ Item {
         "warning": "M12 4l9 16H3zM12 10v4.5M12 17.2v.3",
         "refresh": "M19 12a7 7 0 1 1-2-4.9M19 4.5v3.5h-3.5",
         "tune": "M4 7h10M18 7h2M4 17h4M12 17h8M16 5v4M10 15v4",
-        "arrow_drop_down": "M7 10l5 5l5-5z"
+        "arrow_drop_down": "M7 10l5 5l5-5z",
+        "dashboard": "M4 4h7v9H4zM13 4h7v5h-7zM13 11h7v9h-7zM4 15h7v5H4z",
+        "assignment": "M6 5h12v16H6zM9.5 3h5v4h-5zM9 11h6M9 14.5h6M9 18h3.5",
+        "account_balance_wallet": "M4 8h16v12H4zM4 8l11-4l1.5 4M14 12h6v4h-6zM16.7 14h.3",
+        "admin_panel_settings": "M12 3l8 3v5.5c0 4.8-3.4 8.4-8 9.5c-4.6-1.1-8-4.7-8-9.5V6zM8.5 12l2.5 2.5l4.5-4.5",
+        "light_mode": "M16 12a4 4 0 1 1-8 0a4 4 0 1 1 8 0M12 2.5v2M12 19.5v2M2.5 12h2M19.5 12h2M5.3 5.3l1.4 1.4M17.3 17.3l1.4 1.4M5.3 18.7l1.4-1.4M17.3 6.7l1.4-1.4",
+        "dark_mode": "M19.5 14.5A8 8 0 1 1 9.5 4.5a6.3 6.3 0 0 0 10 10z",
+        "language": "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0M3.5 12h17M12 3c2.4 2.6 3.5 5.6 3.5 9s-1.1 6.4-3.5 9M12 3c-2.4 2.6-3.5 5.6-3.5 9s1.1 6.4 3.5 9",
+        "privacy_tip": "M12 3l8 3v5.5c0 4.8-3.4 8.4-8 9.5c-4.6-1.1-8-4.7-8-9.5V6zM12 11v5M12 7.8v.3",
+        "logout": "M10 4H5v16h5M15 8l4 4l-4 4M19 12H9.5",
+        "cloud_off": "M9 6.6A6 6 0 0 1 18 10.5a3.8 3.8 0 0 1 2 6.8M16 18H7a4.5 4.5 0 0 1-1.3-8.8M3.5 3.5l17 17",
+        "dns": "M4 4h16v6H4zM4 14h16v6H4zM7.5 7h.5M7.5 17h.5",
+        "computer": "M4 5h16v11H4zM2.5 19.5h19",
+        "connector": "M8 3v4M16 3v4M5.5 7h5v4.5a2.5 2.5 0 0 1-5 0zM13.5 7h5v4.5a2.5 2.5 0 0 1-5 0zM8 14v7M16 14v7",
+        "business": "M4 20V6h9v14M13 10h7v10M2.5 20h19M7 9.5h1M9.5 9.5h1M7 13h1M9.5 13h1M7 16.5h1M9.5 16.5h1M16 13.5h1M16 16.5h1",
+        "visibility_off": "M2.5 12c2.5-4.5 6-6.5 9.5-6.5s7 2 9.5 6.5c-2.5 4.5-6 6.5-9.5 6.5s-7-2-9.5-6.5zM15 12a3 3 0 1 1-6 0a3 3 0 1 1 6 0M4 4l16 16",
+        "settings": "M12 8.5a3.5 3.5 0 1 1 0 7a3.5 3.5 0 1 1 0-7M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1",
+        "server": "M4 4h16v6H4zM4 14h16v6H4zM7.5 7h.5M7.5 17h.5",
+        "rocket": "M12 3c3.5 2 5 5.5 5 9.5l-2 3.5H9l-2-3.5C7 8.5 8.5 5 12 3zM13.5 10a1.5 1.5 0 1 1-3 0a1.5 1.5 0 1 1 3 0M9 16l-2.5 3.5M15 16l2.5 3.5M12 16v5",
+        "arrow_forward": "M5 12h14M13 6l6 6l-6 6",
+        "chart": "M4 20h16M6 16v-4M10 16V8M14 16v-6M18 16V5",
+        "place": "M12 21s-6.5-6-6.5-11a6.5 6.5 0 0 1 13 0c0 5-6.5 11-6.5 11zM14.5 10a2.5 2.5 0 1 1-5 0a2.5 2.5 0 1 1 5 0",
+        "badge": "M4 6h16v13H4zM8 11a1.8 1.8 0 1 1 0 .1M6 16c.5-1.5 1.5-2 2-2s1.5.5 2 2M13 10h4M13 13h4",
+        "receipt": "M6 3h12v18l-3-2l-3 2l-3-2l-3 2zM9 8h6M9 12h6M9 16h3"
     })
     // Drawn filled rather than stroked.
     readonly property bool filled: name === "arrow_drop_down"

@@ -100,7 +100,7 @@ Item {
                         rowSpacing: 4
                         columnSpacing: 10
 
-                        ShellIcon {
+                        AppIcon {
                             Layout.alignment: Qt.AlignCenter
                             name: item.modelData.icon
                             size: 24
