@@ -324,9 +324,13 @@ bool ApiStub::start(quint16 port)
         return false;
     auto server = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker each; room for several clients at once.
-    server->new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server->set_payload_max_length(64 * 1024 * 1024);
     server->set_tcp_nodelay(true); // headers and body go out in separate writes; no 40 ms stalls
+    // A server that closes a kept-alive connection after a few requests races the client's next
+    // request on it ("connection closed"); real servers allow many, so does the stub.
+    server->set_keep_alive_max_count(100000);
+    server->set_keep_alive_timeout(2);
     const auto handler = [this](const httplib::Request &req, httplib::Response &res) { handle(req, res); };
     server->Get(".*", handler);
     server->Post(".*", handler);
