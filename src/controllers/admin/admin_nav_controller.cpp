@@ -1,5 +1,6 @@
 #include "admin_nav_controller.h"
 
+#include "audit_log_controller.h"
 #include "data_refresh_service.h"
 #include "network_state_controller.h"
 #include "settings_controller.h"
@@ -109,6 +110,7 @@ void registerBackOfficeControllers()
 {
     // Registering each one starts its first load; a registered type keeps its instance.
     Registry &registry = Registry::instance();
+    registry.put(std::make_unique<AuditLogController>());
     registry.put(std::make_unique<SettingsController>());
 }
 
