@@ -4,6 +4,7 @@
 #include "data_refresh_service.h"
 #include "network_state_controller.h"
 #include "settings_controller.h"
+#include "voiture_controller.h"
 
 #include <QDebug>
 #include <QFile>
@@ -112,6 +113,7 @@ void registerBackOfficeControllers()
     Registry &registry = Registry::instance();
     registry.put(std::make_unique<AuditLogController>());
     registry.put(std::make_unique<SettingsController>());
+    registry.put(std::make_unique<VoitureController>());
 }
 
 AdminLayoutControllers registerAdminLayoutControllers()
