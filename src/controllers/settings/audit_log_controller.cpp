@@ -5,6 +5,7 @@
 #include "pagination_utils.h"
 #include "toast_service.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QSet>
 
@@ -81,6 +82,14 @@ QCoro::Task<QJsonObject> AuditLogController::request(int page, std::optional<QSt
     co_return co_await std::move(task);
 }
 
+bool AuditLogController::hasRepository() const
+{
+    // Pages opened without the data layer (start-up without repositories) stay quiet.
+    if (!_repository)
+        qWarning() << "AuditLogController: no AuditLogRepository registered, the log is not loaded";
+    return _repository != nullptr;
+}
+
 QList<AuditLog> AuditLogController::readEntries(const QJsonValue &body)
 {
     QList<AuditLog> entries;
@@ -94,7 +103,7 @@ QList<AuditLog> AuditLogController::readEntries(const QJsonValue &body)
 
 QCoro::Task<> AuditLogController::fetchLiveFeed(bool refresh)
 {
-    if (_isLoading || _closed)
+    if (_isLoading || _closed || !hasRepository())
         co_return;
     if (!refresh && _lastFetchedPage == _currentPage)
         co_return;
@@ -155,7 +164,7 @@ QCoro::Task<> AuditLogController::fetchMore()
 
 QCoro::Task<> AuditLogController::fetchUserLogs(int userId)
 {
-    if (_isLoading || _closed)
+    if (_isLoading || _closed || !hasRepository())
         co_return;
     QPointer<AuditLogController> self(this);
     const quint64 generation = _generation;

@@ -34,7 +34,7 @@ class AuditLogController : public QObject, public Lifecycle
 public:
     static constexpr int PollingSeconds = 60;
 
-    /// Takes AuditLogRepository from the registry; without one every load reports a failure.
+    /// Takes AuditLogRepository from the registry; without one nothing is loaded.
     explicit AuditLogController(QObject *parent = nullptr);
 
     void onInit() override;
@@ -93,6 +93,7 @@ private:
     QCoro::Task<QJsonObject> request(int page, std::optional<QString> action, std::optional<QString> table,
                                      std::optional<int> userId);
     static QList<AuditLog> readEntries(const QJsonValue &body);
+    [[nodiscard]] bool hasRepository() const;
     void setLoading(bool value);
     void setCurrentPage(int value);
     void setHasMore(bool value);

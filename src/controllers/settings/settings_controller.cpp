@@ -78,8 +78,11 @@ int SettingsController::numberDefault(const QString &key)
 SettingsController::SettingsController(QObject *parent) : QObject(parent)
 {
     Registry &registry = Registry::instance();
-    _apiClient = registry.find<ApiClient>();
-    _settingsService = registry.find<SettingsService>();
+    // Found when registered; pages opened without the services load nothing.
+    if (registry.isRegistered<ApiClient>())
+        _apiClient = registry.find<ApiClient>();
+    if (registry.isRegistered<SettingsService>())
+        _settingsService = registry.find<SettingsService>();
     for (const QString &key : formKeys())
         _form.insert(key, QString());
 }
@@ -123,7 +126,7 @@ void SettingsController::save()
 
 QCoro::Task<> SettingsController::fetchConfig()
 {
-    if (_closed)
+    if (_closed || !_apiClient)
         co_return;
     QPointer<SettingsController> self(this);
     setLoading(true);
@@ -200,6 +203,8 @@ QCoro::Task<> SettingsController::saveConfig()
     ApiClient *api = _apiClient;
     std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
     try {
+        if (!api)
+            throw AppError(QStringLiteral("le serveur n'est pas configuré"));
         if (_pickedLogoName) {
             const QByteArray bytes = _logoBytes.value_or(QByteArray());
             // Straight through the API client: the repository's upload helper awaits a temporary
@@ -284,7 +289,7 @@ QString SettingsController::currentLogoUrl() const
     const QString &logo = *_config->logo();
     if (logo.startsWith(QLatin1String("http")))
         return logo;
-    return _settingsService->baseUrl() + logo;
+    return (_settingsService ? _settingsService->baseUrl() : QString()) + logo;
 }
 
 std::optional<int> SettingsController::dayCountMode() const

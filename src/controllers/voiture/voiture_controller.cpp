@@ -8,6 +8,7 @@
 #include "toast_service.h"
 #include "voiture_repository.h"
 
+#include <QDebug>
 #include <QPointer>
 
 namespace {
@@ -94,7 +95,7 @@ QVariantMap VoitureController::listQuery() const
 
 QCoro::Task<> VoitureController::fetchCars(bool reset)
 {
-    if (_closed)
+    if (_closed || !hasRepository())
         co_return;
     QCoro::Task<> task = _cars.fetch(reset);
     co_await std::move(task);
@@ -102,14 +103,22 @@ QCoro::Task<> VoitureController::fetchCars(bool reset)
 
 void VoitureController::reload(bool reset)
 {
-    if (!_closed)
+    if (!_closed && hasRepository())
         _cars.fetch(reset);
 }
 
 void VoitureController::loadMore()
 {
-    if (!_closed)
+    if (!_closed && hasRepository())
         _cars.loadMore();
+}
+
+bool VoitureController::hasRepository() const
+{
+    // Pages opened without the data layer (start-up without repositories) stay quiet.
+    if (!_repository)
+        qWarning() << "VoitureController: no VoitureRepository registered, the fleet is not loaded";
+    return _repository != nullptr;
 }
 
 void VoitureController::filterBySearch(const QString &text)

@@ -47,7 +47,7 @@ public:
     static constexpr int PageSize = 14;
     static constexpr qreal NearEndFraction = 0.9;
 
-    /// Takes VoitureRepository from the registry; without one every request reports a failure.
+    /// Takes VoitureRepository from the registry; without one the list loads nothing and saves fail.
     explicit VoitureController(QObject *parent = nullptr);
 
     /// First page, then the search debounce and the cars counter watcher.
@@ -135,6 +135,7 @@ signals:
 private:
     QCoro::Task<QJsonValue> requestPage(int page);
     void watchSettingsPage();
+    [[nodiscard]] bool hasRepository() const;
     void setSaving(bool value);
 
     VoitureRepository *_repository = nullptr;
