@@ -52,9 +52,9 @@ QCoro::Task<std::optional<QString>> RepositoryRequests::uploadFile(BaseRepositor
     ApiClient *client = repository->apiClient();
     if (!client)
         raiseUnexpected(source, QStringLiteral("no API client"));
-    const QJsonValue answer = co_await repository->handleError(
-        [client, file] { return client->upload(QStringLiteral("/api/upload"), file); }, source,
-        BaseRepository::Expect::Object);
+    // Named before awaiting: GCC 12 destroys temporaries of an await operand twice.
+    BaseRepository::Action action = [client, file] { return client->upload(QStringLiteral("/api/upload"), file); };
+    const QJsonValue answer = co_await repository->handleError(std::move(action), source, BaseRepository::Expect::Object);
     const QJsonValue url = answer.toObject().value(QLatin1String("url"));
     if (!url.isString())
         co_return std::nullopt;
