@@ -3,6 +3,7 @@
 #include "api_client.h"
 #include "app_error.h"
 #include "number_format.h"
+#include "settings_repository.h"
 #include "settings_service.h"
 #include "toast_service.h"
 
@@ -81,6 +82,8 @@ SettingsController::SettingsController(QObject *parent) : QObject(parent)
     // Found when registered; pages opened without the services load nothing.
     if (registry.isRegistered<ApiClient>())
         _apiClient = registry.find<ApiClient>();
+    if (registry.isRegistered<SettingsRepository>())
+        _repository = registry.find<SettingsRepository>();
     if (registry.isRegistered<SettingsService>())
         _settingsService = registry.find<SettingsService>();
     for (const QString &key : formKeys())
@@ -201,22 +204,21 @@ QCoro::Task<> SettingsController::saveConfig()
     setSaving(true);
     // Services only past the first await: the controller may be released meanwhile.
     ApiClient *api = _apiClient;
+    SettingsRepository *repository = _repository;
     std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
     try {
         if (!api)
             throw AppError(QStringLiteral("le serveur n'est pas configuré"));
         if (_pickedLogoName) {
             const QByteArray bytes = _logoBytes.value_or(QByteArray());
-            // Straight through the API client: the repository's upload helper awaits a temporary
-            // task, which this compiler destroys twice (heap corruption on every logo upload).
-            QCoro::Task<ApiResponse> upload
-                = api->upload(QStringLiteral("/api/upload"), UploadFile::fromBytes(newLogoName(), bytes));
-            const ApiResponse uploaded = co_await std::move(upload);
+            if (!repository)
+                throw AppError(QStringLiteral("le dépôt des paramètres n'est pas disponible"));
+            QCoro::Task<std::optional<QString>> upload = repository->uploadLogo(newLogoName(), bytes);
+            const std::optional<QString> url = co_await std::move(upload);
             if (!self || _closed)
                 co_return;
-            const QJsonValue url = uploaded.data().toObject().value(QStringLiteral("url"));
-            if (url.isString())
-                logo = url.toString();
+            if (url)
+                logo = *url;
         }
         const QJsonObject body = buildBody(logo);
         if (!_config || !_config->id()) {

@@ -18,6 +18,7 @@
 #include <optional>
 
 class ApiClient;
+class SettingsRepository;
 class SettingsService;
 
 /// The agency's company configuration: loaded from the server, edited in a form, saved whole.
@@ -47,8 +48,7 @@ public:
     /// The five whole-number fields and the value saved when their text is not a whole number.
     [[nodiscard]] static int numberDefault(const QString &key);
 
-    /// Takes the API client and the settings service from the registry (the logo upload goes
-    /// through the API client too).
+    /// Takes the API client, the settings repository (logo upload) and the settings service from the registry.
     explicit SettingsController(QObject *parent = nullptr);
     ~SettingsController() override;
 
@@ -110,6 +110,7 @@ private:
     void withdrawSource();
 
     ApiClient *_apiClient = nullptr;
+    SettingsRepository *_repository = nullptr;
     SettingsService *_settingsService = nullptr;
     bool _isLoading = false;
     bool _isSaving = false;
