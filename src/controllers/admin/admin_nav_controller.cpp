@@ -1,7 +1,10 @@
 #include "admin_nav_controller.h"
 
+#include "audit_log_controller.h"
 #include "data_refresh_service.h"
 #include "network_state_controller.h"
+#include "settings_controller.h"
+#include "voiture_controller.h"
 
 #include <QDebug>
 #include <QFile>
@@ -106,8 +109,11 @@ QUrl AdminNavController::pageSource(int index)
 
 void registerBackOfficeControllers()
 {
-    // AuditLogController, SettingsController and VoitureController go here, in that order:
-    // registering each one starts its first load.
+    // Registering each one starts its first load; a registered type keeps its instance.
+    Registry &registry = Registry::instance();
+    registry.put(std::make_unique<AuditLogController>());
+    registry.put(std::make_unique<SettingsController>());
+    registry.put(std::make_unique<VoitureController>());
 }
 
 AdminLayoutControllers registerAdminLayoutControllers()

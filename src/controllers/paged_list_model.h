@@ -1,0 +1,184 @@
+#pragma once
+
+#include "model_list.h"
+
+#include <QAbstractListModel>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+/// A server collection read page after page: loading flags, total, next page near the end, stale answers dropped.
+///
+/// Roles (from Qt::UserRole + 1):
+/// - `item` (ItemRole): the record itself, a Q_GADGET value whose properties QML reads;
+/// - `itemId` (IdRole): the record's id, or null when it has none.
+///
+/// `fetch(true)` starts a new generation: an answer still in flight when it is called is dropped
+/// on arrival, so the list only ever shows the answer to the latest query. A next page asked for
+/// while a fetch is in flight is dropped.
+class PagedListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool atEnd READ atEnd NOTIFY hasMoreChanged)
+    Q_PROPERTY(int totalItems READ totalItems NOTIFY totalItemsChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+
+public:
+    enum Role { ItemRole = Qt::UserRole + 1, IdRole };
+    Q_ENUM(Role)
+
+    /// Asks the server for one page; returns the decoded body or throws AppError.
+    using PageRequest = std::function<QCoro::Task<QJsonValue>(int page)>;
+
+    static constexpr qreal DefaultNearEndDistance = 200.0;
+
+    explicit PagedListModel(QObject *parent = nullptr);
+
+    void setPageRequest(PageRequest request) { _request = std::move(request); }
+    /// Failures show the notification "Erreur" / prefix + message; an empty prefix shows none.
+    void setErrorPrefix(QString prefix) { _errorPrefix = std::move(prefix); }
+    /// Near-the-end rule: a fraction of the extent (0.9 for 90 %), or, when 0, a distance in pixels.
+    void setNearEndFraction(qreal fraction) { _nearEndFraction = fraction; }
+    void setNearEndDistance(qreal distance) { _nearEndDistance = distance; }
+
+    /// With `reset`: page 1 again, the list emptied. Without: the first page when nothing is
+    /// loaded yet, else the next page when there is one. Never throws.
+    QCoro::Task<> fetch(bool reset = false);
+    /// `fetch(true)`, not awaited.
+    Q_INVOKABLE void reload();
+    /// The next page, not awaited, when there is one and none is loading.
+    Q_INVOKABLE void loadMore();
+    /// Called by the view as it scrolls (a Flickable's contentY, contentHeight and height);
+    /// loads the next page once the near-the-end rule holds. True when a load was started.
+    Q_INVOKABLE bool loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal viewHeight);
+    /// Drops any answer in flight and forgets the busy flags (the owner is closing, or restarts).
+    void invalidate();
+
+    [[nodiscard]] int count() const { return rowCount(); }
+    [[nodiscard]] bool loading() const { return _loading; }
+    [[nodiscard]] bool loadingMore() const { return _loadingMore; }
+    [[nodiscard]] bool hasMore() const { return _hasMore; }
+    [[nodiscard]] bool atEnd() const { return !_hasMore; }
+    [[nodiscard]] int totalItems() const { return _totalItems; }
+    [[nodiscard]] int currentPage() const { return _currentPage; }
+    [[nodiscard]] const QString &errorMessage() const { return _errorMessage; }
+    [[nodiscard]] bool isFetching() const { return _fetching; }
+    [[nodiscard]] quint64 generation() const { return _generation; }
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    // For owners that drive the list with an algorithm of their own.
+    void setLoading(bool value);
+    void setLoadingMore(bool value);
+    void setHasMore(bool value);
+    void setTotalItems(int value);
+    void setCurrentPage(int value);
+
+signals:
+    void countChanged();
+    void loadingChanged();
+    void loadingMoreChanged();
+    void hasMoreChanged();
+    void totalItemsChanged();
+    void currentPageChanged();
+    void errorMessageChanged();
+    /// A page was added; `page` is the page number that was asked for.
+    void pageLoaded(int page);
+    void loadFailed(const QString &message);
+
+protected:
+    [[nodiscard]] virtual int itemCount() const = 0;
+    [[nodiscard]] virtual QVariant itemData(int row, int role) const = 0;
+    /// Reads every member of a page first, then appends them (an unreadable page adds nothing).
+    virtual void appendPage(const QJsonValue &body) = 0;
+    virtual void clearItems() = 0;
+
+    void setErrorMessage(const QString &message);
+
+private:
+    PageRequest _request;
+    QString _errorPrefix;
+    qreal _nearEndFraction = 0.0;
+    qreal _nearEndDistance = DefaultNearEndDistance;
+    bool _loading = false;
+    bool _loadingMore = false;
+    bool _fetching = false;
+    bool _hasMore = false;
+    int _totalItems = 0;
+    int _currentPage = 1;
+    quint64 _generation = 0;
+    QString _errorMessage;
+};
+
+/// A paged list of one record type (a value type with `fromJson`, `id()` and Q_GADGET).
+template<class T>
+class PagedList : public PagedListModel
+{
+public:
+    using PagedListModel::PagedListModel;
+
+    [[nodiscard]] const QList<T> &items() const { return _items; }
+
+    void replaceAll(QList<T> items)
+    {
+        beginResetModel();
+        _items = std::move(items);
+        endResetModel();
+        emit countChanged();
+    }
+
+    void append(const QList<T> &items)
+    {
+        if (items.isEmpty())
+            return;
+        const int first = static_cast<int>(_items.size());
+        beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
+        _items.append(items);
+        endInsertRows();
+        emit countChanged();
+    }
+
+    void replaceAt(int row, const T &item)
+    {
+        if (row < 0 || row >= _items.size())
+            return;
+        _items[row] = item;
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed);
+    }
+
+protected:
+    [[nodiscard]] int itemCount() const override { return static_cast<int>(_items.size()); }
+
+    [[nodiscard]] QVariant itemData(int row, int role) const override
+    {
+        const T &item = _items.at(row);
+        if (role == ItemRole)
+            return QVariant::fromValue(item);
+        if (role == IdRole) {
+            if (const auto id = item.id())
+                return QVariant::fromValue(*id);
+        }
+        return {};
+    }
+
+    void appendPage(const QJsonValue &body) override { append(parseMembers<T>(body)); }
+
+    void clearItems() override { replaceAll({}); }
+
+private:
+    QList<T> _items;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "audit_log.h"
+#include "paged_list_model.h"
+#include "registry.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <qcoro/qcorotask.h>
+
+class AuditLogRepository;
+
+/// The server's audit log, newest first: feed pages with an action filter, one user's entries, 60-second polling.
+class AuditLogController : public QObject, public Lifecycle
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the administrator layout")
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(PagedListModel *logs READ logsModel CONSTANT)
+    Q_PROPERTY(QString actionFilter READ actionFilter NOTIFY actionFilterChanged)
+    Q_PROPERTY(QString tableFilter READ tableFilter NOTIFY tableFilterChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool isTableView READ isTableView NOTIFY isTableViewChanged)
+    Q_PROPERTY(bool isPolling READ isPolling NOTIFY isPollingChanged)
+    Q_PROPERTY(int pollingIntervalSeconds READ pollingIntervalSeconds NOTIFY pollingIntervalSecondsChanged)
+
+public:
+    static constexpr int PollingSeconds = 60;
+
+    /// Takes AuditLogRepository from the registry; without one nothing is loaded.
+    explicit AuditLogController(QObject *parent = nullptr);
+
+    void onInit() override;
+    void onClose() override;
+
+    /// One feed page: with `refresh` the first page replaces the list, without it the next page is appended.
+    QCoro::Task<> fetchLiveFeed(bool refresh = true);
+    /// The next feed page, when there is one and nothing is loading.
+    QCoro::Task<> fetchMore();
+    /// The first page of one user's entries, in place of the feed until the next feed load.
+    QCoro::Task<> fetchUserLogs(int userId);
+
+    /// QML side of the loads above: started, not awaited.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void loadUserLogs(int userId);
+    /// The list's near-the-end rule (200 px from the end) for the audit screen.
+    Q_INVOKABLE bool loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal viewHeight);
+
+    /// Sets the filter and reloads the first page; an answer to the old filter still in flight is dropped.
+    Q_INVOKABLE void setActionFilter(const QString &action);
+    Q_INVOKABLE void toggleViewMode();
+    Q_INVOKABLE void startPolling();
+    Q_INVOKABLE void stopPolling();
+    /// The polling period in milliseconds (60 s unless a test shortens it); applies at the next start.
+    void setPollingPeriodMs(int ms) { _pollingPeriodMs = ms; }
+
+    /// "hydra:totalItems", else "totalItems", else "count" (integers, digit texts, reals cut), else 0.
+    [[nodiscard]] static int parseTotalItems(const QJsonValue &body);
+    /// "hydra:member", else "member", else "data"; throws when the key found does not hold a list.
+    [[nodiscard]] static QJsonArray parseList(const QJsonValue &body);
+
+    [[nodiscard]] bool isLoading() const { return _isLoading; }
+    [[nodiscard]] PagedListModel *logsModel() { return &_logs; }
+    [[nodiscard]] const QList<AuditLog> &logs() const { return _logs.items(); }
+    [[nodiscard]] const QString &actionFilter() const { return _actionFilter; }
+    [[nodiscard]] const QString &tableFilter() const { return _tableFilter; }
+    [[nodiscard]] int currentPage() const { return _currentPage; }
+    [[nodiscard]] bool hasMore() const { return _hasMore; }
+    [[nodiscard]] bool isTableView() const { return _isTableView; }
+    [[nodiscard]] int lastFetchedPage() const { return _lastFetchedPage; }
+    [[nodiscard]] bool isPolling() const { return _isPolling; }
+    [[nodiscard]] int pollingIntervalSeconds() const { return _pollingIntervalSeconds; }
+
+signals:
+    void isLoadingChanged();
+    void actionFilterChanged();
+    void tableFilterChanged();
+    void currentPageChanged();
+    void hasMoreChanged();
+    void isTableViewChanged();
+    void isPollingChanged();
+    void pollingIntervalSecondsChanged();
+
+private:
+    QCoro::Task<QJsonObject> request(int page, std::optional<QString> action, std::optional<QString> table,
+                                     std::optional<int> userId);
+    static QList<AuditLog> readEntries(const QJsonValue &body);
+    [[nodiscard]] bool hasRepository() const;
+    void setLoading(bool value);
+    void setCurrentPage(int value);
+    void setHasMore(bool value);
+
+    AuditLogRepository *_repository = nullptr;
+    PagedList<AuditLog> _logs;
+    bool _isLoading = false;
+    QString _actionFilter;
+    QString _tableFilter;
+    int _currentPage = 1;
+    bool _hasMore = true;
+    bool _isTableView = false;
+    int _lastFetchedPage = 0;
+    bool _isPolling = false;
+    int _pollingIntervalSeconds = 30;
+    int _pollingPeriodMs = 0;
+    /// Bumped when a load is superseded (filter changed, controller closed): its answer is dropped.
+    quint64 _generation = 0;
+    bool _closed = false;
+    QTimer *_pollingTimer = nullptr;
+};
