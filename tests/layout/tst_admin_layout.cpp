@@ -1,4 +1,7 @@
 #include "admin_nav_controller.h"
+#include "api_stub/api_stub.h"
+#include "auth_service.h"
+#include "secure_store.h"
 #include "app_translations.h"
 #include "data_refresh_service.h"
 #include "layout_test_support.h"
@@ -65,10 +68,21 @@ class TestAdminLayout : public QObject
 
 private:
     /// The program started and showing "/admin-dashboard".
+    ApiStub _stub;
+
+    /// The layout of a signed-in administrator, its first loads answered by the stub.
     std::unique_ptr<TestApp> openLayout(QSize size = {1280, 800}, const QVariantMap &prefs = {})
     {
-        auto app = std::make_unique<TestApp>(prefs);
-        if (!app->start(size))
+        QVariantMap preferences = prefs;
+        preferences.insert(QStringLiteral("server_ip"), QStringLiteral("127.0.0.1"));
+        preferences.insert(QStringLiteral("server_port"), QString::number(_stub.port()));
+        preferences.insert(QStringLiteral("server_protocol"), QStringLiteral("http"));
+        preferences.insert(QStringLiteral("societe_code"), QStringLiteral("ZORLEN01"));
+        auto app = std::make_unique<TestApp>(preferences);
+        const QString token = _stub.issueToken(QStringLiteral("ZORLEN01"), QStringLiteral("admin"),
+                                               {QStringLiteral("ROLE_ADMIN")}, 3600);
+        QCoro::waitFor(app->tokenStore()->write(QStringLiteral("jwt_token"), token));
+        if (!app->start(size) || !Registry::instance().find<AuthService>()->isLoggedIn())
             return nullptr;
         if (!Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")))
             return nullptr;
@@ -82,6 +96,13 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(_stub.start());
+        _stub.addUser(QStringLiteral("ZORLEN01"), QStringLiteral("admin"), QStringLiteral("secret"),
+                      {QStringLiteral("ROLE_ADMIN")});
+    }
+
     void init()
     {
         ThemeConfig::instance().setMode(ThemeConfig::Light);

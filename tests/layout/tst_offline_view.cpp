@@ -278,16 +278,16 @@ private slots:
         QVERIFY(app);
         QQuickWindow *window = app->window();
         Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard"));
-        QObject *stack = find(window, "navigatorStack");
-        QTRY_VERIFY(find(window, "adminBottomBar") && !stack->property("busy").toBool());
         auto *api = Registry::instance().find<ApiClient>();
         auto *network = Registry::instance().find<NetworkStateController>();
         auto *refresh = Registry::instance().find<DataRefreshService>();
         BaseRepository repository(api);
 
-        QVERIFY(!QCoro::waitFor(readCars(repository)).has_value());
-        QVERIFY(network->isOffline());
+        // The layout's own first loads find no server.
+        QTRY_VERIFY(network->isOffline());
         QTRY_VERIFY(shows(find(window, "adminOfflineView")));
+        QObject *stack = find(window, "navigatorStack");
+        QTRY_VERIFY(!stack->property("busy").toBool());
         QTRY_VERIFY(!find(window, "adminBottomBar"));
         QCOMPARE(textOf(find(window, "offlineMessage")), network->offlineMessage());
 
