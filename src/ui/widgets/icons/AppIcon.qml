@@ -76,8 +76,11 @@ Item {
     width: size
     height: size
     visible: name !== ""
+    // Centred at its own size, also when a button stretches the icon item as its content.
     SvgPathIcon {
-        anchors.fill: parent
+        anchors.centerIn: parent
+        width: root.size
+        height: root.size
         pathData: root.paths[root.name] || ""
         color: root.color
         strokeWidth: root.strokeWidth
