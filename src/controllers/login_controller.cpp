@@ -2,6 +2,8 @@
 
 #include "api_client.h"
 #include "auth_service.h"
+#include "image_service.h"
+#include "observable.h"
 #include "settings_service.h"
 #include "toast_service.h"
 #include "user_repository.h"
@@ -204,25 +206,11 @@ QString LoginController::rememberedUserPhoto() const
 
 QString LoginController::rememberedUserPhotoUrl() const
 {
-    const QString path = rememberedUserPhoto();
-    if (path.isEmpty())
-        return {};
-    for (const char *scheme : {"http://", "https://", "blob:", "data:"}) {
-        if (path.startsWith(QLatin1String(scheme)))
-            return path;
-    }
-    const QString base = _settingsService->baseUrl();
-    return path.startsWith(QLatin1Char('/')) ? base + path : base + QLatin1Char('/') + path;
+    return ImageService::normalizeUrl(rememberedUserPhoto());
 }
 
 #define LOGIN_TEXT_SETTER(name, field, signal)                                                                         \
-    void LoginController::name(const QString &value)                                                                   \
-    {                                                                                                                  \
-        if (field == value)                                                                                            \
-            return;                                                                                                    \
-        field = value;                                                                                                 \
-        emit signal();                                                                                                 \
-    }
+    void LoginController::name(const QString &value) { setObservable(this, field, value, &LoginController::signal); }
 
 LOGIN_TEXT_SETTER(setIdentifier, _identifier, identifierChanged)
 LOGIN_TEXT_SETTER(setPassword, _password, passwordChanged)

@@ -1,5 +1,7 @@
 #include "settings_service.h"
 
+#include "observable.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 
@@ -54,10 +56,7 @@ QString SettingsService::baseUrl() const
 
 void SettingsService::setText(QString &field, const QString &value, void (SettingsService::*changed)())
 {
-    if (field == value)
-        return;
-    field = value;
-    emit(this->*changed)();
+    setObservable(this, field, value, changed);
 }
 
 void SettingsService::store(const QString &key, const QString &value)

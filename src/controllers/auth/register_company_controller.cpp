@@ -1,5 +1,7 @@
 #include "register_company_controller.h"
 
+#include "observable.h"
+
 #include "api_client.h"
 #include "login_controller.h"
 #include "navigator.h"
@@ -141,10 +143,7 @@ void RegisterCompanyController::setLoading(bool value)
 #define REGISTER_TEXT_SETTER(name, field, signal)                                                                      \
     void RegisterCompanyController::name(const QString &value)                                                         \
     {                                                                                                                  \
-        if (field == value)                                                                                            \
-            return;                                                                                                    \
-        field = value;                                                                                                 \
-        emit signal();                                                                                                 \
+        setObservable(this, field, value, &RegisterCompanyController::signal);                                         \
     }
 
 REGISTER_TEXT_SETTER(setNomSociete, _nomSociete, nomSocieteChanged)
