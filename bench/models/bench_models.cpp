@@ -1,6 +1,6 @@
 // Building rental records from a page of JSON next to the bare parse of the same bytes.
-#include "location.h"
-#include "model_list.h"
+#include "data/models/location.h"
+#include "data/models/model_list.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Time from process start to the first frame of "/splash", next to a bare Qt Quick window.
 // The parent runs itself as a child in "app" or "bare" mode; each child exits after its first frame.
-#include "app_startup.h"
+#include "app/app_startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

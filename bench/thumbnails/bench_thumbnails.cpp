@@ -1,9 +1,9 @@
 // A grid of 200 server thumbnails: time to show it first (network) and again (disk cache), and memory.
 
 #include "api_stub/api_stub.h"
-#include "image_service.h"
-#include "registry.h"
-#include "settings_service.h"
+#include "services/image_service.h"
+#include "core/registry.h"
+#include "core/settings_service.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,12 +1,12 @@
-#include "login_controller.h"
+#include "controllers/login_controller.h"
 
-#include "api_client.h"
-#include "auth_service.h"
-#include "image_service.h"
-#include "observable.h"
-#include "settings_service.h"
-#include "toast_service.h"
-#include "user_repository.h"
+#include "core/api_client.h"
+#include "data/repositories/auth_service.h"
+#include "services/image_service.h"
+#include "core/utils/observable.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
+#include "data/repositories/user_repository.h"
 
 #include <QDebug>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
-#include "paged_list_model.h"
+#include "controllers/paged_list_model.h"
 
-#include "app_error.h"
-#include "pagination_utils.h"
-#include "toast_service.h"
+#include "core/app_error.h"
+#include "core/utils/pagination_utils.h"
+#include "core/services/toast_service.h"
 
 #include <QPointer>
 

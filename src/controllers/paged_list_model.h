@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model_list.h"
+#include "data/models/model_list.h"
 
 #include <QAbstractListModel>
 #include <QJsonValue>

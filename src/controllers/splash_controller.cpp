@@ -1,7 +1,7 @@
-#include "splash_controller.h"
+#include "controllers/splash_controller.h"
 
-#include "auth_service.h"
-#include "navigator.h"
+#include "data/repositories/auth_service.h"
+#include "core/navigator.h"
 
 #include <QTimer>
 

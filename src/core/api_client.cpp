@@ -1,9 +1,9 @@
-#include "api_client.h"
+#include "core/api_client.h"
 
-#include "navigator.h"
-#include "secure_store.h"
-#include "settings_service.h"
-#include "toast_service.h"
+#include "core/navigator.h"
+#include "core/secure_store.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "navigator.h"
+#include "core/navigator.h"
 
-#include "app_pages.h"
+#include "app/app_pages.h"
 
 #include <QDebug>
 #include <QQuickItem>

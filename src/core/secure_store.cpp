@@ -1,4 +1,4 @@
-#include "secure_store.h"
+#include "core/secure_store.h"
 
 #include <QDebug>
 #include <QPointer>

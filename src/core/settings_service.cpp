@@ -1,6 +1,6 @@
-#include "settings_service.h"
+#include "core/settings_service.h"
 
-#include "observable.h"
+#include "core/utils/observable.h"
 
 #include <QCoreApplication>
 #include <QSettings>

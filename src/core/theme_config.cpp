@@ -1,4 +1,4 @@
-#include "theme_config.h"
+#include "core/theme_config.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "app_widgets.h"
+#include "services/app_widgets.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>

@@ -1,7 +1,7 @@
-#include "crop_controller.h"
+#include "services/crop_controller.h"
 
-#include "cropping_service.h"
-#include "image_service.h"
+#include "services/cropping_service.h"
+#include "services/image_service.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
-#include "cropping_service.h"
+#include "services/cropping_service.h"
 
-#include "navigator.h"
-#include "upload_service.h"
+#include "core/navigator.h"
+#include "services/upload_service.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "image_service.h"
+#include "services/image_service.h"
 
-#include "navigator.h"
-#include "registry.h"
-#include "settings_service.h"
-#include "toast_service.h"
-#include "upload_service.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
+#include "services/upload_service.h"
 
 #include <QDesktopServices>
 #include <QMutex>

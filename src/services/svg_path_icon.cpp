@@ -1,4 +1,4 @@
-#include "svg_path_icon.h"
+#include "services/svg_path_icon.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,8 +1,8 @@
-#include "upload_service.h"
+#include "services/upload_service.h"
 
-#include "image_service.h"
-#include "navigator.h"
-#include "toast_service.h"
+#include "services/image_service.h"
+#include "core/navigator.h"
+#include "core/services/toast_service.h"
 
 #include <QDir>
 #include <QFile>

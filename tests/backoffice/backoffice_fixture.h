@@ -3,7 +3,7 @@
 // The real services and the back-office repositories pointed at the local API stub, signed in as
 // an administrator, with the notifications recorded.
 
-#include "company_config_source.h"
+#include "core/utils/company_config_source.h"
 #include "stubbed_app.h"
 
 /// Signed in as an administrator of its own tenant.

@@ -1,4 +1,4 @@
-#include "audit_log_controller.h"
+#include "controllers/settings/audit_log_controller.h"
 #include "backoffice_fixture.h"
 
 #include <QPointer>

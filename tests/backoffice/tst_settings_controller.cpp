@@ -1,7 +1,7 @@
 #include "backoffice_fixture.h"
-#include "rental_utils.h"
-#include "settings_controller.h"
-#include "voiture.h"
+#include "core/utils/rental_utils.h"
+#include "controllers/settings/settings_controller.h"
+#include "data/models/voiture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "admin_nav_controller.h"
+#include "controllers/admin/admin_nav_controller.h"
 #include "backoffice_fixture.h"
-#include "data_refresh_service.h"
-#include "debouncer.h"
-#include "voiture_controller.h"
+#include "core/services/data_refresh_service.h"
+#include "core/utils/debouncer.h"
+#include "controllers/voiture/voiture_controller.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,9 +2,9 @@
 
 // A real window on the QML engine for control tests: controls are created in it from QML text.
 
-#include "registry.h"
-#include "settings_service.h"
-#include "theme_config.h"
+#include "core/registry.h"
+#include "core/settings_service.h"
+#include "core/theme_config.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>

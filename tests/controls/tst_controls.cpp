@@ -1,7 +1,7 @@
-#include "app_widgets.h"
+#include "services/app_widgets.h"
 #include "control_host.h"
-#include "registry.h"
-#include "theme_config.h"
+#include "core/registry.h"
+#include "core/theme_config.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "control_host.h"
-#include "crop_controller.h"
-#include "cropping_service.h"
-#include "image_service.h"
-#include "navigator.h"
-#include "registry.h"
+#include "services/crop_controller.h"
+#include "services/cropping_service.h"
+#include "services/image_service.h"
+#include "core/navigator.h"
+#include "core/registry.h"
 #include "test_app.h"
-#include "toast_service.h"
-#include "upload_service.h"
+#include "core/services/toast_service.h"
+#include "services/upload_service.h"
 
 #include <QBuffer>
 #include <QFile>

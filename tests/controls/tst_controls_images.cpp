@@ -1,12 +1,12 @@
 #include "api_stub/api_stub.h"
 #include "control_host.h"
-#include "image_service.h"
-#include "navigator.h"
-#include "registry.h"
-#include "settings_service.h"
+#include "services/image_service.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "core/settings_service.h"
 #include "test_app.h"
-#include "toast_service.h"
-#include "upload_service.h"
+#include "core/services/toast_service.h"
+#include "services/upload_service.h"
 
 #include <QBuffer>
 #include <QHttpMultiPart>

@@ -1,9 +1,9 @@
-#include "data_refresh_service.h"
-#include "network_state_controller.h"
-#include "registry.h"
+#include "core/services/data_refresh_service.h"
+#include "core/services/network_state_controller.h"
+#include "core/registry.h"
 #include "test_app.h"
-#include "theme_config.h"
-#include "toast_service.h"
+#include "core/theme_config.h"
+#include "core/services/toast_service.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>

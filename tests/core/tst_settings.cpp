@@ -1,4 +1,4 @@
-#include "settings_service.h"
+#include "core/settings_service.h"
 
 #include <QSettings>
 #include <QSignalSpy>

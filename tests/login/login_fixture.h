@@ -3,7 +3,7 @@
 // The real services pointed at the local API stub, with notifications recorded.
 
 #include "api_stub/stub_tenant_routes.h"
-#include "navigator.h"
+#include "core/navigator.h"
 #include "stubbed_app.h"
 
 class LoginFixture : public StubbedApp

@@ -1,4 +1,4 @@
-#include "login_controller.h"
+#include "controllers/login_controller.h"
 #include "login_fixture.h"
 
 #include <QPointer>

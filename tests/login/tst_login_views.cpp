@@ -1,7 +1,7 @@
-#include "login_controller.h"
+#include "controllers/login_controller.h"
 #include "login_fixture.h"
-#include "register_company_controller.h"
-#include "theme_config.h"
+#include "controllers/auth/register_company_controller.h"
+#include "core/theme_config.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

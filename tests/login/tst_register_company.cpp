@@ -1,6 +1,6 @@
-#include "login_controller.h"
+#include "controllers/login_controller.h"
 #include "login_fixture.h"
-#include "register_company_controller.h"
+#include "controllers/auth/register_company_controller.h"
 
 #include <QJsonDocument>
 #include <QPointer>

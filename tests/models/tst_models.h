@@ -1,7 +1,7 @@
 #pragma once
 
-#include "company_config_source.h"
-#include "societe_config.h"
+#include "core/utils/company_config_source.h"
+#include "data/models/societe_config.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,12 +1,12 @@
 #include "tst_models.h"
 
-#include "client_document.h"
-#include "etat_des_lieux.h"
-#include "facture.h"
-#include "infraction.h"
-#include "paiement.h"
-#include "prolongation.h"
-#include "voiture_maintenance.h"
+#include "data/models/client_document.h"
+#include "data/models/etat_des_lieux.h"
+#include "data/models/facture.h"
+#include "data/models/infraction.h"
+#include "data/models/paiement.h"
+#include "data/models/prolongation.h"
+#include "data/models/voiture_maintenance.h"
 
 #include <QTest>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "tst_models.h"
 
-#include "voiture.h"
+#include "data/models/voiture.h"
 
 #include <QJsonArray>
 #include <QTest>

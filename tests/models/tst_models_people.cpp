@@ -1,8 +1,8 @@
 #include "tst_models.h"
 
-#include "audit_log.h"
-#include "client.h"
-#include "user.h"
+#include "data/models/audit_log.h"
+#include "data/models/client.h"
+#include "data/models/user.h"
 
 #include <QTest>
 

@@ -2,12 +2,12 @@
 
 // A running API stub, settings pointing at it, an in-memory token store and an ApiClient.
 
-#include "api_client.h"
+#include "core/api_client.h"
 #include "api_stub/api_stub.h"
-#include "navigator.h"
-#include "secure_store.h"
-#include "settings_service.h"
-#include "toast_service.h"
+#include "core/navigator.h"
+#include "core/secure_store.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,10 +1,10 @@
 // BaseRepository: the message table, offline marking and the log lines, against the local API stub.
 #include "net_fixture.h"
 
-#include "app_error.h"
-#include "base_repository.h"
-#include "network_state_controller.h"
-#include "registry.h"
+#include "core/app_error.h"
+#include "data/repositories/base_repository.h"
+#include "core/services/network_state_controller.h"
+#include "core/registry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,9 +2,9 @@
 // store; start-up registering the services in order.
 #include "net_fixture.h"
 
-#include "auth_service.h"
-#include "data_refresh_service.h"
-#include "registry.h"
+#include "data/repositories/auth_service.h"
+#include "core/services/data_refresh_service.h"
+#include "core/registry.h"
 #include "test_app.h"
 
 #include <QDateTime>

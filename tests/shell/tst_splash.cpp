@@ -1,9 +1,9 @@
 #include "api_stub/api_stub.h"
-#include "navigator.h"
-#include "secure_store.h"
-#include "splash_controller.h"
+#include "core/navigator.h"
+#include "core/secure_store.h"
+#include "controllers/splash_controller.h"
 #include "test_app.h"
-#include "theme_config.h"
+#include "core/theme_config.h"
 
 #include <QElapsedTimer>
 #include <QQuickItem>

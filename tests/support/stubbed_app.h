@@ -3,14 +3,14 @@
 // The real services (and, when asked, the frame) pointed at an in-process API stub, with every
 // notification recorded. Screen tests build their own fixtures on it.
 
-#include "api_client.h"
+#include "core/api_client.h"
 #include "api_stub/api_stub.h"
-#include "auth_service.h"
-#include "registry.h"
-#include "secure_store.h"
-#include "settings_service.h"
+#include "data/repositories/auth_service.h"
+#include "core/registry.h"
+#include "core/secure_store.h"
+#include "core/settings_service.h"
 #include "test_app.h"
-#include "toast_service.h"
+#include "core/services/toast_service.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,10 +2,10 @@
 
 // Starts the real program offscreen for view tests: services, frame, screenshots.
 
-#include "app_startup.h"
-#include "navigator.h"
-#include "registry.h"
-#include "secure_store.h"
+#include "app/app_startup.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "core/secure_store.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>

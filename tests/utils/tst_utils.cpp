@@ -1,11 +1,11 @@
-#include "company_config_source.h"
-#include "date_format.h"
-#include "debouncer.h"
-#include "iso_date.h"
-#include "json_readers.h"
-#include "number_format.h"
-#include "pagination_utils.h"
-#include "rental_utils.h"
+#include "core/utils/company_config_source.h"
+#include "core/utils/date_format.h"
+#include "core/utils/debouncer.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/number_format.h"
+#include "core/utils/pagination_utils.h"
+#include "core/utils/rental_utils.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
-#include "admin_nav_controller.h"
+#include "controllers/admin/admin_nav_controller.h"
 
-#include "audit_log_controller.h"
-#include "data_refresh_service.h"
-#include "network_state_controller.h"
-#include "settings_controller.h"
-#include "voiture_controller.h"
+#include "controllers/settings/audit_log_controller.h"
+#include "core/services/data_refresh_service.h"
+#include "core/services/network_state_controller.h"
+#include "controllers/settings/settings_controller.h"
+#include "controllers/voiture/voiture_controller.h"
 
 #include <QDebug>
 #include <QFile>

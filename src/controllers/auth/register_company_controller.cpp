@@ -1,12 +1,12 @@
-#include "register_company_controller.h"
+#include "controllers/auth/register_company_controller.h"
 
-#include "observable.h"
+#include "core/utils/observable.h"
 
-#include "api_client.h"
-#include "login_controller.h"
-#include "navigator.h"
-#include "settings_service.h"
-#include "toast_service.h"
+#include "core/api_client.h"
+#include "controllers/login_controller.h"
+#include "core/navigator.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "audit_log_controller.h"
+#include "controllers/settings/audit_log_controller.h"
 
-#include "app_error.h"
-#include "audit_log_repository.h"
-#include "pagination_utils.h"
-#include "toast_service.h"
+#include "core/app_error.h"
+#include "data/repositories/audit_log_repository.h"
+#include "core/utils/pagination_utils.h"
+#include "core/services/toast_service.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "audit_log.h"
-#include "paged_list_model.h"
-#include "registry.h"
+#include "data/models/audit_log.h"
+#include "controllers/paged_list_model.h"
+#include "core/registry.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

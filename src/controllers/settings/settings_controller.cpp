@@ -1,11 +1,11 @@
-#include "settings_controller.h"
+#include "controllers/settings/settings_controller.h"
 
-#include "api_client.h"
-#include "app_error.h"
-#include "number_format.h"
-#include "settings_repository.h"
-#include "settings_service.h"
-#include "toast_service.h"
+#include "core/api_client.h"
+#include "core/app_error.h"
+#include "core/utils/number_format.h"
+#include "data/repositories/settings_repository.h"
+#include "core/settings_service.h"
+#include "core/services/toast_service.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "company_config_source.h"
-#include "registry.h"
-#include "societe_config.h"
+#include "core/utils/company_config_source.h"
+#include "core/registry.h"
+#include "data/models/societe_config.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,12 +1,12 @@
-#include "global_actions_controller.h"
+#include "controllers/shell/global_actions_controller.h"
 
-#include "api_client.h"
-#include "auth_service.h"
-#include "data_refresh_service.h"
-#include "registry.h"
-#include "settings_service.h"
-#include "theme_config.h"
-#include "toast_service.h"
+#include "core/api_client.h"
+#include "data/repositories/auth_service.h"
+#include "core/services/data_refresh_service.h"
+#include "core/registry.h"
+#include "core/settings_service.h"
+#include "core/theme_config.h"
+#include "core/services/toast_service.h"
 
 #include <QDebug>
 #include <QDesktopServices>

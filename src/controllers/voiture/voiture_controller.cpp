@@ -1,12 +1,12 @@
-#include "voiture_controller.h"
+#include "controllers/voiture/voiture_controller.h"
 
-#include "admin_nav_controller.h"
-#include "app_error.h"
-#include "data_refresh_service.h"
-#include "debouncer.h"
-#include "number_format.h"
-#include "toast_service.h"
-#include "voiture_repository.h"
+#include "controllers/admin/admin_nav_controller.h"
+#include "core/app_error.h"
+#include "core/services/data_refresh_service.h"
+#include "core/utils/debouncer.h"
+#include "core/utils/number_format.h"
+#include "core/services/toast_service.h"
+#include "data/repositories/voiture_repository.h"
 
 #include <QDebug>
 #include <QPointer>

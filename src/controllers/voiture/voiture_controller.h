@@ -1,8 +1,8 @@
 #pragma once
 
-#include "paged_list_model.h"
-#include "registry.h"
-#include "voiture.h"
+#include "controllers/paged_list_model.h"
+#include "core/registry.h"
+#include "data/models/voiture.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app_translations.h"
+#include "core/localization/app_translations.h"
 
 #include <QFile>
 #include <QJSEngine>

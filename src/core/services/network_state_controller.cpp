@@ -1,6 +1,6 @@
-#include "network_state_controller.h"
+#include "core/services/network_state_controller.h"
 
-#include "data_refresh_service.h"
+#include "core/services/data_refresh_service.h"
 
 void NetworkStateController::setOffline(const QString &message)
 {

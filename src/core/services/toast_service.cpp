@@ -1,6 +1,6 @@
-#include "toast_service.h"
+#include "core/services/toast_service.h"
 
-#include "network_state_controller.h"
+#include "core/services/network_state_controller.h"
 
 #include <QTimer>
 #include <QtQml/qqmlengine.h>

@@ -1,4 +1,4 @@
-#include "company_config_source.h"
+#include "core/utils/company_config_source.h"
 
 namespace {
 // Everything runs on the UI thread, so a plain pointer is enough.

@@ -1,4 +1,4 @@
-#include "date_format.h"
+#include "core/utils/date_format.h"
 
 namespace DateFormat {
 

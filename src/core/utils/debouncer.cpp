@@ -1,4 +1,4 @@
-#include "debouncer.h"
+#include "core/utils/debouncer.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "iso_date.h"
+#include "core/utils/iso_date.h"
 
-#include "json_readers.h"
+#include "core/utils/json_readers.h"
 
 #include <QRegularExpression>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "json_readers.h"
+#include "core/utils/json_readers.h"
 
-#include "number_format.h"
+#include "core/utils/number_format.h"
 
 #include <QCborValue>
 #include <QJsonArray>

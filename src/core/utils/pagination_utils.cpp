@@ -1,6 +1,6 @@
-#include "pagination_utils.h"
+#include "core/utils/pagination_utils.h"
 
-#include "json_readers.h"
+#include "core/utils/json_readers.h"
 
 #include <QJsonObject>
 #include <algorithm>

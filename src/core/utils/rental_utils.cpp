@@ -1,6 +1,6 @@
-#include "rental_utils.h"
+#include "core/utils/rental_utils.h"
 
-#include "company_config_source.h"
+#include "core/utils/company_config_source.h"
 
 #include <algorithm>
 #include <limits>

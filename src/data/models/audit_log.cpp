@@ -1,8 +1,8 @@
-#include "audit_log.h"
+#include "data/models/audit_log.h"
 
-#include "iso_date.h"
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 using namespace JsonReaders;
 using ModelFields::toVariant;

@@ -1,8 +1,8 @@
-#include "client.h"
+#include "data/models/client.h"
 
-#include "iso_date.h"
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client_document.h"
+#include "data/models/client_document.h"
 
 #include <QDateTime>
 #include <QJsonObject>

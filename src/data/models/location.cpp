@@ -1,9 +1,9 @@
-#include "location.h"
+#include "data/models/location.h"
 
-#include "iso_date.h"
-#include "json_readers.h"
-#include "model_fields.h"
-#include "rental_utils.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
+#include "core/utils/rental_utils.h"
 
 using namespace JsonReaders;
 using ModelFields::insertIfSet;

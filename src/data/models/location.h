@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client.h"
-#include "voiture.h"
+#include "data/models/client.h"
+#include "data/models/voiture.h"
 
 #include <QDateTime>
 #include <QJsonObject>

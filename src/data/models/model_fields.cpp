@@ -1,6 +1,6 @@
-#include "model_fields.h"
+#include "data/models/model_fields.h"
 
-#include "iso_date.h"
+#include "core/utils/iso_date.h"
 
 namespace ModelFields {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "json_readers.h"
-#include "pagination_utils.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/pagination_utils.h"
 
 #include <QJsonValue>
 #include <QList>

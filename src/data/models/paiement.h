@@ -1,6 +1,6 @@
 #pragma once
 
-#include "location.h"
+#include "data/models/location.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "prolongation.h"
+#include "data/models/prolongation.h"
 
-#include "iso_date.h"
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 using namespace JsonReaders;
 using ModelFields::insertIfSet;

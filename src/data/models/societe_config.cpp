@@ -1,7 +1,7 @@
-#include "societe_config.h"
+#include "data/models/societe_config.h"
 
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 using namespace JsonReaders;
 using ModelFields::insertIfSet;

@@ -1,9 +1,9 @@
-#include "voiture.h"
+#include "data/models/voiture.h"
 
-#include "company_config_source.h"
-#include "iso_date.h"
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/company_config_source.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "voiture_document.h"
-#include "voiture_image.h"
-#include "voiture_maintenance.h"
+#include "data/models/voiture_document.h"
+#include "data/models/voiture_image.h"
+#include "data/models/voiture_maintenance.h"
 
 #include <QDate>
 #include <QDateTime>

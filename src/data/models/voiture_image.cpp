@@ -1,7 +1,7 @@
-#include "voiture_image.h"
+#include "data/models/voiture_image.h"
 
-#include "json_readers.h"
-#include "model_fields.h"
+#include "core/utils/json_readers.h"
+#include "data/models/model_fields.h"
 
 using namespace JsonReaders;
 using ModelFields::presentKey;

@@ -1,6 +1,6 @@
-#include "audit_log_repository.h"
+#include "data/repositories/audit_log_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 QCoro::Task<QJsonObject> AuditLogRepository::fetchLogs(int page, std::optional<QString> action,
                                                       std::optional<QString> tableName, std::optional<int> userId)

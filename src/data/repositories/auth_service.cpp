@@ -1,8 +1,8 @@
-#include "auth_service.h"
+#include "data/repositories/auth_service.h"
 
-#include "api_client.h"
-#include "navigator.h"
-#include "secure_store.h"
+#include "core/api_client.h"
+#include "core/navigator.h"
+#include "core/secure_store.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,7 +1,7 @@
-#include "base_repository.h"
+#include "data/repositories/base_repository.h"
 
-#include "app_error.h"
-#include "network_state_controller.h"
+#include "core/app_error.h"
+#include "core/services/network_state_controller.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

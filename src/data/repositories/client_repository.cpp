@@ -1,6 +1,6 @@
-#include "client_repository.h"
+#include "data/repositories/client_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 namespace {
 const QString kClients = QStringLiteral("/api/clients");

@@ -1,6 +1,6 @@
-#include "dashboard_repository.h"
+#include "data/repositories/dashboard_repository.h"
 
-#include "app_error.h"
+#include "core/app_error.h"
 
 QCoro::Task<QJsonObject> DashboardRepository::fetchStats()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base_repository.h"
+#include "data/repositories/base_repository.h"
 
 #include <QJsonObject>
 

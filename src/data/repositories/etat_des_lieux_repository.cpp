@@ -1,4 +1,4 @@
-#include "etat_des_lieux_repository.h"
+#include "data/repositories/etat_des_lieux_repository.h"
 
 namespace {
 const QString kReports = QStringLiteral("/api/etat_des_lieux");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base_repository.h"
-#include "repository_requests.h"
+#include "data/repositories/base_repository.h"
+#include "data/repositories/repository_requests.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "facture_repository.h"
+#include "data/repositories/facture_repository.h"
 
 namespace {
 const QString kFactures = QStringLiteral("/api/factures");

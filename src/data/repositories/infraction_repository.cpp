@@ -1,6 +1,6 @@
-#include "infraction_repository.h"
+#include "data/repositories/infraction_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 #include <QJsonArray>
 

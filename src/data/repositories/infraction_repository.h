@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base_repository.h"
-#include "infraction.h"
+#include "data/repositories/base_repository.h"
+#include "data/models/infraction.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "location_form_repository.h"
+#include "data/repositories/location_form_repository.h"
 
 QCoro::Task<QJsonArray> LocationFormRepository::searchCustomer(QString text)
 {

@@ -1,4 +1,4 @@
-#include "location_repository.h"
+#include "data/repositories/location_repository.h"
 
 #include <QJsonArray>
 

@@ -1,4 +1,4 @@
-#include "paiement_repository.h"
+#include "data/repositories/paiement_repository.h"
 
 namespace {
 const QString kPaiements = QStringLiteral("/api/paiements");

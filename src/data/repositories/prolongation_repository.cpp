@@ -1,4 +1,4 @@
-#include "prolongation_repository.h"
+#include "data/repositories/prolongation_repository.h"
 
 namespace {
 const QString kProlongations = QStringLiteral("/api/prolongations");

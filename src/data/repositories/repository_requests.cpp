@@ -1,8 +1,8 @@
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
-#include "app_error.h"
-#include "base_repository.h"
-#include "json_readers.h"
+#include "core/app_error.h"
+#include "data/repositories/base_repository.h"
+#include "core/utils/json_readers.h"
 
 #include <QJsonObject>
 #include <QUrl>

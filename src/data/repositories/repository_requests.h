@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api_client.h"
+#include "core/api_client.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

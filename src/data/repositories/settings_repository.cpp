@@ -1,6 +1,6 @@
-#include "settings_repository.h"
+#include "data/repositories/settings_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 QCoro::Task<QJsonObject> SettingsRepository::fetchConfig()
 {

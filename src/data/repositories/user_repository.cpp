@@ -1,6 +1,6 @@
-#include "user_repository.h"
+#include "data/repositories/user_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 namespace {
 const QString kUsers = QStringLiteral("/api/users");

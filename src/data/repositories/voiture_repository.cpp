@@ -1,6 +1,6 @@
-#include "voiture_repository.h"
+#include "data/repositories/voiture_repository.h"
 
-#include "repository_requests.h"
+#include "data/repositories/repository_requests.h"
 
 namespace {
 const QString kVoitures = QStringLiteral("/api/voitures");

@@ -1,10 +1,10 @@
-#include "app_pages.h"
+#include "app/app_pages.h"
 
-#include "admin_nav_controller.h"
-#include "login_controller.h"
-#include "register_company_controller.h"
-#include "registry.h"
-#include "splash_controller.h"
+#include "controllers/admin/admin_nav_controller.h"
+#include "controllers/login_controller.h"
+#include "controllers/auth/register_company_controller.h"
+#include "core/registry.h"
+#include "controllers/splash_controller.h"
 
 #include <QDebug>
 #include <QFile>
