@@ -237,3 +237,5 @@ void LoginController::setHasRememberedUser(bool value)
     _hasRememberedUser = value;
     emit hasRememberedUserChanged();
 }
+
+#include "moc_login_controller.cpp"

@@ -165,3 +165,5 @@ void PagedListModel::setErrorMessage(const QString &message)
     _errorMessage = message;
     emit errorMessageChanged();
 }
+
+#include "moc_paged_list_model.cpp"

@@ -34,3 +34,5 @@ void SplashController::_navigateToNext()
         return;
     Navigator::instance().offAllNamed(nextRoute());
 }
+
+#include "moc_splash_controller.cpp"

@@ -450,3 +450,5 @@ QCoro::Task<> ApiClient::applySessionExpiry()
         ToastService::showInfo(QStringLiteral("انتهت الجلسة"), QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول."));
     emit sessionExpired();
 }
+
+#include "moc_api_client.cpp"

@@ -234,3 +234,5 @@ void Navigator::reset()
         closeEntry(*it, QVariant());
     emitChanges(previousRoute, previousDepth);
 }
+
+#include "moc_navigator.cpp"

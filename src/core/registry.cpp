@@ -178,3 +178,5 @@ void Registry::clear()
     }
     _entries.clear();
 }
+
+#include "moc_registry.cpp"

@@ -107,3 +107,5 @@ void SettingsService::switchLanguage(const QString &languageCode)
 {
     changeLanguage(languageCode);
 }
+
+#include "moc_settings_service.cpp"

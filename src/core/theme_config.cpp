@@ -125,3 +125,5 @@ bool ThemeConfig::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_theme_config.cpp"

@@ -147,3 +147,5 @@ int AppWidgets::fieldIndex(const QVariantList &fields, const QString &value)
 }
 
 #include "app_widgets.moc"
+
+#include "moc_app_widgets.cpp"

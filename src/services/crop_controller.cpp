@@ -193,3 +193,5 @@ bool CropController::crop()
     });
     return true;
 }
+
+#include "moc_crop_controller.cpp"

@@ -139,3 +139,5 @@ void CroppingService::pickAndCropFor(const QVariantMap &options, const QJSValue 
                        onCropped.call({bytes ? engine->toScriptValue(*bytes) : QJSValue(QJSValue::NullValue)});
                    });
 }
+
+#include "moc_cropping_service.cpp"

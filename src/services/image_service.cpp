@@ -248,3 +248,5 @@ bool ImageService::isConfiguredServer(const QUrl &url)
            && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
                   == s_serverOrigin.port(s_serverOrigin.scheme() == QLatin1String("https") ? 443 : 80);
 }
+
+#include "moc_image_service.cpp"

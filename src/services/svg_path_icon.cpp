@@ -87,3 +87,5 @@ void SvgPathIcon::paint(QPainter *painter)
     }
     renderer.render(painter, QRectF(0, 0, width(), height()));
 }
+
+#include "moc_svg_path_icon.cpp"

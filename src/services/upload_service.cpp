@@ -180,3 +180,5 @@ void UploadService::pickImageFor(const QJSValue &onPicked)
         onPicked.call({photo ? engine->toScriptValue(*photo) : QJSValue(QJSValue::NullValue)});
     });
 }
+
+#include "moc_upload_service.cpp"

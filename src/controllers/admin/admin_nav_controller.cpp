@@ -125,3 +125,5 @@ AdminLayoutControllers registerAdminLayoutControllers()
     controllers.network = registry.put(std::make_unique<NetworkStateController>());
     return controllers;
 }
+
+#include "moc_admin_nav_controller.cpp"

@@ -158,3 +158,5 @@ REGISTER_TEXT_SETTER(setIdentifiantFiscal, _identifiantFiscal, identifiantFiscal
 REGISTER_TEXT_SETTER(setPatente, _patente, patenteChanged)
 
 #undef REGISTER_TEXT_SETTER
+
+#include "moc_register_company_controller.cpp"

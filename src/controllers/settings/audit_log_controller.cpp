@@ -295,3 +295,5 @@ void AuditLogController::setHasMore(bool value)
     _hasMore = value;
     emit hasMoreChanged();
 }
+
+#include "moc_audit_log_controller.cpp"

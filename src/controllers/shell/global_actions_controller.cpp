@@ -99,3 +99,5 @@ void GlobalActionsController::saveServerSettings(const QString &host, const QStr
     if (auto *api = registry.findIfBuilt<ApiClient>())
         api->refreshBaseUrl();
 }
+
+#include "moc_global_actions_controller.cpp"

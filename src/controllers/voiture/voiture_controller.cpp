@@ -333,3 +333,5 @@ void VoitureController::setSaving(bool value)
     _isSaving = value;
     emit isSavingChanged();
 }
+
+#include "moc_voiture_controller.cpp"

@@ -147,3 +147,5 @@ QString AppTranslations::lookup(const QString &key, const QString &language) con
     }
     return {};
 }
+
+#include "moc_app_translations.cpp"

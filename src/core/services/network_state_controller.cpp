@@ -29,3 +29,5 @@ NetworkStateController *NetworkStateController::current()
     Registry &registry = Registry::instance();
     return registry.isRegistered<NetworkStateController>() ? registry.find<NetworkStateController>() : nullptr;
 }
+
+#include "moc_network_state_controller.cpp"

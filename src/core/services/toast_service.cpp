@@ -159,3 +159,5 @@ QHash<int, QByteArray> ToastService::roleNames() const
     return {{IdRole, "toastId"},     {KindRole, "kind"},         {TitleRole, "title"},      {MessageRole, "message"},
             {AccentRole, "accent"}, {IconRole, "iconName"}, {DurationRole, "duration"}};
 }
+
+#include "moc_toast_service.cpp"

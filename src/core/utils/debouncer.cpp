@@ -38,3 +38,5 @@ void Debouncer::fire()
     if (action)
         action();
 }
+
+#include "moc_debouncer.cpp"

@@ -54,3 +54,5 @@ QVariant AuditLog::ipAddressValue() const { return toVariant(_ipAddress); }
 QVariant AuditLog::userAgentValue() const { return toVariant(_userAgent); }
 QVariant AuditLog::createdAtValue() const { return toVariant(_createdAt); }
 QVariant AuditLog::entityIdValue() const { return toVariant(_entityId); }
+
+#include "moc_audit_log.cpp"

@@ -83,3 +83,5 @@ QVariant Client::notesValue() const { return toVariant(_notes); }
 QVariantList Client::documentsValue() const { return ModelFields::toVariantList(_documents); }
 QVariant Client::createdAtValue() const { return toVariant(_createdAt); }
 QVariant Client::createdByValue() const { return toVariant(_createdBy); }
+
+#include "moc_client.cpp"

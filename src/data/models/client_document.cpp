@@ -38,3 +38,5 @@ QVariant ClientDocument::clientIdValue() const { return toVariant(_clientId); }
 QVariant ClientDocument::titreValue() const { return toVariant(_titre); }
 QVariant ClientDocument::notesValue() const { return toVariant(_notes); }
 QVariant ClientDocument::dateExpirationValue() const { return toVariant(_dateExpiration); }
+
+#include "moc_client_document.cpp"

@@ -49,3 +49,5 @@ QVariant EtatDesLieux::imagesPathValue() const { return toVariant(_imagesPath); 
 QVariant EtatDesLieux::filePathPdfValue() const { return toVariant(_filePathPdf); }
 QVariant EtatDesLieux::notesValue() const { return toVariant(_notes); }
 QVariant EtatDesLieux::dateCreationValue() const { return toVariant(_dateCreation); }
+
+#include "moc_etat_des_lieux.cpp"

@@ -91,3 +91,5 @@ QVariant Facture::tvaValue() const { return toVariant(_tva); }
 QVariant Facture::timbreValue() const { return toVariant(_timbre); }
 QVariant Facture::totalTtcValue() const { return toVariant(_totalTtc); }
 QVariant Facture::locationIdValue() const { return toVariant(_locationId); }
+
+#include "moc_facture.cpp"

@@ -56,3 +56,5 @@ QVariant Infraction::montantValue() const { return toVariant(_montant); }
 QVariant Infraction::clientIdValue() const { return toVariant(_clientId); }
 QVariant Infraction::locationIdValue() const { return toVariant(_locationId); }
 QVariant Infraction::voitureIdValue() const { return toVariant(_voitureId); }
+
+#include "moc_infraction.cpp"

@@ -140,3 +140,5 @@ QVariant Location::numeroCautionValue() const { return toVariant(_numeroCaution)
 QVariant Location::nbJoursCalculModeValue() const { return toVariant(_nbJoursCalculMode); }
 QVariant Location::numeroRecuValue() const { return toVariant(_numeroRecu); }
 QVariant Location::dateRecuValue() const { return toVariant(_dateRecu); }
+
+#include "moc_location.cpp"

@@ -56,3 +56,5 @@ QVariant Paiement::montantValue() const { return toVariant(_montant); }
 QVariant Paiement::methodePaiementValue() const { return toVariant(_methodePaiement); }
 QVariant Paiement::datePaiementValue() const { return toVariant(_datePaiement); }
 QVariant Paiement::notesValue() const { return toVariant(_notes); }
+
+#include "moc_paiement.cpp"

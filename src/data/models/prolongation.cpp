@@ -46,3 +46,5 @@ QVariant Prolongation::nombreJoursValue() const { return toVariant(_nombreJours)
 QVariant Prolongation::prixParJourValue() const { return toVariant(_prixParJour); }
 QVariant Prolongation::montantTotalValue() const { return toVariant(_montantTotal); }
 QVariant Prolongation::createdAtValue() const { return toVariant(_createdAt); }
+
+#include "moc_prolongation.cpp"

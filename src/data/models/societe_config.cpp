@@ -89,3 +89,5 @@ QVariant SocieteConfig::iceValue() const { return toVariant(_ice); }
 QVariant SocieteConfig::identifiantFiscalValue() const { return toVariant(_identifiantFiscal); }
 QVariant SocieteConfig::patenteValue() const { return toVariant(_patente); }
 QVariant SocieteConfig::logoValue() const { return toVariant(_logo); }
+
+#include "moc_societe_config.cpp"

@@ -62,3 +62,5 @@ QVariant User::createdAtValue() const { return toVariant(_createdAt); }
 QVariant User::updatedAtValue() const { return toVariant(_updatedAt); }
 QVariant User::createdByValue() const { return toVariant(_createdBy); }
 QVariant User::updatedByValue() const { return toVariant(_updatedBy); }
+
+#include "moc_user.cpp"

@@ -217,3 +217,5 @@ QVariant Voiture::updatedAtValue() const { return toVariant(_updatedAt); }
 QVariant Voiture::createdByValue() const { return toVariant(_createdBy); }
 QVariant Voiture::updatedByValue() const { return toVariant(_updatedBy); }
 QVariant Voiture::mainImagePathValue() const { return toVariant(mainImagePath()); }
+
+#include "moc_voiture.cpp"

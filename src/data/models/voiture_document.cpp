@@ -40,3 +40,5 @@ QVariant VoitureDocument::idValue() const { return toVariant(_id); }
 QVariant VoitureDocument::titreValue() const { return toVariant(_titre); }
 QVariant VoitureDocument::notesValue() const { return toVariant(_notes); }
 QVariant VoitureDocument::dateExpirationValue() const { return toVariant(_dateExpiration); }
+
+#include "moc_voiture_document.cpp"

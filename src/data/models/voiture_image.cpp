@@ -29,3 +29,5 @@ QVariant VoitureImage::idValue() const
 {
     return ModelFields::toVariant(_id);
 }
+
+#include "moc_voiture_image.cpp"

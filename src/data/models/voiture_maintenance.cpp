@@ -54,3 +54,5 @@ QVariant VoitureMaintenance::dateMaintenanceValue() const { return toVariant(_da
 QVariant VoitureMaintenance::descriptionValue() const { return toVariant(_description); }
 QVariant VoitureMaintenance::nextMaintenanceDateValue() const { return toVariant(_nextMaintenanceDate); }
 QVariant VoitureMaintenance::nextMaintenanceKmValue() const { return toVariant(_nextMaintenanceKm); }
+
+#include "moc_voiture_maintenance.cpp"

@@ -206,3 +206,5 @@ void AuthService::setCurrentUsername(const QString &value)
     _currentUsername = value;
     emit currentUsernameChanged();
 }
+
+#include "moc_auth_service.cpp"
