@@ -1,10 +1,16 @@
 #include "app/app_pages.h"
 
 #include "controllers/admin/admin_nav_controller.h"
-#include "controllers/login_controller.h"
 #include "controllers/auth/register_company_controller.h"
-#include "core/registry.h"
+#include "controllers/login_controller.h"
+#include "controllers/settings/audit_log_controller.h"
+#include "controllers/settings/settings_controller.h"
 #include "controllers/splash_controller.h"
+#include "controllers/voiture/voiture_controller.h"
+#include "core/navigator.h"
+#include "core/registry.h"
+#include "core/services/network_state_controller.h"
+#include "core/settings_service.h"
 
 #include <QDebug>
 #include <QFile>
@@ -12,16 +18,34 @@
 
 namespace {
 
-/// Registers a screen's controller; without the services it needs (a bare registry in tests) the
-/// page opens without one instead of the navigation failing.
+/// Registers the page's controller for its route (the first registered stays) and hands it to
+/// the page as `controller`.
 template<class T>
-void putController()
+QVariantMap controllerPage()
 {
-    try {
-        Registry::instance().put(std::make_unique<T>());
-    } catch (const RegistryError &e) {
-        qWarning().noquote() << "Route binding skipped:" << e.what();
-    }
+    T *controller = Registry::instance().put(std::make_unique<T>());
+    return {{QStringLiteral("controller"), QVariant::fromValue(controller)}};
+}
+
+/// Sign-in and registration pages also switch the language.
+template<class T>
+QVariantMap controllerAndSettingsPage()
+{
+    QVariantMap properties = controllerPage<T>();
+    properties.insert(QStringLiteral("settings"), QVariant::fromValue(Registry::instance().find<SettingsService>()));
+    return properties;
+}
+
+QVariantMap adminLayoutPage()
+{
+    const AdminLayoutControllers controllers = registerAdminLayoutControllers();
+    Registry &registry = Registry::instance();
+    return {{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
+            {QStringLiteral("network"), QVariant::fromValue(controllers.network)},
+            {QStringLiteral("auditLogController"), QVariant::fromValue(registry.find<AuditLogController>())},
+            {QStringLiteral("settingsController"), QVariant::fromValue(registry.find<SettingsController>())},
+            {QStringLiteral("voitureController"), QVariant::fromValue(registry.find<VoitureController>())},
+            {QStringLiteral("settings"), QVariant::fromValue(registry.find<SettingsService>())}};
 }
 
 std::vector<AppRoute> buildRoutes()
@@ -29,13 +53,13 @@ std::vector<AppRoute> buildRoutes()
     using A = RouteArgs;
     return {
         {QStringLiteral("/splash"), QStringLiteral("ui/views/splash/SplashView.qml"), A::None, {},
-         putController<SplashController>},
+         controllerPage<SplashController>},
         {QStringLiteral("/login"), QStringLiteral("ui/views/login/LoginView.qml"), A::None, {},
-         putController<LoginController>},
+         controllerAndSettingsPage<LoginController>},
         {QStringLiteral("/register-company"), QStringLiteral("ui/views/auth/RegisterCompanyView.qml"), A::None, {},
-         putController<RegisterCompanyController>},
+         controllerAndSettingsPage<RegisterCompanyController>},
         {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {},
-         [] { registerAdminLayoutControllers(); }},
+         adminLayoutPage},
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,
@@ -106,4 +130,38 @@ bool AppPages::argumentsMatch(const AppRoute &route, const QVariant &args)
         return args.isValid() && !args.isNull();
     }
     return false;
+}
+
+void AppPages::install()
+{
+    static const AppPages table;
+    Navigator::instance().setRouteTable(&table);
+}
+
+bool AppPages::contains(const QString &name) const
+{
+    return find(name) != nullptr;
+}
+
+QUrl AppPages::pageUrl(const QString &name) const
+{
+    const AppRoute *route = find(name);
+    return route ? pageUrl(*route) : QUrl();
+}
+
+bool AppPages::argumentsMatch(const QString &name, const QVariant &args) const
+{
+    const AppRoute *route = find(name);
+    return route && argumentsMatch(*route, args);
+}
+
+QVariantMap AppPages::bind(const QString &name) const
+{
+    const AppRoute *route = find(name);
+    if (!route)
+        return {};
+    QVariantMap properties = route->binding ? route->binding() : QVariantMap();
+    if (!isBuilt(*route))
+        properties.insert(QStringLiteral("routeName"), name);
+    return properties;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/route_table.h"
+
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -23,14 +25,18 @@ struct AppRoute
     QString page;
     RouteArgs args = RouteArgs::None;
     QStringList argKeys;
-    /// Registers what the page looks up; runs inside the route's registry scope.
-    std::function<void()> binding;
+    /// Registers what the page needs and returns its initial properties (its typed controller);
+    /// runs inside the route's registry scope and throws when a service it needs is missing.
+    std::function<QVariantMap()> binding;
 };
 
 /// The route table of the application frame.
-class AppPages
+class AppPages : public RouteTable
 {
 public:
+    /// Hands the table to the navigator (start-up, and tests that navigate without it).
+    static void install();
+
     static const std::vector<AppRoute> &routes();
     /// nullptr for a name that is not in the table.
     static const AppRoute *find(const QString &name);
@@ -42,4 +48,9 @@ public:
     [[nodiscard]] static bool argumentsMatch(const AppRoute &route, const QVariant &args);
 
     static constexpr const char *ModulePrefix = "qrc:/Zorlen/";
+
+    [[nodiscard]] bool contains(const QString &name) const override;
+    [[nodiscard]] QUrl pageUrl(const QString &name) const override;
+    [[nodiscard]] bool argumentsMatch(const QString &name, const QVariant &args) const override;
+    QVariantMap bind(const QString &name) const override;
 };

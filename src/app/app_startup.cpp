@@ -1,5 +1,6 @@
 #include "app/app_startup.h"
 
+#include "app/app_pages.h"
 #include "core/api_client.h"
 #include "core/localization/app_translations.h"
 #include "data/repositories/audit_log_repository.h"
@@ -100,6 +101,7 @@ void registerRepositories(Registry &registry)
 
 QCoro::Task<bool> AppStartup::startServices(StartOptions options)
 {
+    AppPages::install();
     Registry &registry = Registry::instance();
     try {
         // Each service is ready before it is registered, so that the next one finds it.
@@ -136,6 +138,8 @@ bool AppStartup::loadFrame(QQmlApplicationEngine &engine)
     }
     // The module lives at qrc:/Zorlen: views in one folder use controls from another by "import Zorlen".
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (auto *settings = registry.findIfBuilt<SettingsService>())
+        engine.setInitialProperties({{QStringLiteral("settings"), QVariant::fromValue(settings)}});
     engine.load(QUrl(QStringLiteral("qrc:/Zorlen/ui/MyApp.qml")));
     if (engine.rootObjects().isEmpty())
         return false;

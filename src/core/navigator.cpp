@@ -1,12 +1,12 @@
 #include "core/navigator.h"
 
-#include "app/app_pages.h"
-
 #include <QDebug>
 #include <QQuickItem>
 #include <QtQml/qqmlengine.h>
 
 #include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 void RouteHandle::close(const QVariant &result)
 {
@@ -17,6 +17,27 @@ void RouteHandle::close(const QVariant &result)
     emit closed(result);
     deleteLater();
 }
+
+namespace {
+
+/// A result as a script value when no engine owns the navigator: texts, numbers, flags, null.
+QJSValue plainScriptValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QJSValue(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return QJSValue(value.toDouble());
+    case QMetaType::QString:
+        return QJSValue(value.toString());
+    default:
+        return value.isValid() ? QJSValue() : QJSValue(QJSValue::NullValue);
+    }
+}
+
+} // namespace
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
@@ -85,28 +106,38 @@ void Navigator::closeEntry(Entry &entry, const QVariant &result)
 
 RouteHandle *Navigator::openNamed(const QString &name, const QVariant &args, Op op)
 {
-    const AppRoute *route = AppPages::find(name);
-    if (!route) {
+    if (!_routes || !_routes->contains(name)) {
         qWarning().noquote() << "Navigator: no route named" << name;
         return nullptr;
     }
-    if (!AppPages::argumentsMatch(*route, args))
+    if (!_routes->argumentsMatch(name, args))
         qWarning().noquote() << "Navigator: unexpected argument for" << name << args;
-    QVariantMap properties;
-    if (!AppPages::isBuilt(*route))
-        properties.insert(QStringLiteral("routeName"), name);
-    return open(name, args, AppPages::pageUrl(*route), properties, op);
+    return open(name, args, _routes->pageUrl(name), {}, op);
 }
 
 RouteHandle *Navigator::open(const QString &name, const QVariant &args, const QVariant &page,
                              const QVariantMap &properties, Op op)
 {
+    auto *handle = new RouteHandle(this);
+    if (_binding > 0) {
+        // A binding that navigates: its own page is attached first, then this runs on top of it.
+        QPointer<RouteHandle> pending(handle);
+        _deferred.push_back([this, name, args, page, properties, op, pending] {
+            if (pending)
+                openNow(name, args, page, properties, op, pending);
+        });
+        return handle;
+    }
+    return openNow(name, args, page, properties, op, handle);
+}
+
+RouteHandle *Navigator::openNow(const QString &name, const QVariant &args, const QVariant &page,
+                                const QVariantMap &properties, Op op, RouteHandle *handle)
+{
     const QString previousRoute = currentRoute();
     const int previousDepth = depth();
     Registry &registry = Registry::instance();
 
-    // Entries leaving the stack are taken out first, so that the new page's binding can
-    // register types that the old pages held; their close hooks run before the new page builds.
     std::vector<Entry> leaving;
     if (op == Op::ReplaceAll) {
         leaving = std::move(_stack);
@@ -115,39 +146,85 @@ RouteHandle *Navigator::open(const QString &name, const QVariant &args, const QV
         leaving.push_back(std::move(_stack.back()));
         _stack.pop_back();
     }
+    // What the leaving pages registered is set aside while the new binding runs: the binding
+    // registers its types anew, and a binding that fails gives the old pages back untouched.
+    std::vector<Registry::Detached> detached;
+    for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
+        detached.push_back(registry.detachScope(it->scope));
+
+    const Registry::Scope scope = registry.newScope();
+    QVariantMap initial = properties;
+    if (!name.isEmpty()) {
+        Registry::ScopeGuard guard(registry, scope);
+        ++_binding;
+        try {
+            const QVariantMap bound = _routes->bind(name);
+            for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+                initial.insert(it.key(), it.value());
+            --_binding;
+        } catch (const std::exception &e) {
+            --_binding;
+            qWarning().noquote() << "Navigator: route" << name << "not opened:" << e.what();
+            registry.releaseScope(scope);
+            for (auto it = detached.rbegin(); it != detached.rend(); ++it)
+                registry.reattach(std::move(*it));
+            for (Entry &entry : leaving)
+                _stack.push_back(std::move(entry));
+            handle->close(QVariant());
+            runDeferred();
+            return nullptr;
+        }
+    }
 
     Entry entry;
     entry.name = name;
     entry.args = args;
-    entry.scope = registry.newScope();
-    entry.handle = new RouteHandle(this);
-    RouteHandle *handle = entry.handle;
+    entry.scope = scope;
+    entry.handle = handle;
     _stack.push_back(std::move(entry));
-    Entry &added = _stack.back();
 
-    {
-        Registry::ScopeGuard guard(registry, added.scope);
-        for (auto it = leaving.rbegin(); it != leaving.rend(); ++it)
-            registry.releaseScope(it->scope, it->page.data());
-        if (const AppRoute *route = name.isEmpty() ? nullptr : AppPages::find(name); route && route->binding)
-            route->binding();
-        if (_host) {
-            const char *method = op == Op::Push ? "navPush" : op == Op::Replace ? "navReplace" : "navReplaceAll";
-            QVariant item;
-            QMetaObject::invokeMethod(_host, method, Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, page),
-                                      Q_ARG(QVariant, QVariant(properties)));
-            _stack.back().page = item.value<QObject *>();
-            if (!_stack.back().page)
-                qWarning().noquote() << "Navigator: the page of" << (name.isEmpty() ? page.toString() : name)
-                                     << "could not be created";
+    // Close hooks of the leaving pages run before the new page builds; their objects live as long
+    // as the page that shows them (it may still be fading out).
+    for (size_t i = 0; i < detached.size(); ++i)
+        registry.releaseDetached(std::move(detached[i]), leaving[leaving.size() - 1 - i].page.data());
+
+    if (_host) {
+        const char *method = op == Op::Push ? "navPush" : op == Op::Replace ? "navReplace" : "navReplaceAll";
+        QVariant item;
+        Registry::ScopeGuard guard(registry, scope);
+        QMetaObject::invokeMethod(_host, method, Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, page),
+                                  Q_ARG(QVariant, QVariant(initial)));
+        QObject *created = item.value<QObject *>();
+        // Found by its scope: the page belongs to its own entry whatever happened meanwhile.
+        for (Entry &e : _stack) {
+            if (e.scope == scope)
+                e.page = created;
         }
+        if (!created)
+            qWarning().noquote() << "Navigator: the page of" << (name.isEmpty() ? page.toString() : name)
+                                 << "could not be created";
     }
     for (auto it = leaving.rbegin(); it != leaving.rend(); ++it) {
         if (it->handle)
             it->handle->close(QVariant());
     }
     emitChanges(previousRoute, previousDepth);
+    runDeferred();
     return handle;
+}
+
+void Navigator::runDeferred()
+{
+    while (_binding == 0 && !_deferred.empty()) {
+        auto next = std::move(_deferred.front());
+        _deferred.erase(_deferred.begin());
+        next();
+    }
+}
+
+bool Navigator::hasScope(Registry::Scope scope) const
+{
+    return std::any_of(_stack.cbegin(), _stack.cend(), [scope](const Entry &e) { return e.scope == scope; });
 }
 
 QCoro::Task<QVariant> Navigator::awaitHandle(QPointer<RouteHandle> handle)
@@ -170,25 +247,38 @@ QCoro::Task<QVariant> Navigator::toPage(const QVariant &page, const QVariantMap 
     return awaitHandle(open(QString(), properties, page, properties, Op::Push));
 }
 
-void Navigator::watchResult(RouteHandle *handle, const QJSValue &onResult)
+Navigator::Caller Navigator::caller() const
+{
+    if (_stack.empty())
+        return {};
+    return {true, _stack.back().scope, _stack.back().page};
+}
+
+void Navigator::watchResult(const Caller &asker, RouteHandle *handle, const QJSValue &onResult)
 {
     if (!handle || !onResult.isCallable())
         return;
     QJSValue callback = onResult;
-    connect(handle, &RouteHandle::closed, this, [this, callback](const QVariant &result) mutable {
+    const bool hadPage = !asker.page.isNull();
+    connect(handle, &RouteHandle::closed, this, [this, callback, asker, hadPage](const QVariant &result) mutable {
+        // The page that asked may have left meanwhile: its callback would act on a dead page.
+        if (asker.onStack && (!hasScope(asker.scope) || (hadPage && !asker.page)))
+            return;
         QJSEngine *engine = qjsEngine(this);
-        callback.call({engine ? engine->toScriptValue(result) : QJSValue()});
+        callback.call({engine ? engine->toScriptValue(result) : plainScriptValue(result)});
     });
 }
 
 void Navigator::pushNamed(const QString &name, const QVariant &args, const QJSValue &onResult)
 {
-    watchResult(openNamed(name, args, Op::Push), onResult);
+    const Caller asker = caller();
+    watchResult(asker, openNamed(name, args, Op::Push), onResult);
 }
 
 void Navigator::pushPage(const QVariant &page, const QVariantMap &properties, const QJSValue &onResult)
 {
-    watchResult(open(QString(), properties, page, properties, Op::Push), onResult);
+    const Caller asker = caller();
+    watchResult(asker, open(QString(), properties, page, properties, Op::Push), onResult);
 }
 
 bool Navigator::offNamed(const QString &name, const QVariant &args)
@@ -203,6 +293,10 @@ bool Navigator::offAllNamed(const QString &name, const QVariant &args)
 
 bool Navigator::back(const QVariant &result)
 {
+    if (_binding > 0) {
+        _deferred.push_back([this, result] { back(result); });
+        return true;
+    }
     if (_stack.size() <= 1) {
         qWarning().noquote() << "Navigator: nothing to go back to";
         return false;
@@ -222,6 +316,7 @@ bool Navigator::back(const QVariant &result)
 
 void Navigator::reset()
 {
+    _deferred.clear();
     const QString previousRoute = currentRoute();
     const int previousDepth = depth();
     std::vector<Entry> leaving = std::move(_stack);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/registry.h"
+#include "core/route_table.h"
 
 #include <QJSValue>
 #include <QObject>
@@ -13,9 +14,11 @@
 
 #include <vector>
 
+#include <functional>
+
 class QQmlEngine;
 class QJSEngine;
-#include <QQuickItem>
+class QQuickItem;
 
 /// Emits the result a page closes with; one per stack entry.
 class RouteHandle : public QObject
@@ -57,12 +60,17 @@ public:
     Q_INVOKABLE void attach(QQuickItem *host);
     void detach();
 
+    /// The routes that named navigation opens; the application sets it at start-up.
+    void setRouteTable(const RouteTable *table) { _routes = table; }
+    [[nodiscard]] const RouteTable *routeTable() const { return _routes; }
+
     /// Pushes a named route; completes with what the page closes with (null when removed).
     QCoro::Task<QVariant> toNamed(const QString &name, const QVariant &args = {});
     /// Pushes a page without a route name (image viewer, crop page, details).
     QCoro::Task<QVariant> toPage(const QVariant &page, const QVariantMap &properties = {});
 
-    /// QML side of toNamed / toPage; `onResult` is called with the result when the page closes.
+    /// QML side of toNamed / toPage; `onResult` is called with the result when the page closes,
+    /// unless the page that asked has left the stack by then.
     Q_INVOKABLE void pushNamed(const QString &name, const QVariant &args = {}, const QJSValue &onResult = {});
     Q_INVOKABLE void pushPage(const QVariant &page, const QVariantMap &properties = {},
                               const QJSValue &onResult = {});
@@ -104,12 +112,28 @@ private:
     explicit Navigator(QObject *parent = nullptr);
     RouteHandle *open(const QString &name, const QVariant &args, const QVariant &page,
                       const QVariantMap &properties, Op op);
+    RouteHandle *openNow(const QString &name, const QVariant &args, const QVariant &page,
+                         const QVariantMap &properties, Op op, RouteHandle *handle);
     RouteHandle *openNamed(const QString &name, const QVariant &args, Op op);
     void closeEntry(Entry &entry, const QVariant &result);
+    void runDeferred();
+    [[nodiscard]] bool hasScope(Registry::Scope scope) const;
     static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
-    void watchResult(RouteHandle *handle, const QJSValue &onResult);
+    /// The entry on top when a page asks for a result.
+    struct Caller
+    {
+        bool onStack = false;
+        Registry::Scope scope = Registry::RunScope;
+        QPointer<QObject> page;
+    };
+    [[nodiscard]] Caller caller() const;
+    void watchResult(const Caller &asker, RouteHandle *handle, const QJSValue &onResult);
     void emitChanges(const QString &previousRoute, int previousDepth);
 
     std::vector<Entry> _stack;
     QPointer<QQuickItem> _host;
+    const RouteTable *_routes = nullptr;
+    /// Set while a route's binding runs: what it opens waits until its own page is attached.
+    int _binding = 0;
+    std::vector<std::function<void()>> _deferred;
 };

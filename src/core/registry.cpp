@@ -168,6 +168,43 @@ void Registry::releaseScope(Scope scope, QObject *deferUntil)
     }
 }
 
+Registry::Detached Registry::detachScope(Scope scope)
+{
+    Detached detached;
+    if (scope == RunScope)
+        return detached;
+    for (auto it = _order.begin(); it != _order.end();) {
+        const std::shared_ptr<Entry> entry = _entries.value(*it);
+        if (entry && entry->scope == scope && !entry->permanent) {
+            detached._entries.emplace_back(*it, entry);
+            _entries.remove(*it);
+            it = _order.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return detached;
+}
+
+void Registry::reattach(Detached detached)
+{
+    for (auto &[key, entry] : detached._entries) {
+        if (_entries.contains(key)) {
+            // Registered again meanwhile: the newer instance stays, the old one is closed.
+            destroyEntry(entry);
+            continue;
+        }
+        _entries.insert(key, entry);
+        _order.push_back(key);
+    }
+}
+
+void Registry::releaseDetached(Detached detached, QObject *deferUntil)
+{
+    for (auto it = detached._entries.rbegin(); it != detached._entries.rend(); ++it)
+        destroyEntry(it->second, deferUntil);
+}
+
 void Registry::clear()
 {
     while (!_order.empty()) {

@@ -36,6 +36,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// One registered type: its instance or factory and how to close and free it.
+struct RegistryEntry
+{
+    void *object = nullptr;
+    std::function<void *()> factory;
+    std::function<void(void *)> destroy;
+    std::function<Lifecycle *(void *)> hooks;
+    std::function<QObject *(void *)> asQObject;
+    QString name;
+    quint64 scope = 0;
+    bool permanent = false;
+};
+
 /// Dependency registry looked up by type: services for the whole run, controllers owned by routes.
 class Registry : public QObject
 {
@@ -124,6 +137,28 @@ public:
     /// once; QObject instances outlive `deferUntil` (a page still in its exit transition).
     void releaseScope(Scope scope, QObject *deferUntil = nullptr);
 
+    /// Entries taken out of the registry without closing them: a route being replaced keeps
+    /// them aside while the new route's binding runs, so that a binding that fails can give
+    /// them back untouched.
+    class Detached
+    {
+    public:
+        Detached() = default;
+        Detached(Detached &&) noexcept = default;
+        Detached &operator=(Detached &&) noexcept = default;
+        [[nodiscard]] bool isEmpty() const { return _entries.empty(); }
+
+    private:
+        friend class Registry;
+        std::vector<std::pair<std::type_index, std::shared_ptr<RegistryEntry>>> _entries;
+    };
+    /// Takes every non-permanent entry of `scope` out of the look-ups, hooks not run.
+    [[nodiscard]] Detached detachScope(Scope scope);
+    /// Puts detached entries back; a type registered meanwhile keeps the newer instance.
+    void reattach(Detached detached);
+    /// Closes and frees detached entries, newest first (see releaseScope for `deferUntil`).
+    void releaseDetached(Detached detached, QObject *deferUntil = nullptr);
+
     /// The window whose first frame after a registration runs the ready hooks.
     void setFrameSource(QQuickWindow *window);
 
@@ -148,17 +183,7 @@ public:
     };
 
 private:
-    struct Entry
-    {
-        void *object = nullptr;
-        std::function<void *()> factory;
-        std::function<void(void *)> destroy;
-        std::function<Lifecycle *(void *)> hooks;
-        std::function<QObject *(void *)> asQObject;
-        QString name;
-        Scope scope = RunScope;
-        bool permanent = false;
-    };
+    using Entry = RegistryEntry;
 
     template<class T>
     void fillEntry(Entry &entry, bool permanent)

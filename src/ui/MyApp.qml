@@ -13,7 +13,8 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
 
-    readonly property var settings: Registry.find("SettingsService")
+    // Set by the start-up before the window is built.
+    property SettingsService settings: null
     readonly property bool rtl: settings ? settings.rightToLeft : false
 
     locale: Qt.locale(settings ? settings.localeName : "fr_MA")

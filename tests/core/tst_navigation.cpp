@@ -19,6 +19,8 @@
 #include "core/theme_config.h"
 
 #include <QFontDatabase>
+#include <QJSEngine>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -50,19 +52,69 @@ QString textOf(QObject *item)
     return item ? item->property("text").toString() : QString();
 }
 
+/// Routes whose bindings a test writes: each page is the plain page showing its route name.
+class ScriptedRoutes : public RouteTable
+{
+public:
+    QHash<QString, std::function<QVariantMap()>> bindings;
+
+    [[nodiscard]] bool contains(const QString &name) const override { return bindings.contains(name); }
+    [[nodiscard]] QUrl pageUrl(const QString &) const override { return AppPages::placeholderUrl(); }
+    [[nodiscard]] bool argumentsMatch(const QString &, const QVariant &) const override { return true; }
+    QVariantMap bind(const QString &name) const override
+    {
+        QVariantMap properties = bindings.value(name) ? bindings.value(name)() : QVariantMap();
+        properties.insert(QStringLiteral("routeName"), name);
+        return properties;
+    }
+};
+
+class Other : public QObject, public Lifecycle
+{
+    Q_OBJECT
+public:
+    void onClose() override { ++closes; }
+    static inline int closes = 0;
+};
+
+QString routeNameOf(QObject *page)
+{
+    return page ? page->property("routeName").toString() : QString();
+}
+
 } // namespace
 
 class TestNavigation : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<TestApp> _services;
+
+    /// The services the route bindings take their controllers' dependencies from, without the frame.
+    bool startServices()
+    {
+        _services = std::make_unique<TestApp>();
+        return _services->startServices();
+    }
+
 private slots:
+    void initTestCase()
+    {
+        AppPages::install();
+    }
+
     void cleanup()
     {
+        if (_services)
+            _services->stop();
+        _services.reset();
         Navigator::instance().reset();
+        Navigator::instance().setRouteTable(nullptr);
+        AppPages::install();
         Registry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Owned::closes = 0;
+        Other::closes = 0;
     }
 
     void routeTableHoldsEveryRouteWithItsArgumentShape_data()
@@ -99,6 +151,7 @@ private slots:
 
     void pushAwaitsTheResultThePageClosesWith()
     {
+        QVERIFY(startServices());
         Navigator &nav = Navigator::instance();
         QVERIFY(nav.offAllNamed(QStringLiteral("/admin-dashboard")));
         QSignalSpy routeSpy(&nav, &Navigator::currentRouteChanged);
@@ -129,6 +182,7 @@ private slots:
     }
     void argumentsOfAnyType()
     {
+        QVERIFY(startServices());
         QFETCH(QString, route);
         QFETCH(QVariant, args);
         Navigator &nav = Navigator::instance();
@@ -140,6 +194,7 @@ private slots:
 
     void replaceAllReleasesRouteOwnedEntries()
     {
+        QVERIFY(startServices());
         Navigator &nav = Navigator::instance();
         nav.offAllNamed(QStringLiteral("/admin-dashboard"));
         auto pending = nav.toNamed(QStringLiteral("/rental-details"), QVariantMap{{QStringLiteral("rental_id"), 1}});
@@ -157,6 +212,7 @@ private slots:
 
     void replaceSwapsOnlyTheTopPage()
     {
+        QVERIFY(startServices());
         Navigator &nav = Navigator::instance();
         nav.offAllNamed(QStringLiteral("/admin-dashboard"));
         nav.pushNamed(QStringLiteral("/admin-direct"));
@@ -171,6 +227,7 @@ private slots:
 
     void unknownRouteOpensNothing()
     {
+        QVERIFY(startServices());
         Navigator &nav = Navigator::instance();
         nav.offAllNamed(QStringLiteral("/login"));
         QTest::ignoreMessage(QtWarningMsg, "Navigator: no route named /nowhere");
@@ -278,6 +335,191 @@ private slots:
         QCOMPARE(QCoro::waitFor(pending).toString(), QStringLiteral("cropped"));
         QCOMPARE(nav.depth(), 2);
         delete popup;
+    }
+
+    void pageReceivesTheControllerItsBindingRegistered_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("property");
+        QTest::addColumn<QString>("className");
+        QTest::addRow("splash") << "/splash" << "controller" << "SplashController";
+        QTest::addRow("login") << "/login" << "controller" << "LoginController";
+        QTest::addRow("registration") << "/register-company" << "controller" << "RegisterCompanyController";
+        QTest::addRow("layout") << "/admin-dashboard" << "nav" << "AdminNavController";
+        QTest::addRow("layout network") << "/admin-dashboard" << "network" << "NetworkStateController";
+    }
+    void pageReceivesTheControllerItsBindingRegistered()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, property);
+        QFETCH(QString, className);
+        TestApp app;
+        QVERIFY(app.start());
+        Navigator &nav = Navigator::instance();
+        QVERIFY(nav.offAllNamed(route));
+        QObject *page = nav.currentPage();
+        QVERIFY(page);
+        auto *controller = page->property(qPrintable(property)).value<QObject *>();
+        QVERIFY(controller);
+        QCOMPARE(QString::fromLatin1(controller->metaObject()->className()), className);
+        // The very instance the registry holds for the route: the first registered stays.
+        QCOMPARE(Registry::instance().find(className), controller);
+        // Released with its route.
+        QPointer<QObject> released(controller);
+        QVERIFY(nav.offAllNamed(route == QLatin1String("/login") ? QStringLiteral("/register-company")
+                                                                 : QStringLiteral("/login")));
+        QVERIFY(!Registry::instance().isRegistered(className));
+        QTRY_VERIFY(released.isNull());
+    }
+
+    void bindingThatNavigatesKeepsEachPageOnItsOwnEntry_data()
+    {
+        QTest::addColumn<QString>("redirect");
+        QTest::addColumn<QStringList>("stackAfter");
+        QTest::addRow("pushes on top") << "push" << QStringList{"/home", "/first", "/second"};
+        QTest::addRow("replaces itself") << "replace" << QStringList{"/home", "/second"};
+        QTest::addRow("replaces everything") << "replaceAll" << QStringList{"/second"};
+    }
+    void bindingThatNavigatesKeepsEachPageOnItsOwnEntry()
+    {
+        QFETCH(QString, redirect);
+        QFETCH(QStringList, stackAfter);
+        TestApp app;
+        QVERIFY(app.start());
+        ScriptedRoutes routes;
+        Navigator &nav = Navigator::instance();
+        routes.bindings.insert("/home", {});
+        routes.bindings.insert("/second", {});
+        routes.bindings.insert("/first", [&] {
+            registerForTopRoute<Owned>();
+            if (redirect == QLatin1String("push"))
+                nav.pushNamed(QStringLiteral("/second"));
+            else if (redirect == QLatin1String("replace"))
+                nav.offNamed(QStringLiteral("/second"));
+            else
+                nav.offAllNamed(QStringLiteral("/second"));
+            return QVariantMap();
+        });
+        nav.setRouteTable(&routes);
+        QVERIFY(nav.offAllNamed(QStringLiteral("/home")));
+        nav.pushNamed(QStringLiteral("/first"));
+
+        auto *stack = app.findChild<QQuickItem>(QStringLiteral("navigatorStack"));
+        QVERIFY(stack);
+        QCOMPARE(nav.depth(), int(stackAfter.size()));
+        QCOMPARE(stack->property("depth").toInt(), int(stackAfter.size()));
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/second"));
+        // The page shown on top is the top entry's page, and each entry holds its own page.
+        QCOMPARE(stack->property("currentItem").value<QObject *>(), nav.currentPage());
+        QCOMPARE(routeNameOf(nav.currentPage()), QStringLiteral("/second"));
+        while (nav.depth() > 1) {
+            QVERIFY(nav.back());
+            QCOMPARE(routeNameOf(nav.currentPage()), nav.currentRoute());
+            QCOMPARE(stack->property("currentItem").value<QObject *>(), nav.currentPage());
+        }
+        QCOMPARE(nav.currentRoute(), stackAfter.constFirst());
+    }
+
+    void resultCallbackIsNotCalledOnceItsPageIsGone_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addRow("closed with a result") << "back" << QStringList{"done"};
+        QTest::addRow("replaced by another page") << "replaceTop" << QStringList{"null"};
+        QTest::addRow("asking page replaced with the whole stack") << "replaceAll" << QStringList{};
+        QTest::addRow("asking page replaced under it") << "replaceAsker" << QStringList{};
+    }
+    void resultCallbackIsNotCalledOnceItsPageIsGone()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, calls);
+        ScriptedRoutes routes;
+        for (const char *name : {"/root", "/asker", "/child", "/other"})
+            routes.bindings.insert(QString::fromLatin1(name), {});
+        Navigator &nav = Navigator::instance();
+        nav.setRouteTable(&routes);
+        QJSEngine js;
+        js.globalObject().setProperty(QStringLiteral("calls"), js.newArray());
+        const QJSValue callback =
+            js.evaluate(QStringLiteral("(function (r) { calls.push(r === null || r === undefined ? 'null' : String(r)) })"));
+        QVERIFY(callback.isCallable());
+
+        QVERIFY(nav.offAllNamed(QStringLiteral("/root")));
+        nav.pushNamed(QStringLiteral("/asker"));
+        nav.pushNamed(QStringLiteral("/child"), {}, callback);
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/child"));
+        if (how == QLatin1String("back")) {
+            nav.back(QStringLiteral("done"));
+        } else if (how == QLatin1String("replaceTop")) {
+            nav.offNamed(QStringLiteral("/other"));
+        } else if (how == QLatin1String("replaceAll")) {
+            nav.offAllNamed(QStringLiteral("/other"));
+        } else {
+            // The child is closed after the page that asked has left the stack.
+            nav.back();
+            nav.offNamed(QStringLiteral("/other"));
+            QCOMPARE(nav.depth(), 2);
+            nav.pushNamed(QStringLiteral("/child"));
+        }
+        const QStringList seen = js.globalObject().property(QStringLiteral("calls")).toVariant().toStringList();
+        if (how == QLatin1String("replaceAsker")) {
+            // That case: the first child closed while its asker was still there.
+            QCOMPARE(seen, QStringList{"null"});
+            return;
+        }
+        QCOMPARE(seen, calls);
+    }
+
+    void routeWhoseBindingFailsDoesNotOpen_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addRow("push") << 0;
+        QTest::addRow("replace") << 1;
+        QTest::addRow("replace all") << 2;
+    }
+    void routeWhoseBindingFailsDoesNotOpen()
+    {
+        QFETCH(int, op);
+        ScriptedRoutes routes;
+        routes.bindings.insert("/root", {});
+        routes.bindings.insert("/held", [] {
+            Registry::instance().put(std::make_unique<Other>());
+            return QVariantMap();
+        });
+        routes.bindings.insert("/broken", []() -> QVariantMap {
+            Registry::instance().put(std::make_unique<Owned>());
+            throw RegistryError("not registered: MissingService");
+        });
+        Navigator &nav = Navigator::instance();
+        nav.setRouteTable(&routes);
+        QVERIFY(nav.offAllNamed(QStringLiteral("/root")));
+        nav.pushNamed(QStringLiteral("/held"));
+        auto *held = Registry::instance().find<Other>();
+
+        QTest::ignoreMessage(QtWarningMsg, "Navigator: route /broken not opened: not registered: MissingService");
+        bool opened = false;
+        if (op == 0) {
+            auto task = nav.toNamed(QStringLiteral("/broken"));
+            QVERIFY(QCoro::waitFor(task).isNull());
+            opened = nav.currentRoute() == QLatin1String("/broken");
+        } else if (op == 1) {
+            opened = nav.offNamed(QStringLiteral("/broken"));
+        } else {
+            opened = nav.offAllNamed(QStringLiteral("/broken"));
+        }
+        QVERIFY(!opened);
+        // The stack is as it was, and what the pages there registered is untouched.
+        QCOMPARE(nav.depth(), 2);
+        QCOMPARE(nav.currentRoute(), QStringLiteral("/held"));
+        QCOMPARE(Registry::instance().find<Other>(), held);
+        QCOMPARE(Other::closes, 0);
+        // What the failed binding registered before failing is released.
+        QVERIFY(!Registry::instance().isRegistered<Owned>());
+        QCOMPARE(Owned::closes, 1);
+        // The page still owns its entries: they leave with it.
+        QVERIFY(nav.back());
+        QVERIFY(!Registry::instance().isRegistered<Other>());
+        QCOMPARE(Other::closes, 1);
     }
 };
 

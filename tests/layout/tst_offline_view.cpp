@@ -92,6 +92,7 @@ private:
         QQuickItem *root = app.window()->contentItem();
         std::unique_ptr<QObject> view(component.createWithInitialProperties(
             {{"message", message}, {"parent", QVariant::fromValue(root)}, {"z", 1000},
+             {"settings", QVariant::fromValue(Registry::instance().find<SettingsService>())},
              {"width", root->width()}, {"height", root->height()}}));
         if (!view)
             qWarning().noquote() << component.errorString();

@@ -115,9 +115,21 @@ public:
     std::unique_ptr<ApiClient> client;
 };
 
+/// The frame's route names without their screens: these tests look at the route only.
+class NamedRoutes : public RouteTable
+{
+public:
+    [[nodiscard]] bool contains(const QString &name) const override { return name.startsWith(QLatin1Char('/')); }
+    [[nodiscard]] QUrl pageUrl(const QString &) const override { return {}; }
+    [[nodiscard]] bool argumentsMatch(const QString &, const QVariant &) const override { return true; }
+    QVariantMap bind(const QString &) const override { return {}; }
+};
+
 /// Resets the global navigation and notification state between tests.
 inline void resetGlobals(const QString &route = {})
 {
+    static const NamedRoutes routes;
+    Navigator::instance().setRouteTable(&routes);
     Navigator::instance().reset();
     ToastService::instance().clear();
     if (!route.isEmpty())

@@ -22,13 +22,16 @@ struct PageInfo
     const char *infoKey;
     const char *icon;
     const char *file;
+    /// The layout's controllers the page receives as typed properties of the same names.
+    const char *controllers;
 };
 
 constexpr std::array<PageInfo, AdminNavController::PageCount> kPages = {{
-    {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml"},
-    {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml"},
-    {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml"},
-    {"settings", "admin_info", "admin_panel_settings", "ui/views/admin/settings/SettingsMainView.qml"},
+    {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml", "nav"},
+    {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml", "nav"},
+    {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml", "nav"},
+    {"settings", "admin_info", "admin_panel_settings", "ui/views/admin/settings/SettingsMainView.qml",
+     "nav,settingsController,auditLogController,voitureController"},
 }};
 
 bool isValidPage(int index)
@@ -89,6 +92,7 @@ QVariantList AdminNavController::pages() const
             {QStringLiteral("infoKey"), QString::fromLatin1(page.infoKey)},
             {QStringLiteral("icon"), QString::fromLatin1(page.icon)},
             {QStringLiteral("source"), pageSource(i).toString()},
+            {QStringLiteral("controllers"), QString::fromLatin1(page.controllers).split(QLatin1Char(','))},
         });
     }
     return list;

@@ -37,7 +37,8 @@ public:
     /// Arguments first, then the index, then the counter of the page coming into view.
     Q_INVOKABLE void changeIndex(int index, const QVariant &arguments = {});
 
-    /// The four pages in index order: "titleKey", "infoKey", "icon", "source" (empty until the view exists).
+    /// The four pages in index order: "titleKey", "infoKey", "icon", "source" (empty until the view
+    /// exists), "controllers" (names of the layout's controllers the page receives).
     [[nodiscard]] QVariantList pages() const;
     /// The view file of a page inside the QML module, whether or not it is built yet.
     [[nodiscard]] static QString pageFile(int index);

@@ -10,10 +10,15 @@ Page {
     id: root
     objectName: "adminLayoutView"
 
-    // Registered by the route's binding before this page is built.
-    readonly property var nav: Registry.find("AdminNavController")
-    readonly property var network: Registry.find("NetworkStateController")
-    readonly property bool offline: network !== null && network.isOffline
+    // Registered by the route's binding and handed over when the page is created; the
+    // back-office controllers go on to the pages that take them.
+    required property AdminNavController nav
+    required property NetworkStateController network
+    required property AuditLogController auditLogController
+    required property SettingsController settingsController
+    required property VoitureController voitureController
+    required property SettingsService settings
+    readonly property bool offline: root.network.isOffline
     readonly property bool wide: width > 900
 
     background: Rectangle { color: ThemeConfig.current.background }
@@ -29,7 +34,8 @@ Page {
         id: offlineScreen
         Widgets.AppOfflineView {
             objectName: "adminOfflineView"
-            message: root.network ? root.network.offlineMessage : ""
+            settings: root.settings
+            message: root.network.offlineMessage
             onRetry: root.network.retryConnection()
         }
     }
@@ -39,6 +45,12 @@ Page {
         Shell.AdminLayoutBody {
             nav: root.nav
             wide: root.wide
+            controllers: ({
+                nav: root.nav,
+                auditLogController: root.auditLogController,
+                settingsController: root.settingsController,
+                voitureController: root.voitureController
+            })
         }
     }
 }

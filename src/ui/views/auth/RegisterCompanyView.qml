@@ -10,8 +10,9 @@ Page {
     id: page
     objectName: "registerCompanyView"
 
-    readonly property var controller: Registry.find("RegisterCompanyController")
-    readonly property var settings: Registry.find("SettingsService")
+    // Registered by the route's binding and handed over when the page is created.
+    required property RegisterCompanyController controller
+    required property SettingsService settings
     readonly property bool wide: body.width > 900
 
     background: Rectangle { color: ThemeConfig.current.background }
@@ -40,7 +41,7 @@ Page {
             }
             LanguageToggle {
                 onAccent: true
-                current: page.settings ? page.settings.currentLanguage : "fr"
+                current: page.settings.currentLanguage
                 onChosen: code => page.settings.switchLanguage(code)
             }
         }
@@ -67,7 +68,7 @@ Page {
     component FormCard: Rectangle {
         id: card
         property real padding: 32
-        readonly property var ctl: Registry.find("RegisterCompanyController")
+        required property RegisterCompanyController ctl
         implicitHeight: form.implicitHeight + 2 * padding
         radius: ThemeConfig.current.cardRadius
         color: ThemeConfig.current.cardColor
@@ -107,7 +108,7 @@ Page {
                 label: qsTr("company_name_required")
                 hint: qsTr("company_name_hint")
                 icon: "business"
-                text: card.ctl ? card.ctl.nomSociete : ""
+                text: card.ctl.nomSociete
                 onEdited: value => card.ctl.nomSociete = value
             }
             AuthTextField {
@@ -116,7 +117,7 @@ Page {
                 label: qsTr("address_optional")
                 hint: qsTr("address_hint")
                 icon: "place"
-                text: card.ctl ? card.ctl.adresse : ""
+                text: card.ctl.adresse
                 onEdited: value => card.ctl.adresse = value
             }
             AuthTextField {
@@ -126,7 +127,7 @@ Page {
                 hint: qsTr("phone_hint")
                 icon: "phone"
                 inputHints: Qt.ImhDialableCharactersOnly
-                text: card.ctl ? card.ctl.telephone : ""
+                text: card.ctl.telephone
                 onEdited: value => card.ctl.telephone = value
             }
             Label {
@@ -147,7 +148,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("rc"); icon: "receipt"
-                    text: card.ctl ? card.ctl.rc : ""
+                    text: card.ctl.rc
                     onEdited: value => card.ctl.rc = value
                 }
                 AuthTextField {
@@ -155,7 +156,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("ice"); icon: "badge"
-                    text: card.ctl ? card.ctl.ice : ""
+                    text: card.ctl.ice
                     onEdited: value => card.ctl.ice = value
                 }
                 AuthTextField {
@@ -163,7 +164,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("if_tax"); icon: "document"
-                    text: card.ctl ? card.ctl.identifiantFiscal : ""
+                    text: card.ctl.identifiantFiscal
                     onEdited: value => card.ctl.identifiantFiscal = value
                 }
                 AuthTextField {
@@ -171,7 +172,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("patente"); icon: "document"
-                    text: card.ctl ? card.ctl.patente : ""
+                    text: card.ctl.patente
                     onEdited: value => card.ctl.patente = value
                 }
             }
@@ -194,7 +195,7 @@ Page {
                 hint: qsTr("email_hint")
                 icon: "email"
                 inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                text: card.ctl ? card.ctl.email : ""
+                text: card.ctl.email
                 onEdited: value => card.ctl.email = value
             }
             AuthTextField {
@@ -204,8 +205,8 @@ Page {
                 icon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl ? card.ctl.isPasswordHidden : true
-                text: card.ctl ? card.ctl.password : ""
+                masked: card.ctl.isPasswordHidden
+                text: card.ctl.password
                 onEdited: value => card.ctl.password = value
                 onToggleMask: card.ctl.togglePasswordVisibility()
             }
@@ -216,8 +217,8 @@ Page {
                 icon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl ? card.ctl.isConfirmPasswordHidden : true
-                text: card.ctl ? card.ctl.confirmPassword : ""
+                masked: card.ctl.isConfirmPasswordHidden
+                text: card.ctl.confirmPassword
                 onEdited: value => card.ctl.confirmPassword = value
                 onToggleMask: card.ctl.toggleConfirmPasswordVisibility()
                 onAccepted: card.ctl.submit()
@@ -227,7 +228,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 text: qsTr("create_my_company")
-                busy: card.ctl ? card.ctl.isLoading : false
+                busy: card.ctl.isLoading
                 onClicked: card.ctl.submit()
             }
             Button {
@@ -263,7 +264,7 @@ Page {
 
     Component {
         id: mobileLayout
-        FormCard { padding: 32 }
+        FormCard { ctl: page.controller; padding: 32 }
     }
 
     Component {
@@ -314,6 +315,7 @@ Page {
                 }
             }
             FormCard {
+                ctl: page.controller
                 Layout.fillWidth: true
                 Layout.preferredWidth: (panes.width - panes.spacing) * 6 / 11
                 padding: 40

@@ -22,30 +22,36 @@ Rectangle {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    component Pill: Rectangle {
+    // A button, so that Tab reaches it and Space or Enter chooses it.
+    component Pill: AbstractButton {
         id: pill
         property string code
-        property Item toggle
-        readonly property bool selected: pill.toggle.current === code
+        property bool selected: false
+        property bool onAccent: false
         objectName: "lang" + code.toUpperCase()
         implicitWidth: 44
         implicitHeight: 30
-        radius: 15
-        color: selected ? (pill.toggle.onAccent ? "white" : ThemeConfig.current.primary) : "transparent"
+        focusPolicy: Qt.StrongFocus
+        checked: selected
         Accessible.role: Accessible.Button
         Accessible.name: code.toUpperCase()
-        Label {
-            anchors.centerIn: parent
+        Keys.onReturnPressed: pill.clicked()
+        Keys.onEnterPressed: pill.clicked()
+        background: Rectangle {
+            radius: 15
+            color: pill.selected ? (pill.onAccent ? "white" : ThemeConfig.current.primary) : "transparent"
+            border.width: pill.visualFocus ? 2 : 0
+            border.color: pill.onAccent ? "white" : ThemeConfig.current.primary
+        }
+        contentItem: Label {
             text: pill.code.toUpperCase()
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13
             font.weight: pill.selected ? Font.Bold : Font.Medium
-            color: pill.selected ? (pill.toggle.onAccent ? ThemeConfig.current.primary : "white")
-                                 : (pill.toggle.onAccent ? "white" : ThemeConfig.current.secondaryText)
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: pill.toggle.chosen(pill.code)
+            color: pill.selected ? (pill.onAccent ? ThemeConfig.current.primary : "white")
+                                 : (pill.onAccent ? "white" : ThemeConfig.current.secondaryText)
         }
     }
 
@@ -53,7 +59,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 4
-        Pill { code: "fr"; toggle: root }
-        Pill { code: "ar"; toggle: root }
+        Pill { code: "fr"; selected: root.current === "fr"; onAccent: root.onAccent; onClicked: root.chosen("fr") }
+        Pill { code: "ar"; selected: root.current === "ar"; onAccent: root.onAccent; onClicked: root.chosen("ar") }
     }
 }

@@ -10,10 +10,11 @@ Page {
     id: page
     objectName: "loginView"
 
-    readonly property var controller: Registry.find("LoginController")
-    readonly property var settings: Registry.find("SettingsService")
+    // Registered by the route's binding and handed over when the page is created.
+    required property LoginController controller
+    required property SettingsService settings
     readonly property bool wide: width > 900
-    readonly property string cardVariant: controller && controller.hasRememberedUser ? "welcome_back"
+    readonly property string cardVariant: page.controller.hasRememberedUser ? "welcome_back"
                                                                                   : (wide ? "desktop" : "standard")
     readonly property color accent: ThemeConfig.current.primary
     readonly property color violet: ThemeConfig.current.secondary
@@ -112,7 +113,7 @@ Page {
         anchors.rightMargin: 20
         spacing: 8
         LanguageToggle {
-            current: page.settings ? page.settings.currentLanguage : "fr"
+            current: page.settings.currentLanguage
             onChosen: code => page.settings.switchLanguage(code)
         }
         ToolButton {
@@ -146,8 +147,10 @@ Page {
     }
 
     component ErrorBanner: Rectangle {
+        id: banner
+        required property LoginController ctl
         objectName: "loginErrorBanner"
-        visible: Registry.find("LoginController") && Registry.find("LoginController").errorMessage.length > 0
+        visible: banner.ctl.errorMessage.length > 0
         Layout.fillWidth: true
         implicitHeight: visible ? bannerRow.implicitHeight + 24 : 0
         radius: 12
@@ -161,7 +164,8 @@ Page {
             AppIcon { name: "error"; size: 20; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
             Label {
                 objectName: "loginErrorText"
-                text: Registry.find("LoginController") ? Registry.find("LoginController").errorMessage : ""
+                text: banner.ctl.errorMessage
+                textFormat: Text.PlainText
                 color: "#EF4444"
                 wrapMode: Text.WordWrap
                 font.pixelSize: 14
@@ -180,31 +184,37 @@ Page {
     }
 
     component PasswordField: AuthTextField {
+        id: passwordField
+        required property LoginController ctl
         objectName: "passwordField"
         Layout.fillWidth: true
         label: qsTr("password")
         icon: "lock"
-        text: Registry.find("LoginController") ? Registry.find("LoginController").password : ""
-        masked: Registry.find("LoginController") ? Registry.find("LoginController").isPasswordHidden : true
+        text: passwordField.ctl.password
+        masked: passwordField.ctl.isPasswordHidden
         revealable: true
         crossedEyeWhileMasked: true
-        onEdited: value => Registry.find("LoginController").password = value
-        onToggleMask: Registry.find("LoginController").togglePasswordVisibility()
-        onAccepted: Registry.find("LoginController").submitLogin()
+        onEdited: value => passwordField.ctl.password = value
+        onToggleMask: passwordField.ctl.togglePasswordVisibility()
+        onAccepted: passwordField.ctl.submitLogin()
     }
 
     component SignInButton: AuthPrimaryButton {
+        id: signInButton
+        required property LoginController ctl
         objectName: "loginButton"
         Layout.fillWidth: true
         Layout.topMargin: 4
-        busy: Registry.find("LoginController") ? Registry.find("LoginController").isLoading : false
-        onClicked: Registry.find("LoginController").submitLogin()
+        busy: signInButton.ctl.isLoading
+        onClicked: signInButton.ctl.submitLogin()
     }
 
     component CredentialsForm: ColumnLayout {
+        id: credentials
+        required property LoginController ctl
         spacing: 16
         LogoBadge {}
-        ErrorBanner {}
+        ErrorBanner { ctl: credentials.ctl }
         Label {
             text: qsTr("welcome_to_zorlen")
             font.pixelSize: 26
@@ -245,8 +255,8 @@ Page {
                     anchors.margins: 8
                     label: qsTr("tenant_code")
                     icon: "business"
-                    text: Registry.find("LoginController") ? Registry.find("LoginController").societeCode : ""
-                    onEdited: value => Registry.find("LoginController").societeCode = value
+                    text: credentials.ctl.societeCode
+                    onEdited: value => credentials.ctl.societeCode = value
                 }
             }
         }
@@ -256,18 +266,18 @@ Page {
             label: qsTr("email_username")
             icon: "person"
             inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-            text: Registry.find("LoginController") ? Registry.find("LoginController").identifier : ""
-            onEdited: value => Registry.find("LoginController").identifier = value
+            text: credentials.ctl.identifier
+            onEdited: value => credentials.ctl.identifier = value
         }
-        PasswordField {}
-        SignInButton { text: qsTr("login_button") }
+        PasswordField { ctl: credentials.ctl }
+        SignInButton { ctl: credentials.ctl; text: qsTr("login_button") }
     }
 
     Component {
         id: standardCard
         CardFrame {
             objectName: "standardLoginCard"
-            CredentialsForm { Layout.fillWidth: true }
+            CredentialsForm { ctl: page.controller; Layout.fillWidth: true }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -391,7 +401,7 @@ Page {
                     Layout.fillHeight: true
                     Layout.preferredWidth: (panes.width - panes.spacing) * 4 / 9
                     padding: 40
-                    CredentialsForm { Layout.fillWidth: true }
+                    CredentialsForm { ctl: page.controller; Layout.fillWidth: true }
                 }
             }
         }
@@ -439,7 +449,7 @@ Page {
                     border.color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.4)
                 }
             }
-            ErrorBanner {}
+            ErrorBanner { ctl: page.controller }
             Label {
                 text: qsTr("welcome_back")
                 color: ThemeConfig.current.secondaryText
@@ -477,8 +487,8 @@ Page {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
             }
-            PasswordField {}
-            SignInButton { text: qsTr("access_portal") }
+            PasswordField { ctl: page.controller }
+            SignInButton { ctl: page.controller; text: qsTr("access_portal") }
             Button {
                 objectName: "useAnotherAccountButton"
                 flat: true

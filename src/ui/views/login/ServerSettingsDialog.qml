@@ -9,7 +9,7 @@ Popup {
     id: dialog
     objectName: "settingsDialog"
 
-    property var controller
+    required property LoginController controller
 
     parent: Overlay.overlay
     modal: true
@@ -25,31 +25,38 @@ Popup {
     }
 
     // One part of the protocol choice, filled with the accent when it is the selected protocol.
-    component ProtocolOption: Rectangle {
+    // A button, so that Tab reaches it and Space or Enter chooses it.
+    component ProtocolOption: AbstractButton {
         id: part
         property string protocol
-        property var ctl
-        readonly property bool selected: ctl && ctl.selectedProtocol === protocol
+        required property LoginController ctl
+        readonly property bool selected: part.ctl.selectedProtocol === part.protocol
         objectName: "protocol_" + protocol
         Layout.fillWidth: true
         Layout.fillHeight: true
-        radius: 10
-        color: selected ? ThemeConfig.current.primary : "transparent"
-        Behavior on color { ColorAnimation { duration: 200 } }
+        focusPolicy: Qt.StrongFocus
+        checked: selected
         Accessible.role: Accessible.RadioButton
         Accessible.name: protocol.toUpperCase()
         Accessible.checked: selected
-        Label {
-            anchors.centerIn: parent
+        Keys.onReturnPressed: part.clicked()
+        Keys.onEnterPressed: part.clicked()
+        onClicked: part.ctl.selectedProtocol = part.protocol
+        background: Rectangle {
+            radius: 10
+            color: part.selected ? ThemeConfig.current.primary : "transparent"
+            border.width: part.visualFocus ? 2 : 0
+            border.color: ThemeConfig.current.secondary
+            Behavior on color { ColorAnimation { duration: 200 } }
+        }
+        contentItem: Label {
             text: part.protocol.toUpperCase()
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             color: part.selected ? "white" : ThemeConfig.current.secondaryText
             font.pixelSize: 14; font.weight: Font.Bold
             Behavior on color { ColorAnimation { duration: 200 } }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: part.ctl.selectedProtocol = part.protocol
         }
     }
 
@@ -107,7 +114,7 @@ Popup {
             Layout.fillWidth: true
             label: qsTr("ip_host")
             icon: "computer"
-            text: dialog.controller ? dialog.controller.serverIp : ""
+            text: dialog.controller.serverIp
             inputHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
             onEdited: value => dialog.controller.serverIp = value
         }
@@ -117,7 +124,7 @@ Popup {
             label: qsTr("port")
             hint: qsTr("port_hint")
             icon: "server"
-            text: dialog.controller ? dialog.controller.serverPort : ""
+            text: dialog.controller.serverPort
             inputHints: Qt.ImhDigitsOnly
             onEdited: value => dialog.controller.serverPort = value
         }
@@ -127,7 +134,7 @@ Popup {
             label: qsTr("company_code")
             hint: qsTr("company_code_hint")
             icon: "business"
-            text: dialog.controller ? dialog.controller.societeCode : ""
+            text: dialog.controller.societeCode
             onEdited: value => dialog.controller.societeCode = value
         }
 

@@ -7,7 +7,8 @@ import Zorlen
 Page {
     id: page
     objectName: "splashView"
-    readonly property var controller: Registry.find("SplashController")
+    // Registered by the route's binding and handed over when the page is created.
+    required property SplashController controller
     readonly property var theme: ThemeConfig.current
 
     background: Rectangle { color: page.theme.surface }

@@ -21,7 +21,7 @@ Item {
     readonly property color indigo: "#6366F1"
     // Slate grey, lighter on the dark card so that it stays readable.
     readonly property color slate: dark ? "#94A3B8" : "#64748B"
-    readonly property var settings: Registry.find("SettingsService")
+    required property SettingsService settings
     readonly property bool rightToLeft: settings ? settings.rightToLeft : false
 
     // Shown in every language: the server's own no-response text.

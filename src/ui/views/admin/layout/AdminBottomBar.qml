@@ -10,7 +10,7 @@ Item {
     id: bar
     objectName: "adminBottomBar"
 
-    property var nav: null
+    required property AdminNavController nav
     property bool wide: false
 
     // A lighter indigo keeps the selected item readable on dark slate.
@@ -56,13 +56,13 @@ Item {
         spacing: bar.wide ? 12 : 2
 
         Repeater {
-            model: bar.nav ? bar.nav.pages : []
+            model: bar.nav.pages
 
             AbstractButton {
                 id: item
                 required property var modelData
                 required property int index
-                readonly property bool selected: bar.nav !== null && bar.nav.currentIndex === index
+                readonly property bool selected: bar.nav.currentIndex === index
                 readonly property color tint: selected ? bar.selectedColor : bar.idleColor
 
                 objectName: "adminBarItem" + index

@@ -7,8 +7,17 @@ ColumnLayout {
     id: body
     objectName: "adminLayoutBody"
 
-    property var nav: null
+    required property AdminNavController nav
     property bool wide: false
+    /// The layout's controllers by name; each page receives those its entry lists.
+    property var controllers: ({})
+
+    function pageProperties(names) {
+        const properties = {}
+        for (const name of names)
+            properties[name] = body.controllers[name]
+        return properties
+    }
 
     spacing: 0
 
@@ -17,10 +26,10 @@ ColumnLayout {
         objectName: "adminPages"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        currentIndex: body.nav ? body.nav.currentIndex : 0
+        currentIndex: body.nav.currentIndex
 
         Repeater {
-            model: body.nav ? body.nav.pages : []
+            model: body.nav.pages
 
             Loader {
                 id: pageLoader
@@ -39,7 +48,7 @@ ColumnLayout {
 
                 Component.onCompleted: {
                     if (modelData.source !== "")
-                        setSource(modelData.source)
+                        setSource(modelData.source, body.pageProperties(modelData.controllers))
                     else
                         sourceComponent = plainPage
                 }
