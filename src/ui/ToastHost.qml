@@ -103,6 +103,7 @@ Item {
                                 }
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.centerIn: parent
                                 anchors.verticalCenterOffset: toast.iconName === "warning" ? 2 : 0
                                 text: toast.iconName === "success" ? "✓"
@@ -117,6 +118,7 @@ Item {
                             Layout.fillWidth: true
                             spacing: 2
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "toastTitle"
                                 Layout.fillWidth: true
                                 text: toast.title
@@ -127,6 +129,7 @@ Item {
                                 horizontalAlignment: Text.AlignLeft
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 objectName: "toastMessage"
                                 Layout.fillWidth: true
                                 text: toast.message

@@ -15,6 +15,7 @@ Page {
         spacing: 16
 
         Label {
+            textFormat: Text.PlainText
             objectName: "placeholderRouteName"
             Layout.alignment: Qt.AlignHCenter
             text: page.routeName

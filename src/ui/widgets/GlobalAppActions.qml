@@ -80,6 +80,7 @@ RowLayout {
             color: ThemeConfig.current.cardColor
         }
         header: Label {
+            textFormat: Text.PlainText
             text: pageInfoDialog.title
             padding: 24
             bottomPadding: 8
@@ -90,6 +91,7 @@ RowLayout {
         }
 
         contentItem: Label {
+            textFormat: Text.PlainText
             objectName: "pageInfoText"
             text: root.pageInfo
             wrapMode: Text.Wrap
@@ -131,6 +133,7 @@ RowLayout {
             color: ThemeConfig.current.cardColor
         }
         header: Label {
+            textFormat: Text.PlainText
             text: logoutDialog.title
             padding: 24
             bottomPadding: 8
@@ -141,6 +144,7 @@ RowLayout {
         }
 
         contentItem: Label {
+            textFormat: Text.PlainText
             text: qsTr("logout_confirm")
             wrapMode: Text.Wrap
             font.pixelSize: 15

@@ -33,6 +33,7 @@ Page {
                 contentItem: AppIcon { name: "arrow_back"; size: 24; color: "white" }
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("create_company_title")
                 color: "white"
                 font.pixelSize: 20; font.weight: Font.Bold
@@ -88,12 +89,14 @@ Page {
                 AppIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("welcome_exclamation")
                 color: ThemeConfig.current.primary
                 font.pixelSize: 26; font.weight: Font.Bold
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("register_agency_desc")
                 color: ThemeConfig.current.secondaryText
                 font.pixelSize: 14
@@ -131,6 +134,7 @@ Page {
                 onEdited: value => card.ctl.telephone = value
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("legal_tax_info_optional")
                 color: ThemeConfig.current.text
                 font.pixelSize: 15; font.weight: Font.DemiBold
@@ -183,6 +187,7 @@ Page {
                 color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("admin_account")
                 color: ThemeConfig.current.text
                 font.pixelSize: 15; font.weight: Font.DemiBold
@@ -254,6 +259,7 @@ Page {
             AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
         }
         Label {
+            textFormat: Text.PlainText
             text: feature.text
             color: "white"
             font.pixelSize: 16; font.weight: Font.Medium
@@ -295,6 +301,7 @@ Page {
                         AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: qsTr("your_agency_digitalized")
                         color: "white"
                         font.pixelSize: 40; font.weight: Font.Bold
@@ -302,6 +309,7 @@ Page {
                         Layout.fillWidth: true
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: qsTr("create_company_desc")
                         color: Qt.rgba(1, 1, 1, 0.88)
                         font.pixelSize: 16

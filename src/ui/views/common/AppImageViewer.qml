@@ -40,6 +40,7 @@ Page {
                 onClicked: Navigator.back()
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: root.title
                 color: "white"

@@ -25,6 +25,7 @@ Page {
                 onClicked: Navigator.back()
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: "Prendre une photo"
                 color: "white"

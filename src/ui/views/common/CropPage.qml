@@ -47,6 +47,7 @@ Page {
                 onClicked: Navigator.back()
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: "Recadrer l'image"
                 color: "white"
@@ -133,7 +134,23 @@ Page {
             height: crop.frameRect.height
             color: "transparent"
             border.color: "white"
-            border.width: 1
+            border.width: activeFocus ? 3 : 1
+            // Tab reaches the frame; the arrows move it (Shift: larger steps).
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Grip
+            Accessible.name: "Cadre de recadrage"
+            Accessible.description: "Flèches : déplacer le cadre"
+            Keys.onPressed: (event) => {
+                // Steps in screen pixels, turned into the picture's pixels.
+                const scale = crop.frameRect.width > 0 ? crop.frame.width / crop.frameRect.width : 1
+                const step = ((event.modifiers & Qt.ShiftModifier) ? 20 : 4) * scale
+                const dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
+                const dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
+                if (dx !== 0 || dy !== 0) {
+                    crop.moveBy(dx, dy)
+                    event.accepted = true
+                }
+            }
 
             MouseArea {
                 anchors.fill: parent
@@ -145,30 +162,49 @@ Page {
 
         Repeater {
             model: [
-                { handle: CropController.TopLeft, px: 0, py: 0 },
-                { handle: CropController.TopRight, px: 1, py: 0 },
-                { handle: CropController.BottomLeft, px: 0, py: 1 },
-                { handle: CropController.BottomRight, px: 1, py: 1 }
+                { handle: CropController.TopLeft, px: 0, py: 0, name: "Coin haut gauche" },
+                { handle: CropController.TopRight, px: 1, py: 0, name: "Coin haut droit" },
+                { handle: CropController.BottomLeft, px: 0, py: 1, name: "Coin bas gauche" },
+                { handle: CropController.BottomRight, px: 1, py: 1, name: "Coin bas droit" }
             ]
             delegate: Item {
+                id: corner
                 required property var modelData
-                objectName: "cropHandle" + modelData.handle
+                objectName: "cropHandle" + corner.modelData.handle
                 width: 28
                 height: 28
-                x: frame.x + modelData.px * frame.width - width / 2
-                y: frame.y + modelData.py * frame.height - height / 2
+                x: frame.x + corner.modelData.px * frame.width - width / 2
+                y: frame.y + corner.modelData.py * frame.height - height / 2
+                // Tab reaches each corner; the arrows move it, resizing the frame.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Grip
+                Accessible.name: corner.modelData.name
+                Accessible.description: "Flèches : redimensionner le cadre"
+                Keys.onPressed: (event) => {
+                    // Steps in screen pixels, turned into the picture's pixels.
+                    const scale = crop.frameRect.width > 0 ? crop.frame.width / crop.frameRect.width : 1
+                    const step = ((event.modifiers & Qt.ShiftModifier) ? 20 : 4) * scale
+                    const dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
+                    const dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
+                    if (dx !== 0 || dy !== 0) {
+                        crop.resizeBy(corner.modelData.handle, dx, dy)
+                        event.accepted = true
+                    }
+                }
 
                 Rectangle {
                     anchors.centerIn: parent
-                    width: 8
-                    height: 8
-                    radius: 4
+                    width: corner.activeFocus ? 14 : 8
+                    height: width
+                    radius: width / 2
                     color: root.handleColor
+                    border.width: corner.activeFocus ? 2 : 0
+                    border.color: "white"
                 }
                 MouseArea {
                     anchors.fill: parent
-                    cursorShape: modelData.px === modelData.py ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
-                    onPressed: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.startDrag(modelData.handle, p.x, p.y) }
+                    cursorShape: corner.modelData.px === corner.modelData.py ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
+                    onPressed: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.startDrag(corner.modelData.handle, p.x, p.y) }
                     onPositionChanged: (mouse) => { const p = mapToItem(area, mouse.x, mouse.y); crop.dragTo(p.x, p.y) }
                 }
             }

@@ -16,6 +16,7 @@ Button {
     contentItem: Item {
         implicitHeight: 24
         Label {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !root.busy
             text: root.text

@@ -25,6 +25,7 @@ ColumnLayout {
     spacing: 6
 
     Label {
+        textFormat: Text.PlainText
         text: root.label
         color: ThemeConfig.current.secondaryText
         font.pixelSize: 13

@@ -216,6 +216,7 @@ Page {
         LogoBadge {}
         ErrorBanner { ctl: credentials.ctl }
         Label {
+            textFormat: Text.PlainText
             text: qsTr("welcome_to_zorlen")
             font.pixelSize: 26
             font.weight: Font.Bold
@@ -225,6 +226,7 @@ Page {
             Layout.fillWidth: true
         }
         Label {
+            textFormat: Text.PlainText
             text: qsTr("login_to_account")
             font.pixelSize: 15
             color: ThemeConfig.current.secondaryText
@@ -283,12 +285,13 @@ Page {
                 Layout.topMargin: 8
                 spacing: 12
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.dark ? "#334155" : "#E2E8F0" }
-                Label { text: qsTr("new_user"); color: ThemeConfig.current.secondaryText; font.pixelSize: 12; font.weight: Font.DemiBold }
+                Label { text: qsTr("new_user"); textFormat: Text.PlainText; color: ThemeConfig.current.secondaryText; font.pixelSize: 12; font.weight: Font.DemiBold }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.dark ? "#334155" : "#E2E8F0" }
             }
             ItemDelegate {
                 id: registerTile
                 objectName: "registerTile"
+                focusPolicy: Qt.StrongFocus
                 Layout.fillWidth: true
                 Accessible.name: qsTr("create_account")
                 onClicked: Navigator.pushNamed("/register-company")
@@ -309,12 +312,14 @@ Page {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
+                            textFormat: Text.PlainText
                             text: qsTr("create_account")
                             font.pixelSize: 15; font.weight: Font.Bold
                             color: ThemeConfig.current.text
                             Layout.fillWidth: true; elide: Text.ElideRight
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: qsTr("setup_company_space")
                             font.pixelSize: 12
                             color: ThemeConfig.current.secondaryText
@@ -361,6 +366,7 @@ Page {
                             AppIcon { anchors.centerIn: parent; name: "rocket"; size: 36; color: "white" }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: qsTr("start_with_zorlen_today")
                             color: "white"
                             font.pixelSize: 34; font.weight: Font.Bold
@@ -368,6 +374,7 @@ Page {
                             Layout.fillWidth: true
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: qsTr("zorlen_description")
                             color: Qt.rgba(1, 1, 1, 0.88)
                             font.pixelSize: 16
@@ -385,6 +392,7 @@ Page {
                             contentItem: RowLayout {
                                 spacing: 10
                                 Label {
+                                    textFormat: Text.PlainText
                                     text: qsTr("create_my_company_space")
                                     color: ThemeConfig.current.primary
                                     font.pixelSize: 15; font.weight: Font.Bold
@@ -451,6 +459,7 @@ Page {
             }
             ErrorBanner { ctl: page.controller }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("welcome_back")
                 color: ThemeConfig.current.secondaryText
                 font.pixelSize: 16
@@ -469,6 +478,7 @@ Page {
                     spacing: 6
                     AppIcon { name: "business"; size: 16; color: ThemeConfig.current.primary }
                     Label {
+                        textFormat: Text.PlainText
                         objectName: "societeCodeChipText"
                         text: page.controller && page.controller.societeCode.length > 0 ? page.controller.societeCode
                                                                                         : qsTr("tenant_code_default")
@@ -478,6 +488,7 @@ Page {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 objectName: "rememberedIdentifier"
                 text: page.controller ? page.controller.identifier : ""
                 color: ThemeConfig.current.text

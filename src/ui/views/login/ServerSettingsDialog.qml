@@ -78,6 +78,7 @@ Popup {
                 AppIcon { anchors.centerIn: parent; name: "server"; size: 24; color: ThemeConfig.current.primary }
             }
             Label {
+                textFormat: Text.PlainText
                 text: qsTr("server_configuration")
                 color: ThemeConfig.current.text
                 font.pixelSize: 20; font.weight: Font.Bold
@@ -87,6 +88,7 @@ Popup {
         }
 
         Label {
+            textFormat: Text.PlainText
             text: qsTr("protocol")
             color: ThemeConfig.current.secondaryText
             font.pixelSize: 13; font.weight: Font.Medium

@@ -131,6 +131,7 @@ Page {
                     Repeater {
                         model: "ZORLEN TECH".split("")
                         delegate: Text {
+                            textFormat: Text.PlainText
                             required property string modelData
                             required property int index
                             text: modelData
@@ -234,6 +235,7 @@ Page {
         }
 
         Text {
+            textFormat: Text.PlainText
             id: credit
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 20

@@ -2,6 +2,7 @@ import QtQuick
 
 // Types each text of `texts` one character at a time, pauses, then types the next; runs once.
 Text {
+    textFormat: Text.PlainText
     id: root
     property var texts: []
     property int charMs: 50

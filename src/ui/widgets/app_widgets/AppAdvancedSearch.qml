@@ -68,6 +68,7 @@ Item {
                 color: "#6366F1"
             }
             contentItem: Label {
+                textFormat: Text.PlainText
                 leftPadding: chooser.mirrored ? 26 : 0
                 rightPadding: chooser.mirrored ? 0 : 26
                 text: chooser.displayText
@@ -165,6 +166,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "searchResultCount"
             text: AppWidgets.resultCountText(root.resultCount)
             color: "#64748B"

@@ -82,6 +82,7 @@ Button {
                 color: root.contentColor
             }
             Label {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label
                 color: root.contentColor

@@ -34,6 +34,7 @@ Flickable {
         }
         Item { width: 1; height: 16 }
         Label {
+            textFormat: Text.PlainText
             objectName: "emptyStateTitle"
             width: parent.width
             text: root.title
@@ -50,6 +51,7 @@ Flickable {
             visible: root.subtitle !== ""
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "emptyStateSubtitle"
             width: parent.width
             visible: root.subtitle !== ""

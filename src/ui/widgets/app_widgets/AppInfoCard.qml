@@ -24,6 +24,7 @@ Item {
             spacing: 0
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "infoCardTitle"
                 width: parent.width
                 text: root.title

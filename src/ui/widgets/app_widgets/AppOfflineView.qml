@@ -93,6 +93,7 @@ Item {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "offlineOops"
                     Layout.topMargin: 24
                     Layout.fillWidth: true
@@ -105,6 +106,7 @@ Item {
                     font.letterSpacing: root.rightToLeft ? 0 : 3
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "offlineTitle"
                     Layout.topMargin: 8
                     Layout.fillWidth: true
@@ -116,6 +118,7 @@ Item {
                     font.weight: Font.Bold
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "offlineMessage"
                     Layout.topMargin: 16
                     Layout.fillWidth: true
@@ -146,6 +149,7 @@ Item {
                         Item { Layout.fillWidth: true }
                         AppIcon { name: "refresh"; size: 22; color: "white" }
                         Label {
+                            textFormat: Text.PlainText
                             text: retryButton.text
                             color: "white"
                             font.pixelSize: 16
@@ -167,6 +171,7 @@ Item {
                         spacing: 8
                         AppIcon { name: "dns"; size: 20; color: root.slate }
                         Label {
+                            textFormat: Text.PlainText
                             text: serverButton.text
                             color: root.slate
                             font.pixelSize: 15
@@ -209,6 +214,7 @@ Item {
                 spacing: 10
                 AppIcon { name: "dns"; size: 24; color: root.indigo }
                 Label {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: qsTr("server_settings")
                     font.pixelSize: 19
@@ -218,6 +224,7 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.topMargin: 8
                 text: "Protocole"
                 font.pixelSize: 12
@@ -254,6 +261,7 @@ Item {
                                 Behavior on color { ColorAnimation { duration: 200 } }
                             }
                             contentItem: Label {
+                                textFormat: Text.PlainText
                                 text: part.text
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -267,6 +275,7 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.topMargin: 4
                 text: "IP / Host"
                 font.pixelSize: 12
@@ -307,6 +316,7 @@ Item {
                 }
             }
             Label {
+                textFormat: Text.PlainText
                 Layout.topMargin: 4
                 text: "Port"
                 font.pixelSize: 12
@@ -376,6 +386,7 @@ Item {
                         border.color: "white"
                     }
                     contentItem: Label {
+                        textFormat: Text.PlainText
                         text: saveButton.text
                         color: "white"
                         font.pixelSize: 15

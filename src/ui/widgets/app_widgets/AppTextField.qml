@@ -147,6 +147,7 @@ Item {
                 }
 
                 TextArea {
+                    textFormat: Text.PlainText
                     id: multiEditor
                     objectName: "fieldAreaEditor"
                     anchors.fill: parent
@@ -193,6 +194,7 @@ Item {
             LayoutMirroring.enabled: false
 
             Label {
+                textFormat: Text.PlainText
                 id: labelText
                 anchors.centerIn: parent
                 text: root.label
@@ -214,6 +216,7 @@ Item {
     }
 
     Label {
+        textFormat: Text.PlainText
         id: errorLabel
         objectName: "fieldError"
         anchors.top: box.bottom

@@ -58,6 +58,7 @@ Item {
             }
             Item { width: 1; height: 20 }
             Label {
+                textFormat: Text.PlainText
                 objectName: "uploadOverlayLabel"
                 width: parent.width
                 text: root.label

@@ -32,6 +32,7 @@ Dialog {
     }
 
     header: Label {
+        textFormat: Text.PlainText
         objectName: "confirmDialogTitle"
         text: root.title
         font.bold: true
@@ -44,6 +45,7 @@ Dialog {
     }
 
     contentItem: Label {
+        textFormat: Text.PlainText
         objectName: "confirmDialogMessage"
         text: root.message
         color: ThemeConfig.current.text
@@ -80,6 +82,7 @@ Dialog {
                 leftPadding: 20
                 rightPadding: 20
                 contentItem: Label {
+                    textFormat: Text.PlainText
                     text: root.confirmLabel
                     color: "white"
                     font.bold: true

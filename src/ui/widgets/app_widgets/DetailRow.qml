@@ -24,11 +24,13 @@ Item {
         spacing: 12
 
         Label {
+            textFormat: Text.PlainText
             text: root.label
             color: "#64748B"
             font.pixelSize: 13
         }
         Label {
+            textFormat: Text.PlainText
             objectName: "detailRowValue"
             Layout.fillWidth: true
             text: root.value

@@ -91,6 +91,7 @@ Item {
             color: root.errorIconColor
         }
         Label {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.errorText
             color: "white"

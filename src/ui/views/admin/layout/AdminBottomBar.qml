@@ -107,6 +107,7 @@ Item {
                             color: item.tint
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "adminBarLabel" + item.index
                             Layout.alignment: Qt.AlignCenter
                             Layout.fillWidth: true

@@ -33,6 +33,7 @@ Page {
             spacing: 8
 
             Label {
+                textFormat: Text.PlainText
                 objectName: "plainPageTitle"
                 Layout.fillWidth: true
                 text: qsTr(page.titleKey)
@@ -50,6 +51,7 @@ Page {
     }
 
     Label {
+        textFormat: Text.PlainText
         objectName: "plainPageBody"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)
