@@ -17,7 +17,12 @@ ApplicationWindow {
     property SettingsService settings: null
     readonly property bool rtl: settings ? settings.rightToLeft : false
 
-    locale: Qt.locale(settings ? settings.localeName : "fr_MA")
+    // Through a Binding: the window's locale type is not visible to the QML tools.
+    Binding {
+        target: window
+        property: "locale"
+        value: Qt.locale(window.settings ? window.settings.localeName : "fr_MA")
+    }
     color: ThemeConfig.current.background
 
     Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light

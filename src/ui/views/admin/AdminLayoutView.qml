@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Zorlen
@@ -23,7 +24,7 @@ Page {
 
     background: Rectangle { color: ThemeConfig.current.background }
 
-    Loader {
+    BoundLoader {
         id: screen
         objectName: "adminLayoutScreen"
         anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -41,7 +42,7 @@ Page {
                 Layout.fillWidth: true
             }
             LanguageToggle {
-                onAccent: true
+                inverted: true
                 current: page.settings.currentLanguage
                 onChosen: code => page.settings.switchLanguage(code)
             }
@@ -56,7 +57,7 @@ Page {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        Loader {
+        BoundLoader {
             id: content
             objectName: page.wide ? "registerDesktopLayout" : "registerMobileLayout"
             width: Math.min(body.width - 48, page.wide ? 1200 : 500)

@@ -9,14 +9,14 @@ Rectangle {
 
     property string current: "fr"
     // On the accent-coloured bar the pills invert: white fill, accent text.
-    property bool onAccent: false
+    property bool inverted: false
 
     signal chosen(string code)
 
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 8
     radius: height / 2
-    color: onAccent ? Qt.rgba(1, 1, 1, 0.2) : (ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0.39, 0.4, 0.95, 0.08))
+    color: inverted ? Qt.rgba(1, 1, 1, 0.2) : (ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0.39, 0.4, 0.95, 0.08))
 
     // The order FR, AR stays the same in both directions.
     LayoutMirroring.enabled: false
@@ -27,7 +27,7 @@ Rectangle {
         id: pill
         property string code
         property bool selected: false
-        property bool onAccent: false
+        property bool inverted: false
         objectName: "lang" + code.toUpperCase()
         implicitWidth: 44
         implicitHeight: 30
@@ -39,9 +39,9 @@ Rectangle {
         Keys.onEnterPressed: pill.clicked()
         background: Rectangle {
             radius: 15
-            color: pill.selected ? (pill.onAccent ? "white" : ThemeConfig.current.primary) : "transparent"
+            color: pill.selected ? (pill.inverted ? "white" : ThemeConfig.current.primary) : "transparent"
             border.width: pill.visualFocus ? 2 : 0
-            border.color: pill.onAccent ? "white" : ThemeConfig.current.primary
+            border.color: pill.inverted ? "white" : ThemeConfig.current.primary
         }
         contentItem: Label {
             text: pill.code.toUpperCase()
@@ -50,8 +50,8 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13
             font.weight: pill.selected ? Font.Bold : Font.Medium
-            color: pill.selected ? (pill.onAccent ? ThemeConfig.current.primary : "white")
-                                 : (pill.onAccent ? "white" : ThemeConfig.current.secondaryText)
+            color: pill.selected ? (pill.inverted ? ThemeConfig.current.primary : "white")
+                                 : (pill.inverted ? "white" : ThemeConfig.current.secondaryText)
         }
     }
 
@@ -59,7 +59,7 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: 4
-        Pill { code: "fr"; selected: root.current === "fr"; onAccent: root.onAccent; onClicked: root.chosen("fr") }
-        Pill { code: "ar"; selected: root.current === "ar"; onAccent: root.onAccent; onClicked: root.chosen("ar") }
+        Pill { code: "fr"; selected: root.current === "fr"; inverted: root.inverted; onClicked: root.chosen("fr") }
+        Pill { code: "ar"; selected: root.current === "ar"; inverted: root.inverted; onClicked: root.chosen("ar") }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -95,7 +96,7 @@ Page {
                 function onErrorShakeCountChanged() { shakeAnimation.restart() }
             }
 
-            Loader {
+            BoundLoader {
                 id: cardLoader
                 width: parent.width
                 sourceComponent: page.cardVariant === "welcome_back" ? welcomeBackCard
@@ -131,6 +132,7 @@ Page {
     // --- pieces shared by the three cards -------------------------------------------------
 
     component CardFrame: Rectangle {
+        id: cardFrame
         default property alias content: column.data
         property real padding: 32
         implicitHeight: column.implicitHeight + 2 * padding
@@ -141,7 +143,7 @@ Page {
         ColumnLayout {
             id: column
             anchors.fill: parent
-            anchors.margins: parent.padding
+            anchors.margins: cardFrame.padding
             spacing: 16
         }
     }

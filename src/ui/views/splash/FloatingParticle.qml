@@ -8,7 +8,7 @@ Rectangle {
     readonly property real _top: 800 * Math.random()
     readonly property real _left: 400 * Math.random()
     readonly property int _periodMs: (10 + Math.floor(10 * Math.random())) * 1000
-    property real phase: 0
+    property real phase
 
     width: _size
     height: _size

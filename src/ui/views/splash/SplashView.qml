@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -75,7 +76,7 @@ Page {
                     NumberAnimation { from: 1.1; to: 1.0; duration: 2000; easing.type: Easing.InOutQuad }
                 }
 
-                Loader {
+                BoundLoader {
                     anchors.fill: circle
                     active: GraphicsInfo.api !== GraphicsInfo.Software
                     sourceComponent: SplashGlow {
@@ -90,13 +91,13 @@ Page {
                     color: "white"
                     border.width: GraphicsInfo.api === GraphicsInfo.Software ? 6 : 0
                     border.color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
-                    scale: 0
                     NumberAnimation on scale { from: 0; to: 1; duration: 1000; easing.type: Easing.OutElastic; running: true }
                     Image {
                         anchors.fill: parent
                         anchors.margins: 15
                         source: "qrc:/zorlen/assets/logo.png"
-                        sourceSize: Qt.size(220, 220)
+                        sourceSize.width: 220
+                        sourceSize.height: 220
                         fillMode: Image.PreserveAspectFit
                         smooth: true
                     }
@@ -131,6 +132,7 @@ Page {
                     Repeater {
                         model: "ZORLEN TECH".split("")
                         delegate: Text {
+                            id: letter
                             textFormat: Text.PlainText
                             required property string modelData
                             required property int index
@@ -142,7 +144,7 @@ Page {
                             font.letterSpacing: 4
                             SequentialAnimation on y {
                                 running: true
-                                PauseAnimation { duration: index * 200 }
+                                PauseAnimation { duration: letter.index * 200 }
                                 NumberAnimation { from: 0; to: -12; duration: 100; easing.type: Easing.OutQuad }
                                 NumberAnimation { from: -12; to: 0; duration: 100; easing.type: Easing.InQuad }
                             }
@@ -163,7 +165,7 @@ Page {
             height: cardContent.implicitHeight + 60
 
             // The blur needs the GPU: on the software renderer only the frosted fill shows.
-            Loader {
+            BoundLoader {
                 anchors.fill: parent
                 active: GraphicsInfo.api !== GraphicsInfo.Software
                 sourceComponent: SplashBlur {

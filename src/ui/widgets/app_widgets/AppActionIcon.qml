@@ -23,14 +23,20 @@ Item {
     readonly property real radius: borderRadius !== undefined && borderRadius !== null ? borderRadius : 10
     readonly property bool tappable: typeof tapAction === "function"
 
+    function tap() {
+        const action = root.tapAction
+        if (typeof action === "function")
+            action()
+    }
+
     implicitWidth: iconSize + 2 * insets
     implicitHeight: iconSize + 2 * insets
     activeFocusOnTab: tappable
 
     Accessible.role: Accessible.Button
     Accessible.name: tooltip
-    Accessible.onPressAction: if (tappable) tapAction()
-    Keys.onSpacePressed: if (tappable) tapAction()
+    Accessible.onPressAction: root.tap()
+    Keys.onSpacePressed: root.tap()
 
     Rectangle {
         id: square
@@ -64,7 +70,7 @@ Item {
         enabled: root.tappable
         hoverEnabled: true
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapAction()
+        onClicked: root.tap()
     }
 
     ToolTip.visible: tooltip !== "" && area.containsMouse

@@ -31,7 +31,11 @@ Button {
     readonly property color contentColor: filled ? "white" : "#6366F1"
 
     enabled: !isLoading && typeof pressAction === "function"
-    onClicked: if (!isLoading && typeof pressAction === "function") pressAction()
+    onClicked: {
+        const action = pressAction
+        if (!isLoading && typeof action === "function")
+            action()
+    }
 
     text: label
     Accessible.name: label

@@ -76,7 +76,11 @@ Item {
         enabled: root.tappable
         hoverEnabled: root.tappable
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapAction()
+        onClicked: {
+            const action = root.tapAction
+            if (typeof action === "function")
+                action()
+        }
     }
 
     Item {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -113,7 +114,11 @@ Item {
         enabled: root.tappable
         hoverEnabled: root.tappable
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapAction()
+        onClicked: {
+            const action = root.tapAction
+            if (typeof action === "function")
+                action()
+        }
     }
 
     Item {

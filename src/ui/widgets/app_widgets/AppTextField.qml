@@ -59,7 +59,8 @@ Item {
 
     // Runs the validator; true when the field is valid.
     function validate() {
-        const message = typeof validator === "function" ? validator(text) : ""
+        const check = validator
+        const message = typeof check === "function" ? check(text) : ""
         validationError = message ? message : ""
         return validationError === ""
     }

@@ -14,7 +14,7 @@ Item {
 
     readonly property bool active: progress > 0
 
-    parent: coverWindow && Overlay.overlay ? Overlay.overlay : parent
+    parent: coverWindow && Overlay.overlay ? Overlay.overlay as Item : parent
     anchors.fill: active ? parent : undefined
     width: active ? undefined : 0
     height: active ? undefined : 0

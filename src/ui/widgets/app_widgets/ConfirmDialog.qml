@@ -24,7 +24,7 @@ Dialog {
     padding: 24
     topPadding: 20
     // Popups take no LayoutMirroring of their own; their parts mirror with the application's direction.
-    readonly property bool rtl: mirrored || Qt.application.layoutDirection === Qt.RightToLeft
+    readonly property bool rtl: mirrored || Application.layoutDirection === Qt.RightToLeft
 
     background: Rectangle {
         radius: 20
@@ -74,6 +74,7 @@ Dialog {
                 onClicked: root.close()
             }
             Button {
+                id: confirmButton
                 objectName: "confirmDialogConfirm"
                 text: root.confirmLabel
                 Accessible.name: text
@@ -93,7 +94,7 @@ Dialog {
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 10
-                    color: parent.down ? "#DC2626" : "#EF4444"
+                    color: confirmButton.down ? "#DC2626" : "#EF4444"
                 }
                 onClicked: {
                     root.confirmed = true

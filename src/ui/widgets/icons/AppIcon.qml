@@ -11,7 +11,7 @@ Item {
     property real strokeWidth: 2
     // Arrows point the other way when the layout is mirrored.
     property bool mirrored: LayoutMirroring.enabled
-                            && ["arrow_back", "arrow_forward", "chevron_right", "logout"].indexOf(name) >= 0
+                            && /^(arrow_back|arrow_forward|chevron_right|logout)$/.test(name)
 
     readonly property var paths: ({
         "search": "M17 10.5a6.5 6.5 0 1 1-13 0a6.5 6.5 0 1 1 13 0M15.5 15.5L20 20",

@@ -11,6 +11,12 @@ Item {
     // A picked file (name and path).
     property var file
     property var removeAction: null
+
+    function remove() {
+        const action = root.removeAction
+        if (typeof action === "function")
+            action()
+    }
     property real size: 100
 
     readonly property bool showsImage: file ? ImageService.isImage(file.name) : false
@@ -62,7 +68,7 @@ Item {
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: "Retirer " + (root.file ? root.file.name : "")
-            Accessible.onPressAction: if (typeof root.removeAction === "function") root.removeAction()
+            Accessible.onPressAction: root.remove()
 
             AppIcon {
                 anchors.centerIn: parent
@@ -75,7 +81,7 @@ Item {
                 anchors.fill: parent
                 anchors.margins: -4
                 cursorShape: Qt.PointingHandCursor
-                onClicked: if (typeof root.removeAction === "function") root.removeAction()
+                onClicked: root.remove()
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -19,7 +20,7 @@ Item {
     property color fallbackColor: "#9E9E9E"
     property Component errorView: null
 
-    readonly property int status: source.toString() === "" ? Image.Error : image.status
+    readonly property int status: String(root.source) === "" ? Image.Error : image.status
 
     Item {
         id: clipped
@@ -36,7 +37,8 @@ Item {
             anchors.fill: parent
             source: root.source
             fillMode: root.fillMode
-            sourceSize: root.decodeSize
+            sourceSize.width: root.decodeSize.width
+            sourceSize.height: root.decodeSize.height
             asynchronous: true
             cache: true
             autoTransform: true

@@ -15,7 +15,7 @@ Item {
     readonly property real minimumScale: 0.5
     readonly property real maximumScale: 4
     readonly property alias zoom: holder.scale
-    readonly property int status: source.toString() === "" ? Image.Error : image.status
+    readonly property int status: String(root.source) === "" ? Image.Error : image.status
 
     clip: true
 

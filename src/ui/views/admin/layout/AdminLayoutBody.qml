@@ -38,23 +38,20 @@ ColumnLayout {
                 objectName: "adminPageLoader" + index
 
                 // A page whose view is not written yet shows its title on a plain page.
-                Component {
-                    id: plainPage
-                    AdminPlainPage {
-                        titleKey: pageLoader.modelData.titleKey
-                        infoKey: pageLoader.modelData.infoKey
-                    }
+                function showPlainPage() {
+                    setSource(Qt.resolvedUrl("AdminPlainPage.qml"),
+                              { titleKey: pageLoader.modelData.titleKey, infoKey: pageLoader.modelData.infoKey })
                 }
 
                 Component.onCompleted: {
-                    if (modelData.source !== "")
-                        setSource(modelData.source, body.pageProperties(modelData.controllers))
+                    if (pageLoader.modelData.source !== "")
+                        setSource(pageLoader.modelData.source, body.pageProperties(pageLoader.modelData.controllers))
                     else
-                        sourceComponent = plainPage
+                        pageLoader.showPlainPage()
                 }
                 onStatusChanged: {
                     if (status === Loader.Error)
-                        sourceComponent = plainPage
+                        pageLoader.showPlainPage()
                 }
             }
         }
