@@ -15,13 +15,6 @@ Registry &Registry::instance()
     return *registry;
 }
 
-Registry *Registry::create(QQmlEngine *, QJSEngine *)
-{
-    Registry *registry = &instance();
-    QJSEngine::setObjectOwnership(registry, QJSEngine::CppOwnership);
-    return registry;
-}
-
 void Registry::accept(std::type_index key, std::unique_ptr<Entry> entry)
 {
     std::shared_ptr<Entry> shared(std::move(entry));

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -12,8 +11,6 @@
 #include <typeindex>
 #include <vector>
 
-class QQmlEngine;
-class QJSEngine;
 class QQuickWindow;
 
 /// Start and close hooks of a registered service or controller.
@@ -50,11 +47,10 @@ struct RegistryEntry
 };
 
 /// Dependency registry looked up by type: services for the whole run, controllers owned by routes.
+/// Not visible to QML: pages receive their controllers as typed properties.
 class Registry : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
 
 public:
     /// Scope 0 is the whole run; every pushed route gets a scope of its own.
@@ -62,7 +58,6 @@ public:
     static constexpr Scope RunScope = 0;
 
     static Registry &instance();
-    static Registry *create(QQmlEngine *, QJSEngine *);
 
     /// Registers `instance` unless its type is already registered; then the registered one is
     /// kept and returned and `instance` is destroyed without its hooks being run.
@@ -126,8 +121,8 @@ public:
     }
 
     /// The registered QObject whose class is named `typeName`, built if lazy; nullptr otherwise.
-    Q_INVOKABLE QObject *find(const QString &typeName);
-    Q_INVOKABLE bool isRegistered(const QString &typeName) const;
+    QObject *find(const QString &typeName);
+    [[nodiscard]] bool isRegistered(const QString &typeName) const;
 
     /// What is registered while a scope is current belongs to that scope (see ScopeGuard).
     [[nodiscard]] Scope currentScope() const { return _currentScope; }

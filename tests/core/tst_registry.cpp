@@ -171,6 +171,58 @@ private slots:
         QVERIFY(!r.isRegistered<Service>());
         QVERIFY(journal().events.isEmpty());
     }
+
+    // A route being replaced sets its entries aside while the next binding runs.
+    void detachedScopeIsHiddenThenGivenBackOrReleased_data()
+    {
+        QTest::addColumn<bool>("giveBack");
+        QTest::addColumn<bool>("registeredMeanwhile");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("given back") << true << false << QStringList{"init:old"} << "old";
+        QTest::addRow("released") << false << false << QStringList{"init:old", "close:old"} << "";
+        QTest::addRow("released, new one stays") << false << true
+                                                 << QStringList{"init:old", "init:new", "close:old"} << "new";
+        QTest::addRow("given back, new one stays") << true << true
+                                                   << QStringList{"init:old", "init:new", "close:old"} << "new";
+    }
+    void detachedScopeIsHiddenThenGivenBackOrReleased()
+    {
+        QFETCH(bool, giveBack);
+        QFETCH(bool, registeredMeanwhile);
+        QFETCH(QStringList, events);
+        QFETCH(QString, kept);
+        Registry &r = Registry::instance();
+        const Registry::Scope scope = r.newScope();
+        {
+            Registry::ScopeGuard guard(r, scope);
+            r.put(std::make_unique<Service>(QStringLiteral("old")));
+        }
+        r.put(std::make_unique<Other>(), /*permanent=*/false);
+        Registry::Detached detached = r.detachScope(scope);
+        QVERIFY(!detached.isEmpty());
+        // Hidden: a binding registering the type gets a new instance, not the leaving one.
+        QVERIFY(!r.isRegistered<Service>());
+        QVERIFY(r.isRegistered<Other>());
+        if (registeredMeanwhile)
+            r.put(std::make_unique<Service>(QStringLiteral("new")));
+        if (giveBack)
+            r.reattach(std::move(detached));
+        else
+            r.releaseDetached(std::move(detached));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList seen = journal().events;
+        seen.removeIf([](const QString &e) { return e.startsWith(QLatin1String("ready:")) || e.startsWith(QLatin1String("destroy:")); });
+        QCOMPARE(seen, events);
+        QCOMPARE(r.isRegistered<Service>(), !kept.isEmpty());
+        if (!kept.isEmpty())
+            QCOMPARE(r.find<Service>()->tag, kept);
+        if (giveBack && !registeredMeanwhile) {
+            // Back in its own scope: it leaves with its route.
+            r.releaseScope(scope);
+            QVERIFY(!r.isRegistered<Service>());
+        }
+    }
 };
 
 QTEST_MAIN(TestRegistry)

@@ -307,10 +307,10 @@ private slots:
 
         // The dashboard's shortcut, called from QML with a script object as the arguments.
         QQmlComponent shortcut(app->engine());
-        shortcut.setData("import QtQml\nimport Zorlen\nQtObject { Component.onCompleted: "
-                         "Registry.find(\"AdminNavController\").changeIndex(3, {tabIndex: 4}) }",
+        shortcut.setData("import QtQml\nimport Zorlen\nQtObject { required property AdminNavController nav; "
+                         "Component.onCompleted: nav.changeIndex(3, {tabIndex: 4}) }",
                          QUrl());
-        std::unique_ptr<QObject> caller(shortcut.create());
+        std::unique_ptr<QObject> caller(shortcut.createWithInitialProperties({{"nav", QVariant::fromValue(nav)}}));
         QVERIFY2(caller, qPrintable(shortcut.errorString()));
         QCOMPARE(nav->currentIndex(), 3);
         QCOMPARE(nav->navArguments().toMap().value("tabIndex").toInt(), 4);
