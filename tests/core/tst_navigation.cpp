@@ -376,14 +376,16 @@ private slots:
     {
         QTest::addColumn<QString>("redirect");
         QTest::addColumn<QStringList>("stackAfter");
-        QTest::addRow("pushes on top") << "push" << QStringList{"/home", "/first", "/second"};
-        QTest::addRow("replaces itself") << "replace" << QStringList{"/home", "/second"};
-        QTest::addRow("replaces everything") << "replaceAll" << QStringList{"/second"};
+        QTest::addColumn<bool>("firstKept");
+        QTest::addRow("pushes on top") << "push" << QStringList{"/home", "/first", "/second"} << true;
+        QTest::addRow("replaces itself") << "replace" << QStringList{"/home", "/second"} << false;
+        QTest::addRow("replaces everything") << "replaceAll" << QStringList{"/second"} << false;
     }
     void bindingThatNavigatesKeepsEachPageOnItsOwnEntry()
     {
         QFETCH(QString, redirect);
         QFETCH(QStringList, stackAfter);
+        QFETCH(bool, firstKept);
         TestApp app;
         QVERIFY(app.start());
         ScriptedRoutes routes;
@@ -391,7 +393,7 @@ private slots:
         routes.bindings.insert("/home", {});
         routes.bindings.insert("/second", {});
         routes.bindings.insert("/first", [&] {
-            registerForTopRoute<Owned>();
+            Registry::instance().put(std::make_unique<Owned>());
             if (redirect == QLatin1String("push"))
                 nav.pushNamed(QStringLiteral("/second"));
             else if (redirect == QLatin1String("replace"))
@@ -412,6 +414,9 @@ private slots:
         // The page shown on top is the top entry's page, and each entry holds its own page.
         QCOMPARE(stack->property("currentItem").value<QObject *>(), nav.currentPage());
         QCOMPARE(routeNameOf(nav.currentPage()), QStringLiteral("/second"));
+        // What the first binding registered belongs to its own entry, and leaves with it.
+        QCOMPARE(Registry::instance().isRegistered<Owned>(), firstKept);
+        QCOMPARE(Owned::closes, firstKept ? 0 : 1);
         while (nav.depth() > 1) {
             QVERIFY(nav.back());
             QCOMPARE(routeNameOf(nav.currentPage()), nav.currentRoute());
