@@ -95,7 +95,7 @@ public:
     {
         Entry *entry = _entries.value(std::type_index(typeid(T))).get();
         if (!entry)
-            throw RegistryError(std::string("not registered: ") + typeid(T).name());
+            throw RegistryError(std::string("not registered: ") + typeName<T>());
         return static_cast<T *>(resolve(*entry));
     }
 
@@ -180,6 +180,16 @@ public:
 private:
     using Entry = RegistryEntry;
 
+    /// The class name for QObjects (what a log reader knows), the compiler's name otherwise.
+    template<class T>
+    static const char *typeName()
+    {
+        if constexpr (std::is_base_of_v<QObject, T>)
+            return T::staticMetaObject.className();
+        else
+            return typeid(T).name();
+    }
+
     template<class T>
     void fillEntry(Entry &entry, bool permanent)
     {
@@ -198,10 +208,7 @@ private:
             else
                 return nullptr;
         };
-        if constexpr (std::is_base_of_v<QObject, T>)
-            entry.name = QString::fromLatin1(T::staticMetaObject.className());
-        else
-            entry.name = QString::fromLatin1(typeid(T).name());
+        entry.name = QString::fromLatin1(typeName<T>());
     }
 
     explicit Registry(QObject *parent = nullptr);

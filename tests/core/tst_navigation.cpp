@@ -1,4 +1,5 @@
 #include "core/api_client.h"
+#include "controllers/login_controller.h"
 #include "app/app_pages.h"
 #include "data/repositories/audit_log_repository.h"
 #include "data/repositories/auth_service.h"
@@ -525,6 +526,17 @@ private slots:
         QVERIFY(nav.back());
         QVERIFY(!Registry::instance().isRegistered<Other>());
         QCOMPARE(Other::closes, 1);
+    }
+
+    void realRouteWithoutItsServicesDoesNotOpen()
+    {
+        // No services started: the sign-in controller cannot find what it needs.
+        Navigator &nav = Navigator::instance();
+        QTest::ignoreMessage(QtWarningMsg, "Navigator: route /login not opened: not registered: AuthService");
+        QVERIFY(!nav.offAllNamed(QStringLiteral("/login")));
+        QCOMPARE(nav.depth(), 0);
+        QVERIFY(nav.currentRoute().isEmpty());
+        QVERIFY(!Registry::instance().isRegistered<LoginController>());
     }
 };
 
