@@ -4,6 +4,7 @@
 #include "data/repositories/auth_service.h"
 #include "services/image_service.h"
 #include "core/utils/observable.h"
+#include "core/utils/pagination_utils.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
 #include "data/repositories/user_repository.h"
@@ -13,22 +14,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
-
-namespace {
-
-/// The users of a collection answer: "hydra:member", else "member", else none.
-QJsonArray membersOf(const QJsonValue &body)
-{
-    const QJsonObject object = body.toObject();
-    for (const char *key : {"hydra:member", "member"}) {
-        const QJsonValue members = object.value(QLatin1String(key));
-        if (members.isArray())
-            return members.toArray();
-    }
-    return {};
-}
-
-} // namespace
 
 LoginController::LoginController(QObject *parent) : QObject(parent)
 {
@@ -107,7 +92,7 @@ QCoro::Task<QString> LoginController::lookUpPhoto(QString identifier)
         co_return QString();
     try {
         const QJsonValue body = co_await _userRepository->fetchUsers();
-        for (const QJsonValue &user : membersOf(body)) {
+        for (const QJsonValue &user : PaginationUtils::parseMembers(body)) {
             const QJsonObject record = user.toObject();
             if (record.value(QStringLiteral("email")).toString() != identifier || !user.isObject())
                 continue;

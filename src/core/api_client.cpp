@@ -1,9 +1,8 @@
 #include "core/api_client.h"
 
-#include "core/navigator.h"
 #include "core/secure_store.h"
 #include "core/settings_service.h"
-#include "core/services/toast_service.h"
+#include "core/utils/url_origin.h"
 
 #include <QDebug>
 #include <QFile>
@@ -20,8 +19,6 @@
 #include <coroutine>
 
 namespace {
-
-const QString kLoginRoute = QStringLiteral("/login");
 
 /// Resumes the awaiting coroutine directly from `finished`, so that an abort in the client's
 /// destructor reaches it while the reply still exists.
@@ -142,8 +139,9 @@ bool ApiResponse::isJsonMediaType(const QString &mediaType)
 
 // ApiException ------------------------------------------------------------------------------------
 
-ApiException::ApiException(Kind kind, QString text, std::optional<ApiResponse> response)
-    : _kind(kind), _text(std::move(text)), _utf8(_text.toUtf8()), _response(std::move(response))
+ApiException::ApiException(Kind kind, QString request, QString reason, std::optional<ApiResponse> response)
+    : _kind(kind), _reason(std::move(reason)), _text(request + QStringLiteral(": ") + _reason), _utf8(_text.toUtf8()),
+      _response(std::move(response))
 {
 }
 
@@ -234,14 +232,7 @@ QUrl ApiClient::resolve(const QString &pathOrUrl) const
 
 bool ApiClient::isConfiguredServer(const QUrl &url) const
 {
-    if (!_baseUrl.isValid() || !url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-    const QString baseScheme = _baseUrl.scheme().toLower();
-    const int baseDefault = baseScheme == QLatin1String("https") ? 443 : baseScheme == QLatin1String("http") ? 80 : -1;
-    return scheme == baseScheme && url.host().compare(_baseUrl.host(), Qt::CaseInsensitive) == 0
-           && url.port(defaultPort) == _baseUrl.port(baseDefault);
+    return UrlOrigin::isSameOrigin(url, _baseUrl);
 }
 
 bool ApiClient::isTokenFreePath(const QString &path)
@@ -358,7 +349,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
     std::unique_ptr<QHttpMultiPart, DeleteLater> multipart(out.multipart);
     const QString what = describe(out.verb, out.url);
     if (!_http)
-        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is not initialised"));
+        throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is not initialised"));
 
     QNetworkRequest request(out.url);
     request.setRawHeader("Accept", "application/ld+json, application/json");
@@ -379,12 +370,15 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
                 qWarning().noquote() << "The session token could not be read:" << e.what();
             }
             if (!*alive)
-                throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
+                throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
             if (token && !token->isEmpty())
                 request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         }
         if (_settings && !_settings->societeCode().isEmpty())
             request.setRawHeader("X-Societe-Code", _settings->societeCode().toUtf8());
+        // Each hop is checked below: Qt would otherwise carry these headers (and a posted body)
+        // wherever the server points.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     }
 
     QNetworkReply *raw = nullptr;
@@ -402,35 +396,62 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
         raw = _http->sendCustomRequest(request, out.verb, out.body);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
+    // A hop is taken only when it stays on the configured origin (measured against the base URL
+    // the request left with, whatever hops came before).
+    std::optional<ApiResponse> refusedRedirect;
+    if (ours) {
+        const QUrl origin = _baseUrl;
+        QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin, &refusedRedirect](const QUrl &target) {
+            if (UrlOrigin::isSameOrigin(target, origin)) {
+                emit raw->redirectAllowed();
+                return;
+            }
+            refusedRedirect = ApiResponse(raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {},
+                                          raw->rawHeaderPairs());
+            raw->abort();
+        });
+    }
+
     co_await ReplyFinished{reply.get()};
+    QObject::disconnect(raw, &QNetworkReply::redirected, nullptr, nullptr);
     if (!*alive) {
         reply.release(); // goes with the access manager
-        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
+        throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
+    }
+    if (refusedRedirect) {
+        // Only the address's origin is named: its path or query may carry anything.
+        const QUrl target = QUrl(QString::fromUtf8(refusedRedirect->header("Location")));
+        throw ApiException(ApiException::Kind::RefusedRedirect, what,
+                           QStringLiteral("redirect %1 to another origin (%2) not followed")
+                               .arg(refusedRedirect->status())
+                               .arg(out.url.resolved(target).adjusted(QUrl::RemovePath | QUrl::RemoveQuery
+                                                                      | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                                        .toString()),
+                           refusedRedirect);
     }
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         const QNetworkReply::NetworkError error = reply->error();
-        throw ApiException(transportKind(error), what + QStringLiteral(": ") + reply->errorString());
+        throw ApiException(transportKind(error), what, reply->errorString());
     }
 
     ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
     if (response.isSuccess()) {
         if (response.isMalformedJson() && !out.keepBytes)
-            throw ApiException(ApiException::Kind::Malformed,
-                               what + QStringLiteral(": unreadable JSON in the answer: ") + response.decodeError(),
-                               response);
+            throw ApiException(ApiException::Kind::Malformed, what,
+                               QStringLiteral("unreadable JSON in the answer: ") + response.decodeError(), response);
         co_return response;
     }
 
-    // The 401 rule: once per burst (the requests that left before it ran), never on the sign-in
-    // page, and only for our own server's session endpoints.
+    // The 401 rule: once per burst (the requests that left before it ran), only for our own
+    // server's session endpoints, and only where the app lets it run (not on the sign-in page).
     if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
-        && Navigator::instance().currentRoute() != kLoginRoute) {
+        && (!_sessionRuleApplies || _sessionRuleApplies())) {
         co_await applySessionExpiry();
     }
-    throw ApiException(ApiException::Kind::Status,
-                       what + QStringLiteral(": the server answered %1").arg(response.status()), response);
+    throw ApiException(ApiException::Kind::Status, what, QStringLiteral("the server answered %1").arg(response.status()),
+                       response);
 }
 
 QCoro::Task<> ApiClient::applySessionExpiry()
@@ -445,9 +466,6 @@ QCoro::Task<> ApiClient::applySessionExpiry()
     }
     if (!*alive)
         co_return;
-    Navigator::instance().offAllNamed(kLoginRoute);
-    if (!ToastService::instance().isShowing())
-        ToastService::showInfo(QStringLiteral("انتهت الجلسة"), QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول."));
     emit sessionExpired();
 }
 

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_error.h"
 #include "core/utils/number_format.h"
+#include "core/utils/pagination_utils.h"
 #include "data/repositories/settings_repository.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
@@ -33,17 +34,7 @@ QString newLogoName()
 /// The collection's records: a plain list, or an object's "hydra:member", else its "member".
 QJsonArray configRecords(const QJsonValue &body)
 {
-    if (body.isArray())
-        return body.toArray();
-    if (!body.isObject())
-        return {};
-    const QJsonObject object = body.toObject();
-    for (const char *key : {"hydra:member", "member"}) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isUndefined())
-            return value.isArray() ? value.toArray() : throw AppError(QStringLiteral("\"%1\" n'est pas une liste").arg(QLatin1String(key)));
-    }
-    return {};
+    return PaginationUtils::parseMembers(body, {.plainList = true, .strict = true});
 }
 
 } // namespace
