@@ -35,6 +35,11 @@ struct ReplyFinished
     void await_resume() const noexcept {}
 };
 
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 struct DeleteLater
 {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -376,83 +381,89 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
         }
         if (_settings && !_settings->societeCode().isEmpty())
             request.setRawHeader("X-Societe-Code", _settings->societeCode().toUtf8());
-        // Each hop is checked below: Qt would otherwise carry these headers (and a posted body)
-        // wherever the server points.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+        // Redirects of our requests are followed here, hop by hop (see below): Qt's own following
+        // would carry these headers and a posted body wherever the server points.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
 
-    QNetworkReply *raw = nullptr;
-    if (multipart)
-        raw = _http->post(request, multipart.get());
-    else if (out.verb == "GET")
-        raw = _http->get(request);
-    else if (out.verb == "DELETE")
-        raw = _http->deleteResource(request);
-    else if (out.verb == "POST")
-        raw = _http->post(request, out.body);
-    else if (out.verb == "PUT")
-        raw = _http->put(request, out.body);
-    else
-        raw = _http->sendCustomRequest(request, out.verb, out.body);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    QByteArray verb = out.verb;
+    QByteArray body = out.body;
+    int hops = 0;
+    for (;;) {
+        QNetworkReply *raw = nullptr;
+        if (multipart)
+            raw = _http->post(request, multipart.get());
+        else if (verb == "GET")
+            raw = _http->get(request);
+        else if (verb == "DELETE")
+            raw = _http->deleteResource(request);
+        else if (verb == "POST")
+            raw = _http->post(request, body);
+        else if (verb == "PUT")
+            raw = _http->put(request, body);
+        else
+            raw = _http->sendCustomRequest(request, verb, body);
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
-    // A hop is taken only when it stays on the configured origin (measured against the base URL
-    // the request left with, whatever hops came before).
-    std::optional<ApiResponse> refusedRedirect;
-    if (ours) {
-        const QUrl origin = _baseUrl;
-        QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin, &refusedRedirect](const QUrl &target) {
-            if (UrlOrigin::isSameOrigin(target, origin)) {
-                emit raw->redirectAllowed();
-                return;
+        co_await ReplyFinished{reply.get()};
+        if (!*alive) {
+            reply.release(); // goes with the access manager
+            throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
+        }
+
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            const QNetworkReply::NetworkError error = reply->error();
+            throw ApiException(transportKind(error), what, reply->errorString());
+        }
+
+        ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
+        const QByteArray location = response.header("Location");
+        if (ours && isRedirectStatus(response.status()) && !location.isEmpty()) {
+            // A hop is taken only when it stays on the configured origin (the base URL the request
+            // left with), and never for an upload, whose body is not kept to be sent again.
+            const QUrl target = request.url().resolved(QUrl(QString::fromUtf8(location)));
+            QString refusal;
+            if (!UrlOrigin::isSameOrigin(target, _baseUrl))
+                // Only the target's origin is named: its path or query may carry anything.
+                refusal = QStringLiteral("redirect %1 to another origin (%2) not followed")
+                              .arg(response.status())
+                              .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                                   | QUrl::RemoveUserInfo)
+                                       .toString());
+            else if (multipart)
+                refusal = QStringLiteral("redirect %1 of an upload not followed").arg(response.status());
+            else if (++hops > MaxRedirects)
+                refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
+            if (!refusal.isEmpty())
+                throw ApiException(ApiException::Kind::RefusedRedirect, what, refusal, response);
+            // As browsers do: 303, and 301/302 after a POST, go on as a GET without a body.
+            if ((response.status() == 303 && verb != "GET" && verb != "HEAD")
+                || ((response.status() == 301 || response.status() == 302) && verb == "POST")) {
+                verb = "GET";
+                body.clear();
             }
-            refusedRedirect = ApiResponse(raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), {},
-                                          raw->rawHeaderPairs());
-            raw->abort();
-        });
-    }
+            request.setUrl(target);
+            continue;
+        }
+        if (response.isSuccess()) {
+            if (response.isMalformedJson() && !out.keepBytes)
+                throw ApiException(ApiException::Kind::Malformed, what,
+                                   QStringLiteral("unreadable JSON in the answer: ") + response.decodeError(), response);
+            co_return response;
+        }
 
-    co_await ReplyFinished{reply.get()};
-    QObject::disconnect(raw, &QNetworkReply::redirected, nullptr, nullptr);
-    if (!*alive) {
-        reply.release(); // goes with the access manager
-        throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
+        // The 401 rule: once per burst (the requests that left before it ran), only for our own
+        // server's session endpoints, and only where the app lets it run (not on the sign-in page).
+        if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
+            && (!_sessionRuleApplies || _sessionRuleApplies())) {
+            co_await applySessionExpiry();
+        }
+        throw ApiException(ApiException::Kind::Status, what,
+                           QStringLiteral("the server answered %1").arg(response.status()), response);
     }
-    if (refusedRedirect) {
-        // Only the address's origin is named: its path or query may carry anything.
-        const QUrl target = QUrl(QString::fromUtf8(refusedRedirect->header("Location")));
-        throw ApiException(ApiException::Kind::RefusedRedirect, what,
-                           QStringLiteral("redirect %1 to another origin (%2) not followed")
-                               .arg(refusedRedirect->status())
-                               .arg(out.url.resolved(target).adjusted(QUrl::RemovePath | QUrl::RemoveQuery
-                                                                      | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                                        .toString()),
-                           refusedRedirect);
-    }
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const QNetworkReply::NetworkError error = reply->error();
-        throw ApiException(transportKind(error), what, reply->errorString());
-    }
-
-    ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
-    if (response.isSuccess()) {
-        if (response.isMalformedJson() && !out.keepBytes)
-            throw ApiException(ApiException::Kind::Malformed, what,
-                               QStringLiteral("unreadable JSON in the answer: ") + response.decodeError(), response);
-        co_return response;
-    }
-
-    // The 401 rule: once per burst (the requests that left before it ran), only for our own
-    // server's session endpoints, and only where the app lets it run (not on the sign-in page).
-    if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
-        && (!_sessionRuleApplies || _sessionRuleApplies())) {
-        co_await applySessionExpiry();
-    }
-    throw ApiException(ApiException::Kind::Status, what, QStringLiteral("the server answered %1").arg(response.status()),
-                       response);
 }
+
 
 QCoro::Task<> ApiClient::applySessionExpiry()
 {

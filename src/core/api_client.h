@@ -68,8 +68,8 @@ public:
         Cancelled,    ///< the request was abandoned (client gone)
         Network,      ///< any other transport failure
         Malformed,    ///< a 2xx answer whose JSON body cannot be read (response present)
-        RefusedRedirect, ///< the server redirected a request of ours off the configured origin; the
-                         ///< hop was not taken (response present: the redirect answer, no body)
+        RefusedRedirect, ///< a redirect of a request of ours not followed: off the configured origin,
+                         ///< of an upload, or one too many (response present: the redirect answer)
     };
 
     /// `request` is the method and address, `reason` what went wrong.
@@ -111,9 +111,9 @@ struct UploadFile
 ///
 /// "Authorization" and "X-Societe-Code" go only to the configured server (scheme, host and port of
 /// the base URL), and "Authorization" never with the sign-in or the agency registration. A request
-/// to the configured server follows a redirect only while every hop stays on that origin; a hop
-/// elsewhere is not taken (it would carry the token, the company code or a posted password) and
-/// the request fails with Kind::RefusedRedirect.
+/// to the configured server follows a redirect only while every hop stays on that origin (at most
+/// MaxRedirects hops, never for an upload); a hop elsewhere is not taken (it would carry the token,
+/// the company code or a posted password) and the request fails with Kind::RefusedRedirect.
 ///
 /// The 401 rule: a 401 from our server, while the rule applies (see setSessionRuleApplies),
 /// deletes the token and emits sessionExpired before the request fails for its caller. It runs
@@ -128,6 +128,8 @@ public:
     static constexpr int DefaultTimeoutMs = 15000;
     static constexpr const char *TokenKey = "jwt_token";
     static constexpr const char *MergePatchType = "application/merge-patch+json";
+    /// Same-origin hops a request of ours follows before it fails.
+    static constexpr int MaxRedirects = 5;
 
     /// Takes SettingsService from the registry; a null store means the system keyring.
     explicit ApiClient(std::shared_ptr<SecureStore> store = {}, QObject *parent = nullptr);

@@ -34,7 +34,7 @@ QString newLogoName()
 /// The collection's records: a plain list, or an object's "hydra:member", else its "member".
 QJsonArray configRecords(const QJsonValue &body)
 {
-    return PaginationUtils::parseMembers(body, {.plainList = true, .strict = true});
+    return PaginationUtils::parseMembers(body, {.plainList = true, .nullIsPresent = true, .strict = true});
 }
 
 } // namespace
