@@ -191,10 +191,13 @@ private slots:
         QTest::addRow("400 with error") << 400 << QByteArray(R"({"error":"Cet email est déjà utilisé."})")
                                         << "Une erreur s'est produite: Cet email est déjà utilisé." << true;
         QTest::addRow("500 without error member") << 500 << QByteArray(R"({"detail":"boom"})")
-                                                  << "Une erreur s'est produite: POST " << false;
+                                                  << "Une erreur s'est produite: boom" << true;
+        QTest::addRow("500 without any message") << 500 << QByteArray(R"({"code":500})")
+                                                 << "Une erreur s'est produite: Erreur serveur (500)" << true;
         QTest::addRow("401 is a registration error") << 401 << QByteArray(R"({"error":"Accès refusé"})")
                                                      << "Une erreur s'est produite: Accès refusé" << true;
-        QTest::addRow("no answer") << -1 << QByteArray() << "Une erreur s'est produite: " << false;
+        QTest::addRow("no answer") << -1 << QByteArray()
+                                   << "Une erreur s'est produite: تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت." << true;
     }
     void refusedAnswersLeaveEverythingAsItWas()
     {

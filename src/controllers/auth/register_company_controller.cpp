@@ -4,6 +4,7 @@
 
 #include "core/api_client.h"
 #include "controllers/login_controller.h"
+#include "data/repositories/base_repository.h"
 #include "core/navigator.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
@@ -88,7 +89,8 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
             ToastService::showError(kErrorTitle, QString::fromUtf8(UnexpectedStatusMessage));
         }
     } catch (const ApiException &failure) {
-        QString reason = failure.text();
+        // The answer's "error" when it has one, else the message table's text, never the transport's own.
+        QString reason = BaseRepository::directCallMessage(failure, QStringLiteral("RegisterCompanyController.registerCompany"));
         if (failure.hasResponse() && failure.response()->data().isObject()) {
             const QJsonValue error = failure.response()->data().toObject().value(QStringLiteral("error"));
             if (error.isString())

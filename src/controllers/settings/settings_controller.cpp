@@ -16,11 +16,12 @@ namespace {
 
 const QString kError = QStringLiteral("Erreur");
 
-/// The text of any failure, as the notifications show it.
-QString failureText(const std::exception &failure)
+/// The text of any failure, as the notifications show it; a failed request gives the user's
+/// message, its technical line going to the log under `source`.
+QString failureText(const std::exception &failure, const QString &source)
 {
     if (const auto *api = dynamic_cast<const ApiException *>(&failure))
-        return api->text();
+        return BaseRepository::directCallMessage(*api, source);
     if (const auto *app = dynamic_cast<const AppError *>(&failure))
         return app->message();
     return QString::fromUtf8(failure.what());
@@ -143,7 +144,8 @@ QCoro::Task<> SettingsController::fetchConfig()
         }
     } catch (const std::exception &failure) {
         if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Impossible de charger les paramètres: ") + failureText(failure));
+            ToastService::showError(kError, QStringLiteral("Impossible de charger les paramètres: ")
+                                                   + failureText(failure, QStringLiteral("SettingsController.fetchConfig")));
     }
     if (self && !_closed)
         setLoading(false);
@@ -228,7 +230,8 @@ QCoro::Task<> SettingsController::saveConfig()
         }
     } catch (const std::exception &failure) {
         if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + failureText(failure));
+            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ")
+                                                   + failureText(failure, QStringLiteral("SettingsController.saveConfig")));
     }
     if (self)
         setSaving(false);
