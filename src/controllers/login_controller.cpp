@@ -1,6 +1,7 @@
 #include "controllers/login_controller.h"
 
 #include "core/api_client.h"
+#include "core/app_error.h"
 #include "data/repositories/auth_service.h"
 #include "services/image_service.h"
 #include "core/utils/observable.h"
@@ -60,8 +61,14 @@ QCoro::Task<> LoginController::login()
 
     // The code goes to the settings first, so that the sign-in request already carries it.
     SettingsService *settings = _settingsService;
-    co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
-                                      _societeCode.trimmed());
+    try {
+        co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
+                                          _societeCode.trimmed());
+    } catch (const AppError &e) {
+        if (!gone())
+            fail(e.message());
+        co_return;
+    }
     if (gone())
         co_return;
 
@@ -80,7 +87,7 @@ QCoro::Task<> LoginController::login()
     const QString photo = co_await lookUpPhoto(identifier);
     if (gone())
         co_return;
-    settings->setRememberedUser(identifier, photo);
+    SettingsService::reportFailure(settings->setRememberedUser(identifier, photo));
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Bienvenue !"));
     // Replacing the stack releases this controller: nothing may touch it afterwards.
     _authService->navigateByRole();
@@ -126,8 +133,13 @@ QCoro::Task<> LoginController::saveSettings()
     SettingsService *settings = _settingsService;
     ApiClient *api = _apiClient;
     AuthService *auth = _authService;
-    co_await settings->updateSettings(_serverIp.trimmed(), _serverPort.trimmed(), _selectedProtocol,
-                                      _societeCode.trimmed());
+    try {
+        co_await settings->updateSettings(_serverIp.trimmed(), _serverPort.trimmed(), _selectedProtocol,
+                                          _societeCode.trimmed());
+    } catch (const AppError &e) {
+        ToastService::showError(QStringLiteral("Erreur"), e.message());
+        co_return;
+    }
     api->refreshBaseUrl();
     co_await auth->logout();
     if (self && !self->_closed)

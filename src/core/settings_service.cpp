@@ -1,8 +1,11 @@
 #include "core/settings_service.h"
 
+#include "core/app_error.h"
+#include "core/services/toast_service.h"
 #include "core/utils/observable.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -65,6 +68,23 @@ void SettingsService::store(const QString &key, const QString &value)
         return;
     _prefs->setValue(key, value);
     _prefs->sync();
+    if (_prefs->status() != QSettings::NoError) {
+        qWarning().noquote() << "The preference" << key << "could not be written to" << _prefs->fileName()
+                             << (_prefs->status() == QSettings::AccessError ? "(access)" : "(format)");
+        throw AppError(QString::fromUtf8(WriteFailedMessage));
+    }
+}
+
+void SettingsService::reportFailure(QCoro::Task<> task)
+{
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    [](QCoro::Task<> write) -> QCoro::Task<> {
+        try {
+            co_await std::move(write);
+        } catch (const AppError &e) {
+            ToastService::showError(QStringLiteral("Erreur"), e.message());
+        }
+    }(std::move(task));
 }
 
 QCoro::Task<> SettingsService::updateSettings(QString host, QString port, QString protocol, QString societeCode)
@@ -83,7 +103,7 @@ QCoro::Task<> SettingsService::updateSettings(QString host, QString port, QStrin
 void SettingsService::updateSettingsFromQml(const QString &host, const QString &port, const QString &protocol,
                                             const QString &societeCode)
 {
-    updateSettings(host, port, protocol, societeCode);
+    reportFailure(updateSettings(host, port, protocol, societeCode));
 }
 
 QCoro::Task<> SettingsService::setRememberedUser(QString username, QString photo)
@@ -105,7 +125,7 @@ QCoro::Task<> SettingsService::changeLanguage(QString languageCode)
 
 void SettingsService::switchLanguage(const QString &languageCode)
 {
-    changeLanguage(languageCode);
+    reportFailure(changeLanguage(languageCode));
 }
 
 #include "moc_settings_service.cpp"

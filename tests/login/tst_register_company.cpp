@@ -3,6 +3,8 @@
 #include "controllers/auth/register_company_controller.h"
 
 #include <QJsonDocument>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,6 +177,25 @@ private slots:
         LoginController *login = Registry::instance().findIfBuilt<LoginController>();
         QVERIFY(login->hasRememberedUser());
         QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
+    }
+
+    void refusedPreferenceWriteIsToldAndTheCodeStillShown()
+    {
+        RegisterCompanyController *c = openFromLogin();
+        LoginController *login = Registry::instance().findIfBuilt<LoginController>();
+        fillRequired(c);
+        // The preference store stops taking writes: a folder stands where its file was.
+        const QString prefs = _fx.app->preferencesPath();
+        QVERIFY(QFile::remove(prefs));
+        QVERIFY(QDir().mkpath(prefs));
+        run(c);
+        // The agency exists on the server: its code reaches the user and the sign-in form, and the
+        // failed write is said.
+        QVERIFY(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"),
+                             QStringLiteral("Votre entreprise a été créée avec le code: ATLASCARS")));
+        QCOMPARE(_fx.errorMessages(), QStringList{QStringLiteral("Erreur / ") + QString::fromUtf8(SettingsService::WriteFailedMessage)});
+        QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
     }
 
     void refusedAnswersLeaveEverythingAsItWas_data()
