@@ -76,7 +76,7 @@ public:
     ApiException(Kind kind, QString request, QString reason, std::optional<ApiResponse> response = std::nullopt);
 
     [[nodiscard]] Kind kind() const { return _kind; }
-    /// True when the server answered (Status and Malformed).
+    /// True when the server answered (Status, Malformed and RefusedRedirect).
     [[nodiscard]] bool hasResponse() const { return _response.has_value(); }
     [[nodiscard]] const std::optional<ApiResponse> &response() const { return _response; }
     [[nodiscard]] int status() const { return _response ? _response->status() : 0; }

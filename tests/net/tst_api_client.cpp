@@ -344,6 +344,7 @@ private slots:
         QTest::addRow("sign-in, 307 to another port") << "SIGN-IN" << 307 << "other" << false;
         QTest::addRow("sign-in, 302 to another port") << "SIGN-IN" << 302 << "other" << false;
         QTest::addRow("GET, a same-origin hop then another port") << "GET" << 302 << "same-then-other" << false;
+        QTest::addRow("GET, a same-origin loop stops") << "GET" << 302 << "loop" << false;
         QTest::addRow("GET, same-origin 302 followed") << "GET" << 302 << "same" << true;
         QTest::addRow("sign-in, same-origin 307 followed with its body") << "SIGN-IN" << 307 << "same" << true;
     }
@@ -374,11 +375,13 @@ private slots:
             location = QStringLiteral("https://127.0.0.1:%1%2").arg(_f.stub.port()).arg(path).toUtf8();
         else if (target == "same")
             location = signIn ? path.toUtf8() : QByteArrayLiteral("/api/clients"); // the fault answers once
+        else if (target == "loop")
+            location = path.toUtf8();
         else {
             location = QByteArrayLiteral("/api/clients");
             _f.stub.addFault(StubFault::redirect(method, QStringLiteral("/api/clients"), status, elsewhere));
         }
-        _f.stub.addFault(StubFault::redirect(method, path, status, location));
+        _f.stub.addFault(StubFault::redirect(method, path, status, location, target == "loop" ? -1 : 1));
         _f.stub.clearRequests();
 
         const QJsonObject credentials{{QStringLiteral("username"), QStringLiteral("admin")},
@@ -391,8 +394,10 @@ private slots:
             QVERIFY(outcome.error);
             QCOMPARE(outcome.error->kind(), ApiException::Kind::RefusedRedirect);
             QCOMPARE(outcome.error->status(), status);
-            QVERIFY2(outcome.error->text().contains(QStringLiteral("another origin")), qPrintable(outcome.error->text()));
-            QCOMPARE(received.size(), target == "same-then-other" ? 2 : 1);
+            const QString reason = target == "loop" ? QStringLiteral("more than") : QStringLiteral("another origin");
+            QVERIFY2(outcome.error->text().contains(reason), qPrintable(outcome.error->text()));
+            const int sent = target == "same-then-other" ? 2 : target == "loop" ? 1 + ApiClient::MaxRedirects : 1;
+            QCOMPARE(received.size(), sent);
             return;
         }
         QVERIFY2(!outcome.error, outcome.error ? outcome.error->what() : "");
