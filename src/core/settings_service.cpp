@@ -33,12 +33,17 @@ QString SettingsService::defaultServerHost()
     return QStringLiteral(ZORLEN_DEFAULT_SERVER_HOST);
 }
 
-QCoro::Task<SettingsService *> SettingsService::init()
+void SettingsService::openStore()
 {
     if (_storePath.isEmpty())
         _prefs = std::make_unique<QSettings>();
     else
         _prefs = std::make_unique<QSettings>(_storePath, QSettings::IniFormat);
+}
+
+QCoro::Task<SettingsService *> SettingsService::init()
+{
+    openStore();
     const auto read = [this](const QString &key, const QString &fallback) {
         return _prefs->contains(key) ? _prefs->value(key).toString() : fallback;
     };
@@ -66,6 +71,9 @@ void SettingsService::store(const QString &key, const QString &value)
 {
     if (!_prefs)
         return;
+    // QSettings keeps its first error for good: after a refused write, a fresh one tries again.
+    if (_prefs->status() != QSettings::NoError)
+        openStore();
     _prefs->setValue(key, value);
     _prefs->sync();
     if (_prefs->status() != QSettings::NoError) {

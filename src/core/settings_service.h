@@ -82,6 +82,7 @@ signals:
     void baseUrlChanged();
 
 private:
+    void openStore();
     /// Writes one key through; throws AppError when the store refuses it.
     void store(const QString &key, const QString &value);
     void setText(QString &field, const QString &value, void (SettingsService::*changed)());

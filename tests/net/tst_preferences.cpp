@@ -98,6 +98,16 @@ private slots:
         QVERIFY(!ToastService::instance().isShowing()); // the service itself tells no one
     }
 
+    void aRepairedStoreTakesWritesAgain()
+    {
+        breakStore();
+        QCOMPARE(failureOf(_settings->changeLanguage(QStringLiteral("ar"))), kRefused);
+        QVERIFY(QDir(_path).removeRecursively());
+        QCOMPARE(failureOf(_settings->changeLanguage(QStringLiteral("ar"))), QString());
+        const QSettings stored(_path, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("language_code")).toString(), QStringLiteral("ar"));
+    }
+
     void screenVariantsShowTheFailure_data()
     {
         QTest::addColumn<bool>("broken");
