@@ -415,6 +415,38 @@ private slots:
         }
     }
 
+    void redirectAfterAWriteContinuesAsAGet_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("hopVerb");
+        QTest::addRow("POST, 303") << "POST" << 303 << "GET";
+        QTest::addRow("POST, 302") << "POST" << 302 << "GET";
+        QTest::addRow("PUT, 303") << "PUT" << 303 << "GET";
+        QTest::addRow("PUT, 307 keeps the method") << "PUT" << 307 << "PUT";
+        QTest::addRow("POST, 308 keeps the method") << "POST" << 308 << "POST";
+    }
+
+    void redirectAfterAWriteContinuesAsAGet()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, status);
+        QFETCH(QString, hopVerb);
+        _f.storeToken(_f.validToken());
+        const qint64 id = _f.stub.seed(kTenant, QStringLiteral("clients"), QJsonObject{{"nom", "Alaoui"}});
+        const QString item = QStringLiteral("/api/clients/%1").arg(id);
+        const QString path = QStringLiteral("/api/client_forms");
+        _f.stub.addFault(StubFault::redirect(verb, path, status, item.toUtf8()));
+        const QJsonObject body{{"nom", "Bennani"}};
+        await(verb == "POST" ? _f.client->post(path, body) : _f.client->put(path, body));
+
+        const QList<StubRequest> received = _f.stub.requests();
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.last().path, item);
+        QCOMPARE(received.last().method, hopVerb);
+        QCOMPARE(received.last().body.isEmpty(), hopVerb == "GET");
+    }
+
     void sessionExpiry_data()
     {
         QTest::addColumn<QString>("route");
