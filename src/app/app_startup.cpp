@@ -15,6 +15,7 @@
 #include "core/registry.h"
 #include "data/repositories/settings_repository.h"
 #include "core/settings_service.h"
+#include "core/services/toast_service.h"
 #include "data/repositories/user_repository.h"
 #include "data/repositories/voiture_repository.h"
 
@@ -111,6 +112,7 @@ QCoro::Task<bool> AppStartup::startServices(StartOptions options)
 
         auto api = std::make_unique<ApiClient>(options.tokenStore);
         co_await api->init();
+        attachSessionPolicy(*api);
         registry.put(std::move(api));
 
         auto auth = std::make_unique<AuthService>();
@@ -146,6 +148,23 @@ bool AppStartup::loadFrame(QQmlApplicationEngine &engine)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     registry.setFrameSource(window);
     return Navigator::instance().offAllNamed(QString::fromLatin1(InitialRoute));
+}
+
+void AppStartup::attachSessionPolicy(ApiClient &client)
+{
+    const QString login = QString::fromLatin1(LoginRoute);
+    // A 401 on the sign-in page is a refused sign-in, not an expired session.
+    client.setSessionRuleApplies([login] { return Navigator::instance().currentRoute() != login; });
+    // Direct: the client emits before the failing request resumes its caller. The notice shows
+    // whatever toast is on screen ("Bienvenue !" included): only a navigation-layer snackbar
+    // would hold it back, and this app has none.
+    QObject::connect(
+        &client, &ApiClient::sessionExpired, &client,
+        [login] {
+            Navigator::instance().offAllNamed(login);
+            ToastService::showInfo(QStringLiteral("انتهت الجلسة"), QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول."));
+        },
+        Qt::DirectConnection);
 }
 
 void AppStartup::shutdown()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ApiClient;
 class QQmlApplicationEngine;
 class SecureStore;
 
@@ -27,6 +28,11 @@ public:
     static bool loadFrame(QQmlApplicationEngine &engine);
     /// Releases the frame's pages and every registered service (tests, shutdown).
     static void shutdown();
+    /// The screen side of the 401 rule: not on the sign-in page; when it runs, the stack is
+    /// replaced with "/login" and the session-expired notice shows, before the caller sees the failure.
+    static void attachSessionPolicy(ApiClient &client);
+
+    static constexpr const char *LoginRoute = "/login";
 
     static constexpr const char *InitialRoute = "/splash";
 };

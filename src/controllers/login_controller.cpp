@@ -1,9 +1,11 @@
 #include "controllers/login_controller.h"
 
 #include "core/api_client.h"
+#include "core/app_error.h"
 #include "data/repositories/auth_service.h"
 #include "services/image_service.h"
 #include "core/utils/observable.h"
+#include "core/utils/pagination_utils.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
 #include "data/repositories/user_repository.h"
@@ -13,22 +15,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
-
-namespace {
-
-/// The users of a collection answer: "hydra:member", else "member", else none.
-QJsonArray membersOf(const QJsonValue &body)
-{
-    const QJsonObject object = body.toObject();
-    for (const char *key : {"hydra:member", "member"}) {
-        const QJsonValue members = object.value(QLatin1String(key));
-        if (members.isArray())
-            return members.toArray();
-    }
-    return {};
-}
-
-} // namespace
 
 LoginController::LoginController(QObject *parent) : QObject(parent)
 {
@@ -75,8 +61,14 @@ QCoro::Task<> LoginController::login()
 
     // The code goes to the settings first, so that the sign-in request already carries it.
     SettingsService *settings = _settingsService;
-    co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
-                                      _societeCode.trimmed());
+    try {
+        co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
+                                          _societeCode.trimmed());
+    } catch (const AppError &e) {
+        if (!gone())
+            fail(e.message());
+        co_return;
+    }
     if (gone())
         co_return;
 
@@ -95,7 +87,7 @@ QCoro::Task<> LoginController::login()
     const QString photo = co_await lookUpPhoto(identifier);
     if (gone())
         co_return;
-    settings->setRememberedUser(identifier, photo);
+    SettingsService::reportFailure(settings->setRememberedUser(identifier, photo));
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Bienvenue !"));
     // Replacing the stack releases this controller: nothing may touch it afterwards.
     _authService->navigateByRole();
@@ -107,7 +99,7 @@ QCoro::Task<QString> LoginController::lookUpPhoto(QString identifier)
         co_return QString();
     try {
         const QJsonValue body = co_await _userRepository->fetchUsers();
-        for (const QJsonValue &user : membersOf(body)) {
+        for (const QJsonValue &user : PaginationUtils::parseMembers(body)) {
             const QJsonObject record = user.toObject();
             if (record.value(QStringLiteral("email")).toString() != identifier || !user.isObject())
                 continue;
@@ -141,8 +133,13 @@ QCoro::Task<> LoginController::saveSettings()
     SettingsService *settings = _settingsService;
     ApiClient *api = _apiClient;
     AuthService *auth = _authService;
-    co_await settings->updateSettings(_serverIp.trimmed(), _serverPort.trimmed(), _selectedProtocol,
-                                      _societeCode.trimmed());
+    try {
+        co_await settings->updateSettings(_serverIp.trimmed(), _serverPort.trimmed(), _selectedProtocol,
+                                          _societeCode.trimmed());
+    } catch (const AppError &e) {
+        ToastService::showError(QStringLiteral("Erreur"), e.message());
+        co_return;
+    }
     api->refreshBaseUrl();
     co_await auth->logout();
     if (self && !self->_closed)

@@ -1,9 +1,8 @@
 #include "core/api_client.h"
 
-#include "core/navigator.h"
 #include "core/secure_store.h"
 #include "core/settings_service.h"
-#include "core/services/toast_service.h"
+#include "core/utils/url_origin.h"
 
 #include <QDebug>
 #include <QFile>
@@ -21,8 +20,6 @@
 
 namespace {
 
-const QString kLoginRoute = QStringLiteral("/login");
-
 /// Resumes the awaiting coroutine directly from `finished`, so that an abort in the client's
 /// destructor reaches it while the reply still exists.
 struct ReplyFinished
@@ -37,6 +34,11 @@ struct ReplyFinished
     }
     void await_resume() const noexcept {}
 };
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 struct DeleteLater
 {
@@ -142,8 +144,9 @@ bool ApiResponse::isJsonMediaType(const QString &mediaType)
 
 // ApiException ------------------------------------------------------------------------------------
 
-ApiException::ApiException(Kind kind, QString text, std::optional<ApiResponse> response)
-    : _kind(kind), _text(std::move(text)), _utf8(_text.toUtf8()), _response(std::move(response))
+ApiException::ApiException(Kind kind, QString request, QString reason, std::optional<ApiResponse> response)
+    : _kind(kind), _reason(std::move(reason)), _text(request + QStringLiteral(": ") + _reason), _utf8(_text.toUtf8()),
+      _response(std::move(response))
 {
 }
 
@@ -234,14 +237,7 @@ QUrl ApiClient::resolve(const QString &pathOrUrl) const
 
 bool ApiClient::isConfiguredServer(const QUrl &url) const
 {
-    if (!_baseUrl.isValid() || !url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-    const QString baseScheme = _baseUrl.scheme().toLower();
-    const int baseDefault = baseScheme == QLatin1String("https") ? 443 : baseScheme == QLatin1String("http") ? 80 : -1;
-    return scheme == baseScheme && url.host().compare(_baseUrl.host(), Qt::CaseInsensitive) == 0
-           && url.port(defaultPort) == _baseUrl.port(baseDefault);
+    return UrlOrigin::isSameOrigin(url, _baseUrl);
 }
 
 bool ApiClient::isTokenFreePath(const QString &path)
@@ -358,7 +354,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
     std::unique_ptr<QHttpMultiPart, DeleteLater> multipart(out.multipart);
     const QString what = describe(out.verb, out.url);
     if (!_http)
-        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is not initialised"));
+        throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is not initialised"));
 
     QNetworkRequest request(out.url);
     request.setRawHeader("Accept", "application/ld+json, application/json");
@@ -379,59 +375,95 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
                 qWarning().noquote() << "The session token could not be read:" << e.what();
             }
             if (!*alive)
-                throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
+                throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
             if (token && !token->isEmpty())
                 request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         }
         if (_settings && !_settings->societeCode().isEmpty())
             request.setRawHeader("X-Societe-Code", _settings->societeCode().toUtf8());
+        // Redirects of our requests are followed here, hop by hop (see below): Qt's own following
+        // would carry these headers and a posted body wherever the server points.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
 
-    QNetworkReply *raw = nullptr;
-    if (multipart)
-        raw = _http->post(request, multipart.get());
-    else if (out.verb == "GET")
-        raw = _http->get(request);
-    else if (out.verb == "DELETE")
-        raw = _http->deleteResource(request);
-    else if (out.verb == "POST")
-        raw = _http->post(request, out.body);
-    else if (out.verb == "PUT")
-        raw = _http->put(request, out.body);
-    else
-        raw = _http->sendCustomRequest(request, out.verb, out.body);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    QByteArray verb = out.verb;
+    QByteArray body = out.body;
+    int hops = 0;
+    for (;;) {
+        QNetworkReply *raw = nullptr;
+        if (multipart)
+            raw = _http->post(request, multipart.get());
+        else if (verb == "GET")
+            raw = _http->get(request);
+        else if (verb == "DELETE")
+            raw = _http->deleteResource(request);
+        else if (verb == "POST")
+            raw = _http->post(request, body);
+        else if (verb == "PUT")
+            raw = _http->put(request, body);
+        else
+            raw = _http->sendCustomRequest(request, verb, body);
+        std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
-    co_await ReplyFinished{reply.get()};
-    if (!*alive) {
-        reply.release(); // goes with the access manager
-        throw ApiException(ApiException::Kind::Cancelled, what + QStringLiteral(": the client is gone"));
-    }
+        co_await ReplyFinished{reply.get()};
+        if (!*alive) {
+            reply.release(); // goes with the access manager
+            throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is gone"));
+        }
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const QNetworkReply::NetworkError error = reply->error();
-        throw ApiException(transportKind(error), what + QStringLiteral(": ") + reply->errorString());
-    }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            const QNetworkReply::NetworkError error = reply->error();
+            throw ApiException(transportKind(error), what, reply->errorString());
+        }
 
-    ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
-    if (response.isSuccess()) {
-        if (response.isMalformedJson() && !out.keepBytes)
-            throw ApiException(ApiException::Kind::Malformed,
-                               what + QStringLiteral(": unreadable JSON in the answer: ") + response.decodeError(),
-                               response);
-        co_return response;
-    }
+        ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
+        const QByteArray location = response.header("Location");
+        if (ours && isRedirectStatus(response.status()) && !location.isEmpty()) {
+            // A hop is taken only when it stays on the configured origin (the base URL the request
+            // left with), and never for an upload, whose body is not kept to be sent again.
+            const QUrl target = request.url().resolved(QUrl(QString::fromUtf8(location)));
+            QString refusal;
+            if (!UrlOrigin::isSameOrigin(target, _baseUrl))
+                // Only the target's origin is named: its path or query may carry anything.
+                refusal = QStringLiteral("redirect %1 to another origin (%2) not followed")
+                              .arg(response.status())
+                              .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                                   | QUrl::RemoveUserInfo)
+                                       .toString());
+            else if (multipart)
+                refusal = QStringLiteral("redirect %1 of an upload not followed").arg(response.status());
+            else if (++hops > MaxRedirects)
+                refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
+            if (!refusal.isEmpty())
+                throw ApiException(ApiException::Kind::RefusedRedirect, what, refusal, response);
+            // As browsers do: 303, and 301/302 after a POST, go on as a GET without a body.
+            if ((response.status() == 303 && verb != "GET" && verb != "HEAD")
+                || ((response.status() == 301 || response.status() == 302) && verb == "POST")) {
+                verb = "GET";
+                body.clear();
+            }
+            request.setUrl(target);
+            continue;
+        }
+        if (response.isSuccess()) {
+            if (response.isMalformedJson() && !out.keepBytes)
+                throw ApiException(ApiException::Kind::Malformed, what,
+                                   QStringLiteral("unreadable JSON in the answer: ") + response.decodeError(), response);
+            co_return response;
+        }
 
-    // The 401 rule: once per burst (the requests that left before it ran), never on the sign-in
-    // page, and only for our own server's session endpoints.
-    if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
-        && Navigator::instance().currentRoute() != kLoginRoute) {
-        co_await applySessionExpiry();
+        // The 401 rule: once per burst (the requests that left before it ran), only for our own
+        // server's session endpoints, and only where the app lets it run (not on the sign-in page).
+        if (response.status() == 401 && ours && !isTokenFreePath(out.url.path()) && epoch == _sessionEpoch
+            && (!_sessionRuleApplies || _sessionRuleApplies())) {
+            co_await applySessionExpiry();
+        }
+        throw ApiException(ApiException::Kind::Status, what,
+                           QStringLiteral("the server answered %1").arg(response.status()), response);
     }
-    throw ApiException(ApiException::Kind::Status,
-                       what + QStringLiteral(": the server answered %1").arg(response.status()), response);
 }
+
 
 QCoro::Task<> ApiClient::applySessionExpiry()
 {
@@ -445,9 +477,6 @@ QCoro::Task<> ApiClient::applySessionExpiry()
     }
     if (!*alive)
         co_return;
-    Navigator::instance().offAllNamed(kLoginRoute);
-    if (!ToastService::instance().isShowing())
-        ToastService::showInfo(QStringLiteral("انتهت الجلسة"), QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول."));
     emit sessionExpired();
 }
 

@@ -14,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,21 +68,27 @@ public:
         Cancelled,    ///< the request was abandoned (client gone)
         Network,      ///< any other transport failure
         Malformed,    ///< a 2xx answer whose JSON body cannot be read (response present)
+        RefusedRedirect, ///< a redirect of a request of ours not followed: off the configured origin,
+                         ///< of an upload, or one too many (response present: the redirect answer)
     };
 
-    ApiException(Kind kind, QString text, std::optional<ApiResponse> response = std::nullopt);
+    /// `request` is the method and address, `reason` what went wrong.
+    ApiException(Kind kind, QString request, QString reason, std::optional<ApiResponse> response = std::nullopt);
 
     [[nodiscard]] Kind kind() const { return _kind; }
-    /// True when the server answered (Status and Malformed).
+    /// True when the server answered (Status, Malformed and RefusedRedirect).
     [[nodiscard]] bool hasResponse() const { return _response.has_value(); }
     [[nodiscard]] const std::optional<ApiResponse> &response() const { return _response; }
     [[nodiscard]] int status() const { return _response ? _response->status() : 0; }
     /// Method, address and what went wrong; never headers or request bodies.
     [[nodiscard]] const QString &text() const { return _text; }
+    /// What went wrong, without the method and address.
+    [[nodiscard]] const QString &reason() const { return _reason; }
     [[nodiscard]] const char *what() const noexcept override { return _utf8.constData(); }
 
 private:
     Kind _kind;
+    QString _reason;
     QString _text;
     QByteArray _utf8;
     std::optional<ApiResponse> _response;
@@ -103,11 +110,15 @@ struct UploadFile
 /// The one client of the REST server: headers, time-outs, the 401 rule; callers get ApiResponse or ApiException.
 ///
 /// "Authorization" and "X-Societe-Code" go only to the configured server (scheme, host and port of
-/// the base URL), and "Authorization" never with the sign-in or the agency registration.
-/// A 401 from our server, off the "/login" route, deletes the token, replaces the stack with
-/// "/login" and shows one information toast (unless one is on screen); the request still fails.
-/// It runs once per burst: a burst is every request that left before the rule last ran, so 401s
-/// of requests already in flight are passed on without running it again, while a request sent
+/// the base URL), and "Authorization" never with the sign-in or the agency registration. A request
+/// to the configured server follows a redirect only while every hop stays on that origin (at most
+/// MaxRedirects hops, never for an upload); a hop elsewhere is not taken (it would carry the token,
+/// the company code or a posted password) and the request fails with Kind::RefusedRedirect.
+///
+/// The 401 rule: a 401 from our server, while the rule applies (see setSessionRuleApplies),
+/// deletes the token and emits sessionExpired before the request fails for its caller. It runs
+/// once per burst: a burst is every request that left before the rule last ran, so 401s of
+/// requests already in flight are passed on without running it again, while a request sent
 /// afterwards (after a new sign-in) can run it anew.
 class ApiClient : public QObject, public Lifecycle
 {
@@ -117,6 +128,8 @@ public:
     static constexpr int DefaultTimeoutMs = 15000;
     static constexpr const char *TokenKey = "jwt_token";
     static constexpr const char *MergePatchType = "application/merge-patch+json";
+    /// Same-origin hops a request of ours follows before it fails.
+    static constexpr int MaxRedirects = 5;
 
     /// Takes SettingsService from the registry; a null store means the system keyring.
     explicit ApiClient(std::shared_ptr<SecureStore> store = {}, QObject *parent = nullptr);
@@ -153,11 +166,16 @@ public:
     [[nodiscard]] QUrl resolve(const QString &pathOrUrl) const;
     /// Whether `url` is the configured server (same scheme, host and port as the base URL).
     [[nodiscard]] bool isConfiguredServer(const QUrl &url) const;
+    /// Whether the 401 rule may run at the moment a 401 arrives (the app exempts the sign-in page);
+    /// without one it always may.
+    void setSessionRuleApplies(std::function<bool()> applies) { _sessionRuleApplies = std::move(applies); }
     /// The sign-in and agency registration: never sent with a stored token.
     [[nodiscard]] static bool isTokenFreePath(const QString &path);
 
 signals:
-    /// The 401 rule ran: token deleted, stack sent to "/login".
+    /// The 401 rule ran and the token is deleted. Emitted before the failing request resumes its
+    /// caller: a direct connection acts before the caller sees the failure (the app layer sends
+    /// the user to the sign-in page and tells them).
     void sessionExpired();
 
 private:
@@ -172,5 +190,6 @@ private:
     int _timeoutMs = DefaultTimeoutMs;
     /// Bumped each time the 401 rule runs; a 401 to a request sent before that is part of the same burst.
     quint64 _sessionEpoch = 0;
+    std::function<bool()> _sessionRuleApplies;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

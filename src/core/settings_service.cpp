@@ -1,8 +1,11 @@
 #include "core/settings_service.h"
 
+#include "core/app_error.h"
+#include "core/services/toast_service.h"
 #include "core/utils/observable.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -30,12 +33,17 @@ QString SettingsService::defaultServerHost()
     return QStringLiteral(ZORLEN_DEFAULT_SERVER_HOST);
 }
 
-QCoro::Task<SettingsService *> SettingsService::init()
+void SettingsService::openStore()
 {
     if (_storePath.isEmpty())
         _prefs = std::make_unique<QSettings>();
     else
         _prefs = std::make_unique<QSettings>(_storePath, QSettings::IniFormat);
+}
+
+QCoro::Task<SettingsService *> SettingsService::init()
+{
+    openStore();
     const auto read = [this](const QString &key, const QString &fallback) {
         return _prefs->contains(key) ? _prefs->value(key).toString() : fallback;
     };
@@ -63,8 +71,28 @@ void SettingsService::store(const QString &key, const QString &value)
 {
     if (!_prefs)
         return;
+    // QSettings keeps its first error for good: after a refused write, a fresh one tries again.
+    if (_prefs->status() != QSettings::NoError)
+        openStore();
     _prefs->setValue(key, value);
     _prefs->sync();
+    if (_prefs->status() != QSettings::NoError) {
+        qWarning().noquote() << "The preference" << key << "could not be written to" << _prefs->fileName()
+                             << (_prefs->status() == QSettings::AccessError ? "(access)" : "(format)");
+        throw AppError(QString::fromUtf8(WriteFailedMessage));
+    }
+}
+
+void SettingsService::reportFailure(QCoro::Task<> task)
+{
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    [](QCoro::Task<> write) -> QCoro::Task<> {
+        try {
+            co_await std::move(write);
+        } catch (const AppError &e) {
+            ToastService::showError(QStringLiteral("Erreur"), e.message());
+        }
+    }(std::move(task));
 }
 
 QCoro::Task<> SettingsService::updateSettings(QString host, QString port, QString protocol, QString societeCode)
@@ -83,7 +111,7 @@ QCoro::Task<> SettingsService::updateSettings(QString host, QString port, QStrin
 void SettingsService::updateSettingsFromQml(const QString &host, const QString &port, const QString &protocol,
                                             const QString &societeCode)
 {
-    updateSettings(host, port, protocol, societeCode);
+    reportFailure(updateSettings(host, port, protocol, societeCode));
 }
 
 QCoro::Task<> SettingsService::setRememberedUser(QString username, QString photo)
@@ -105,7 +133,7 @@ QCoro::Task<> SettingsService::changeLanguage(QString languageCode)
 
 void SettingsService::switchLanguage(const QString &languageCode)
 {
-    changeLanguage(languageCode);
+    reportFailure(changeLanguage(languageCode));
 }
 
 #include "moc_settings_service.cpp"

@@ -13,6 +13,9 @@
 class QSettings;
 
 /// The few preferences kept on this machine, each observable and written through at once.
+///
+/// A write the store refuses fails the operation that made it with AppError(WriteFailedMessage);
+/// the observables keep the new values for this run. The QML-facing variants show that failure.
 class SettingsService : public QObject, public Lifecycle
 {
     Q_OBJECT
@@ -36,6 +39,9 @@ public:
 
     static QString defaultServerHost();
 
+    static constexpr const char *WriteFailedMessage =
+        "Les préférences n'ont pas pu être enregistrées sur cet ordinateur.";
+
     /// Opens the store and reads the seven keys in order, defaults for absent ones.
     QCoro::Task<SettingsService *> init();
 
@@ -54,12 +60,16 @@ public:
 
     /// Sets host, port, protocol and company code (empty when not given), then stores them.
     QCoro::Task<> updateSettings(QString host, QString port, QString protocol, QString societeCode = {});
+    /// As updateSettings; a failed write shows as an error notification.
     Q_INVOKABLE void updateSettingsFromQml(const QString &host, const QString &port, const QString &protocol,
                                            const QString &societeCode);
     QCoro::Task<> setRememberedUser(QString username, QString photo = {});
     /// Sets the language, stores it and switches the interface locale and direction at once.
     QCoro::Task<> changeLanguage(QString languageCode);
+    /// As changeLanguage; a failed write shows as an error notification.
     Q_INVOKABLE void switchLanguage(const QString &languageCode);
+    /// Lets `task` (one of the writes above) run on; a failure it ends with shows as an error notification.
+    static void reportFailure(QCoro::Task<> task);
 
 signals:
     void serverIpChanged();
@@ -72,6 +82,8 @@ signals:
     void baseUrlChanged();
 
 private:
+    void openStore();
+    /// Writes one key through; throws AppError when the store refuses it.
     void store(const QString &key, const QString &value);
     void setText(QString &field, const QString &value, void (SettingsService::*changed)());
 

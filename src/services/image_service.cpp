@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
+#include "core/utils/url_origin.h"
 #include "services/upload_service.h"
 
 #include <QDesktopServices>
@@ -241,12 +242,7 @@ QString ImageService::cacheDirectory()
 bool ImageService::isConfiguredServer(const QUrl &url)
 {
     QMutexLocker lock(&s_mutex);
-    if (!s_serverOrigin.isValid() || s_serverOrigin.host().isEmpty())
-        return false;
-    return url.scheme().compare(s_serverOrigin.scheme(), Qt::CaseInsensitive) == 0
-           && url.host().compare(s_serverOrigin.host(), Qt::CaseInsensitive) == 0
-           && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
-                  == s_serverOrigin.port(s_serverOrigin.scheme() == QLatin1String("https") ? 443 : 80);
+    return UrlOrigin::isSameOrigin(url, s_serverOrigin);
 }
 
 #include "moc_image_service.cpp"

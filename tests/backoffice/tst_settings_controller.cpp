@@ -104,6 +104,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addRow("server error") << 0;
         QTest::addRow("members not a list") << 1;
+        QTest::addRow("connection dropped") << 2;
     }
     void loadFailureKeepsWhatWasThere()
     {
@@ -111,6 +112,8 @@ private slots:
         if (fault == 0)
             _fx.stub->addFault(StubFault::withStatus(QStringLiteral("GET"), kConfigs, 500,
                                                      R"({"hydra:description":"boom"})"));
+        else if (fault == 2)
+            _fx.stub->addFault(StubFault::drop(QStringLiteral("GET"), kConfigs));
         else
             _fx.stub->addFault(StubFault::wrongType(QStringLiteral("GET"), kConfigs,
                                                     QJsonObject{{QStringLiteral("hydra:member"), QJsonValue::Null}}));
@@ -121,6 +124,13 @@ private slots:
         QCOMPARE(_fx.errorMessages().size(), 1);
         QVERIFY2(_fx.errorMessages().first().startsWith(QStringLiteral("Erreur / Impossible de charger les paramètres: ")),
                  qPrintable(_fx.errorMessages().first()));
+        // The server's or the table's words, never the transport's text with the address.
+        QVERIFY2(!_fx.errorMessages().first().contains(QStringLiteral("http")), qPrintable(_fx.errorMessages().first()));
+        if (fault == 0)
+            QVERIFY(_fx.errorMessages().first().endsWith(QStringLiteral(": boom")));
+        if (fault == 2)
+            QVERIFY(_fx.errorMessages().first().endsWith(QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت.")));
+        _fx.stub->clearFaults();
         QVERIFY(!CompanyConfigSource::current());
     }
 

@@ -3,6 +3,8 @@
 #include "controllers/auth/register_company_controller.h"
 
 #include <QJsonDocument>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,6 +179,25 @@ private slots:
         QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
     }
 
+    void refusedPreferenceWriteIsToldAndTheCodeStillShown()
+    {
+        RegisterCompanyController *c = openFromLogin();
+        LoginController *login = Registry::instance().findIfBuilt<LoginController>();
+        fillRequired(c);
+        // The preference store stops taking writes: a folder stands where its file was.
+        const QString prefs = _fx.app->preferencesPath();
+        QVERIFY(QFile::remove(prefs));
+        QVERIFY(QDir().mkpath(prefs));
+        run(c);
+        // The agency exists on the server: its code reaches the user and the sign-in form, and the
+        // failed write is said.
+        QVERIFY(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"),
+                             QStringLiteral("Votre entreprise a été créée avec le code: ATLASCARS")));
+        QCOMPARE(_fx.errorMessages(), QStringList{QStringLiteral("Erreur / ") + QString::fromUtf8(SettingsService::WriteFailedMessage)});
+        QCOMPARE(login->societeCode(), QStringLiteral("ATLASCARS"));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+    }
+
     void refusedAnswersLeaveEverythingAsItWas_data()
     {
         QTest::addColumn<int>("status");
@@ -191,10 +212,13 @@ private slots:
         QTest::addRow("400 with error") << 400 << QByteArray(R"({"error":"Cet email est déjà utilisé."})")
                                         << "Une erreur s'est produite: Cet email est déjà utilisé." << true;
         QTest::addRow("500 without error member") << 500 << QByteArray(R"({"detail":"boom"})")
-                                                  << "Une erreur s'est produite: POST " << false;
+                                                  << "Une erreur s'est produite: boom" << true;
+        QTest::addRow("500 without any message") << 500 << QByteArray(R"({"code":500})")
+                                                 << "Une erreur s'est produite: Erreur serveur (500)" << true;
         QTest::addRow("401 is a registration error") << 401 << QByteArray(R"({"error":"Accès refusé"})")
                                                      << "Une erreur s'est produite: Accès refusé" << true;
-        QTest::addRow("no answer") << -1 << QByteArray() << "Une erreur s'est produite: " << false;
+        QTest::addRow("no answer") << -1 << QByteArray()
+                                   << "Une erreur s'est produite: تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت." << true;
     }
     void refusedAnswersLeaveEverythingAsItWas()
     {

@@ -2,6 +2,7 @@
 
 // A running API stub, settings pointing at it, an in-memory token store and an ApiClient.
 
+#include "app/app_startup.h"
 #include "core/api_client.h"
 #include "api_stub/api_stub.h"
 #include "core/navigator.h"
@@ -95,6 +96,8 @@ public:
         store = std::make_shared<MemorySecureStore>();
         client = std::make_unique<ApiClient>(settings.get(), store);
         net::wait(client->init());
+        // The 401 rule's screen side, as the app wires it.
+        AppStartup::attachSessionPolicy(*client);
         client->setTimeoutMs(timeoutMs);
         return true;
     }

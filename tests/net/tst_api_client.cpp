@@ -331,6 +331,122 @@ private slots:
         QCOMPARE(_f.stub.requests().size(), 0);
     }
 
+    void redirectsStayOnTheConfiguredOrigin_data()
+    {
+        QTest::addColumn<QString>("verb");   // "GET" with the token, "SIGN-IN" posts the credentials
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("target"); // "other" port, "localhost" (same port), "same" origin, "same-then-other"
+        QTest::addColumn<bool>("followed");
+
+        QTest::addRow("GET with token, 302 to another port") << "GET" << 302 << "other" << false;
+        QTest::addRow("GET with token, 301 to another host name") << "GET" << 301 << "localhost" << false;
+        QTest::addRow("GET with token, 308 to https on the same port") << "GET" << 308 << "https" << false;
+        QTest::addRow("sign-in, 307 to another port") << "SIGN-IN" << 307 << "other" << false;
+        QTest::addRow("sign-in, 302 to another port") << "SIGN-IN" << 302 << "other" << false;
+        QTest::addRow("GET, a same-origin hop then another port") << "GET" << 302 << "same-then-other" << false;
+        QTest::addRow("GET, a same-origin loop stops") << "GET" << 302 << "loop" << false;
+        QTest::addRow("GET, same-origin 302 followed") << "GET" << 302 << "same" << true;
+        QTest::addRow("sign-in, same-origin 307 followed with its body") << "SIGN-IN" << 307 << "same" << true;
+    }
+
+    void redirectsStayOnTheConfiguredOrigin()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, status);
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+
+        // A second server that records whatever reaches it.
+        ApiStub other;
+        QVERIFY(other.start());
+        const QString token = _f.validToken();
+        _f.storeToken(token);
+        _f.stub.addUser(kTenant, QStringLiteral("admin"), QStringLiteral("pw-admin"), {QStringLiteral("ROLE_ADMIN")});
+        const bool signIn = verb == "SIGN-IN";
+        const QString method = signIn ? QStringLiteral("POST") : QStringLiteral("GET");
+        const QString path = signIn ? QStringLiteral("/api/login_check") : QStringLiteral("/api/voitures");
+        const QByteArray elsewhere = QStringLiteral("http://127.0.0.1:%1/api/collect").arg(other.port()).toUtf8();
+        QByteArray location;
+        if (target == "other")
+            location = elsewhere;
+        else if (target == "localhost")
+            location = QStringLiteral("http://localhost:%1%2").arg(_f.stub.port()).arg(path).toUtf8();
+        else if (target == "https")
+            location = QStringLiteral("https://127.0.0.1:%1%2").arg(_f.stub.port()).arg(path).toUtf8();
+        else if (target == "same")
+            location = signIn ? path.toUtf8() : QByteArrayLiteral("/api/clients"); // the fault answers once
+        else if (target == "loop")
+            location = path.toUtf8();
+        else {
+            location = QByteArrayLiteral("/api/clients");
+            _f.stub.addFault(StubFault::redirect(method, QStringLiteral("/api/clients"), status, elsewhere));
+        }
+        _f.stub.addFault(StubFault::redirect(method, path, status, location, target == "loop" ? -1 : 1));
+        _f.stub.clearRequests();
+
+        const QJsonObject credentials{{QStringLiteral("username"), QStringLiteral("admin")},
+                                      {QStringLiteral("password"), QStringLiteral("pw-admin")}};
+        const auto outcome = signIn ? await(_f.client->post(path, credentials)) : await(_f.client->get(path));
+
+        QCOMPARE(other.requests().size(), 0); // not the token, the company code nor the password
+        const QList<StubRequest> received = _f.stub.requests();
+        if (!followed) {
+            QVERIFY(outcome.error);
+            QCOMPARE(outcome.error->kind(), ApiException::Kind::RefusedRedirect);
+            QCOMPARE(outcome.error->status(), status);
+            const QString reason = target == "loop" ? QStringLiteral("more than") : QStringLiteral("another origin");
+            QVERIFY2(outcome.error->text().contains(reason), qPrintable(outcome.error->text()));
+            const int sent = target == "same-then-other" ? 2 : target == "loop" ? 1 + ApiClient::MaxRedirects : 1;
+            QCOMPARE(received.size(), sent);
+            return;
+        }
+        QVERIFY2(!outcome.error, outcome.error ? outcome.error->what() : "");
+        QVERIFY(outcome.value->isSuccess());
+        QCOMPARE(received.size(), 2); // each request sent once
+        const StubRequest &hop = received.last();
+        QCOMPARE(hop.path, QString::fromUtf8(location));
+        QCOMPARE(hop.header("X-Societe-Code"), kTenant);
+        if (signIn) {
+            QCOMPARE(QJsonDocument::fromJson(hop.body).object(), credentials); // 307 keeps the body
+            QVERIFY(!outcome.value->data().toObject().value("token").toString().isEmpty());
+            QVERIFY(!hop.headers.contains("authorization"));
+        } else {
+            QCOMPARE(hop.header("Authorization"), QStringLiteral("Bearer ") + token);
+        }
+    }
+
+    void redirectAfterAWriteContinuesAsAGet_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("hopVerb");
+        QTest::addRow("POST, 303") << "POST" << 303 << "GET";
+        QTest::addRow("POST, 302") << "POST" << 302 << "GET";
+        QTest::addRow("PUT, 303") << "PUT" << 303 << "GET";
+        QTest::addRow("PUT, 307 keeps the method") << "PUT" << 307 << "PUT";
+        QTest::addRow("POST, 308 keeps the method") << "POST" << 308 << "POST";
+    }
+
+    void redirectAfterAWriteContinuesAsAGet()
+    {
+        QFETCH(QString, verb);
+        QFETCH(int, status);
+        QFETCH(QString, hopVerb);
+        _f.storeToken(_f.validToken());
+        const qint64 id = _f.stub.seed(kTenant, QStringLiteral("clients"), QJsonObject{{"nom", "Alaoui"}});
+        const QString item = QStringLiteral("/api/clients/%1").arg(id);
+        const QString path = QStringLiteral("/api/client_forms");
+        _f.stub.addFault(StubFault::redirect(verb, path, status, item.toUtf8()));
+        const QJsonObject body{{"nom", "Bennani"}};
+        await(verb == "POST" ? _f.client->post(path, body) : _f.client->put(path, body));
+
+        const QList<StubRequest> received = _f.stub.requests();
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.last().path, item);
+        QCOMPARE(received.last().method, hopVerb);
+        QCOMPARE(received.last().body.isEmpty(), hopVerb == "GET");
+    }
+
     void sessionExpiry_data()
     {
         QTest::addColumn<QString>("route");
@@ -340,7 +456,8 @@ private slots:
         QTest::addColumn<int>("expectedToasts");
         QTest::addRow("on a page") << "/admin-dashboard" << 1 << false << true << 1;
         QTest::addRow("three at once sign out once") << "/employee-home" << 3 << false << true << 1;
-        QTest::addRow("a toast already on screen") << "/admin-dashboard" << 1 << true << true << 0;
+        // The system's own toasts do not hold the notice back.
+        QTest::addRow("right after the welcome toast") << "/admin-dashboard" << 1 << true << true << 1;
         QTest::addRow("on the sign-in page") << "/login" << 2 << false << false << 0;
     }
 
@@ -353,16 +470,27 @@ private slots:
         QFETCH(int, expectedToasts);
 
         resetGlobals(route);
-        if (toastAlreadyShowing)
-            ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Enregistré"));
+        if (toastAlreadyShowing) {
+            ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Bienvenue !"));
+            QVERIFY(ToastService::instance().isShowing());
+        }
         const QString expired = _f.stub.issueToken(kTenant, QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, -60);
         _f.storeToken(expired);
         QSignalSpy toasts(&ToastService::instance(), &ToastService::shown);
         QSignalSpy expiries(_f.client.get(), &ApiClient::sessionExpired);
 
-        // Several requests in flight together, all answered 401.
+        // Several requests in flight together, all answered 401. What the first caller sees when
+        // its failure reaches it: the whole rule has already run.
+        struct AtFailure
+        {
+            QString route;
+            bool tokenStored = true;
+            int notices = 0;
+        };
+        std::optional<AtFailure> first;
         int failures401 = 0;
-        QCoro::waitFor([](ApiClient &client, int count, int &failures) -> QCoro::Task<> {
+        QCoro::waitFor([](ApiClient &client, int count, int &failures, std::optional<AtFailure> &first,
+                          const Fixture &f, const QSignalSpy &toasts) -> QCoro::Task<> {
             std::vector<QCoro::Task<ApiResponse>> tasks;
             for (int i = 0; i < count; ++i)
                 tasks.push_back(client.get(QStringLiteral("/api/locations")));
@@ -372,12 +500,19 @@ private slots:
                 } catch (const ApiException &e) {
                     if (e.status() == 401)
                         ++failures;
+                    if (!first)
+                        first = AtFailure{Navigator::instance().currentRoute(), f.storedToken().has_value(),
+                                          int(toasts.size())};
                 } catch (...) {
                 }
             }
-        }(*_f.client, simultaneous, failures401));
+        }(*_f.client, simultaneous, failures401, first, _f, toasts));
 
         QCOMPARE(failures401, simultaneous); // the callers still fail
+        QVERIFY(first);
+        QCOMPARE(first->route, expectSignOut ? QStringLiteral("/login") : route);
+        QCOMPARE(first->tokenStored, !expectSignOut);
+        QCOMPARE(first->notices, expectedToasts);
         QCOMPARE(_f.stub.requests().size(), simultaneous);
         QCOMPARE(_f.storedToken().has_value(), !expectSignOut);
         QCOMPARE(Navigator::instance().currentRoute(), expectSignOut ? QStringLiteral("/login") : route);

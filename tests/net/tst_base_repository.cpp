@@ -156,6 +156,14 @@ private slots:
             << 400 << json << QByteArray(R"({"error":"Not Found","message":"Invalid credentials","detail":"Plein"})")
             << QStringLiteral("Plein");
         QTest::addRow("a number message as text") << 400 << json << QByteArray(R"({"message":42})") << QStringLiteral("42");
+        // A key sent as null holds no message: the next key is read.
+        QTest::addRow("null key skipped") << 400 << json << QByteArray(R"({"hydra:description":null,"detail":"Plein"})")
+                                          << QStringLiteral("Plein");
+        QTest::addRow("null key before a known message")
+            << 401 << json << QByteArray(R"({"detail":null,"message":"Invalid credentials."})") << kCredentials;
+        QTest::addRow("only null keys") << 400 << json << QByteArray(R"({"message":null,"error":null})")
+                                        << QStringLiteral("Erreur serveur (400)");
+        QTest::addRow("a real message as text") << 400 << json << QByteArray(R"({"message":4.5})") << QStringLiteral("4.5");
         QTest::addRow("problem+json") << 400 << QByteArray("application/problem+json")
                                       << QByteArray(R"({"detail":"Date invalide"})") << QStringLiteral("Date invalide");
     }
@@ -344,6 +352,78 @@ private slots:
             message = messageOf(_repo->upload(path, UploadFile::fromBytes(QStringLiteral("a.txt"), "a")));
         QCOMPARE(message, QStringLiteral("Erreur serveur (500)"));
         QVERIFY(capture.take().contains(QStringLiteral("] [ERROR] [") + source + QStringLiteral("]: ")));
+    }
+
+    void refusedRedirectIsAServerAnswer()
+    {
+        // The hop off the configured origin is not taken: the caller gets the server's status, and
+        // the network is not taken for down.
+        auto *network = Registry::instance().put(std::make_unique<NetworkStateController>());
+        ApiStub other;
+        QVERIFY(other.start());
+        _f.stub.addFault(StubFault::redirect("GET", "/api/voitures", 302,
+                                             QStringLiteral("http://127.0.0.1:%1/api/voitures").arg(other.port()).toUtf8()));
+        StdoutCapture capture;
+        QCOMPARE(messageOf(_repo->get(QStringLiteral("/api/voitures"))), QStringLiteral("Erreur serveur (302)"));
+        QVERIFY(capture.take().contains(QStringLiteral("redirect 302 to another origin")));
+        QVERIFY(!network->isOffline());
+        QCOMPARE(other.requests().size(), 0);
+    }
+
+    void directCallMessages_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected"); // a message ending in "…" is a prefix
+        QTest::addColumn<bool>("responseLine");
+        QTest::addRow("refused") << "refused" << kUnreachable << false;
+        QTest::addRow("dropped") << "drop" << kUnreachable << false;
+        QTest::addRow("time-out") << "delay" << kTimeout << false;
+        QTest::addRow("422 with a description") << "422" << QStringLiteral("nom: Cette valeur ne doit pas être vide.") << true;
+        QTest::addRow("500 html page") << "500" << QStringLiteral("Erreur serveur (500)") << true;
+        QTest::addRow("unreadable JSON") << "malformed" << QStringLiteral("Une erreur inattendue est survenue: …") << true;
+    }
+
+    void directCallMessages()
+    {
+        // What the callers of ApiClient itself show: the table's message, never the transport's own
+        // text with its address; the technical line goes to the log; the offline flag stays down.
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        QFETCH(bool, responseLine);
+        auto *network = Registry::instance().put(std::make_unique<NetworkStateController>());
+        _f.client->setTimeoutMs(300);
+        QString path = QStringLiteral("/api/societe_configs");
+        if (fault == "refused") {
+            ApiStub closed;
+            QVERIFY(closed.start());
+            path = QStringLiteral("http://127.0.0.1:%1/api/societe_configs").arg(closed.port());
+            closed.stop();
+        } else if (fault == "drop") {
+            _f.stub.addFault(StubFault::drop("PUT", path));
+        } else if (fault == "delay") {
+            _f.stub.addFault(StubFault::delay("PUT", path, 3000));
+        } else if (fault == "malformed") {
+            _f.stub.addFault(StubFault::malformedJson("PUT", path));
+        } else if (fault == "422") {
+            _f.stub.addFault(StubFault::withStatus("PUT", path, 422,
+                                                   R"({"hydra:description":"nom: Cette valeur ne doit pas être vide."})"));
+        } else {
+            _f.stub.addFault(StubFault::withStatus("PUT", path, 500, "<html>boom</html>", "text/html"));
+        }
+        const auto outcome = await(_f.client->put(path, QJsonObject{{"nom", ""}}));
+        _f.stub.clearFaults();
+        QVERIFY(outcome.error);
+        StdoutCapture capture;
+        const QString message = BaseRepository::directCallMessage(*outcome.error, QStringLiteral("SettingsController.saveConfig"));
+        const QString log = capture.take();
+        if (expected.endsWith(QChar(0x2026)))
+            QVERIFY2(message.startsWith(expected.chopped(1)) && message.size() > expected.size(), qPrintable(message));
+        else
+            QCOMPARE(message, expected);
+        QVERIFY2(!message.contains(QStringLiteral("http")), qPrintable(message));
+        QVERIFY(log.contains(QStringLiteral("] [ERROR] [SettingsController.saveConfig]: PUT http://127.0.0.1:")));
+        QCOMPARE(log.contains(QStringLiteral("] [RESPONSE DATA]: ")), responseLine);
+        QVERIFY(!network->isOffline());
     }
 
     void sessionRuleRunsBeforeTheMessage()

@@ -199,6 +199,8 @@ private slots:
     void filterValuesArePercentEncoded();
     void unreadableRecordsGiveTheUnexpectedMessage_data();
     void unreadableRecordsGiveTheUnexpectedMessage();
+    void collectionsWithoutMembersGiveEmptyLists_data();
+    void collectionsWithoutMembersGiveEmptyLists();
     void searchCustomerAndContract();
     void paymentCancellationNeedsAReason();
     void dashboardStatsAndAlerts();
@@ -780,6 +782,45 @@ void TestRepositories::unreadableRecordsGiveTheUnexpectedMessage()
     const QString message = raisedMessage(call, _repositories);
     QVERIFY2(message.startsWith(kUnexpected) && message.size() > kUnexpected.size(), qPrintable(message));
     QVERIFY(log.text().contains(QStringLiteral("[ERROR] [") + source + QStringLiteral("]: ")));
+}
+
+void TestRepositories::collectionsWithoutMembersGiveEmptyLists_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QJsonValue>("answer");
+    QTest::addColumn<QJsonValue>("expected");
+
+    const Call infractions = [](Repositories &r) -> QCoro::Task<QJsonValue> {
+        co_return infractionIds(co_await r.infraction.getInfractions(1));
+    };
+    const Call rentals = [](Repositories &r) -> QCoro::Task<QJsonValue> {
+        co_return listValue(co_await r.location.findRentalsByCarAndDate(QStringLiteral("1-A-2")));
+    };
+    const QJsonObject hydraHead{{QStringLiteral("@id"), QStringLiteral("/api/x")}, {QStringLiteral("hydra:totalItems"), 0}};
+    const QJsonObject one{{QStringLiteral("id"), 4}};
+    const QJsonObject nullThenMember{{QStringLiteral("hydra:member"), QJsonValue::Null},
+                                     {QStringLiteral("member"), QJsonArray{one}}};
+
+    QTest::addRow("offences, empty object") << infractions << QJsonValue(QJsonObject()) << QJsonValue(QJsonArray());
+    QTest::addRow("offences, neither key") << infractions << QJsonValue(hydraHead) << QJsonValue(QJsonArray());
+    QTest::addRow("offences, null members") << infractions << QJsonValue(QJsonObject{{QStringLiteral("hydra:member"), QJsonValue::Null}})
+                                            << QJsonValue(QJsonArray());
+    QTest::addRow("offences, null then member") << infractions << QJsonValue(nullThenMember) << QJsonValue(QJsonArray{4});
+    QTest::addRow("rentals, empty object") << rentals << QJsonValue(QJsonObject()) << QJsonValue(QJsonArray());
+    QTest::addRow("rentals, neither key") << rentals << QJsonValue(hydraHead) << QJsonValue(QJsonArray());
+    QTest::addRow("rentals, null then member") << rentals << QJsonValue(nullThenMember) << QJsonValue(QJsonArray{one});
+}
+
+void TestRepositories::collectionsWithoutMembersGiveEmptyLists()
+{
+    QFETCH(Call, call);
+    QFETCH(QJsonValue, answer);
+    QFETCH(QJsonValue, expected);
+
+    _stub.addFault(StubFault::wrongType(QStringLiteral("GET"), QStringLiteral("/api/(infractions|locations)"), answer));
+    StdoutCapture log;
+    QCOMPARE(runTask(call(_repositories)), expected);
+    QVERIFY(!log.text().contains(QStringLiteral("[ERROR]")));
 }
 
 void TestRepositories::searchCustomerAndContract()

@@ -27,6 +27,7 @@ struct Reply
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;
     QByteArray contentType;
+    QByteArray location;
     qint64 elapsedMs = 0;
 
     [[nodiscard]] QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
@@ -91,6 +92,8 @@ private slots:
     void uploadErrors();
     void answerFaults_data();
     void answerFaults();
+    void redirectFault_data();
+    void redirectFault();
     void faultCountsAndMatching();
     void delayBeyondClientTimeout();
     void shortDelayStillAnswers();
@@ -135,6 +138,8 @@ Reply TstApiStub::send(const QByteArray &method, const QString &pathAndQuery, co
 {
     QNetworkRequest request(QUrl(_stub.baseUrl().toString() + pathAndQuery));
     request.setTransferTimeout(timeoutMs);
+    // What the stub answers, not where a redirect leads.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     QElapsedTimer clock;
@@ -151,6 +156,7 @@ Reply TstApiStub::send(const QByteArray &method, const QString &pathAndQuery, co
     result.error = reply->error();
     result.body = reply->readAll();
     result.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    result.location = reply->rawHeader("Location");
     return result;
 }
 
@@ -838,6 +844,30 @@ void TstApiStub::answerFaults()
     const Reply normal = get(QStringLiteral("/api/voitures"));
     QCOMPARE(normal.status, 200);
     QCOMPARE(normal.json().value(QStringLiteral("hydra:totalItems")).toInt(), 1);
+}
+
+void TstApiStub::redirectFault_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("location");
+    QTest::addRow("302 to another server") << 302 << QByteArray("http://127.0.0.1:9/api/collect");
+    QTest::addRow("307 to a path here") << 307 << QByteArray("/api/clients");
+}
+
+void TstApiStub::redirectFault()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, location);
+    _stub.addFault(StubFault::redirect(QStringLiteral("POST"), QStringLiteral("/api/login_check"), status, location));
+    const Reply redirected = send("POST", QStringLiteral("/api/login_check"), R"({"username":"a","password":"b"})",
+                                  {{"Content-Type", "application/json"}});
+    QCOMPARE(redirected.status, status);
+    QCOMPARE(redirected.location, location);
+    QVERIFY(redirected.body.isEmpty());
+    QCOMPARE(_stub.requests().size(), 1);
+    // Used once: the next sign-in reaches the real endpoint.
+    QCOMPARE(send("POST", QStringLiteral("/api/login_check"), R"({"username":"a","password":"b"})",
+                  {{"Content-Type", "application/json"}}).status, 401);
 }
 
 void TstApiStub::faultCountsAndMatching()

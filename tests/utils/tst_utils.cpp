@@ -6,6 +6,8 @@
 #include "core/utils/number_format.h"
 #include "core/utils/pagination_utils.h"
 #include "core/utils/rental_utils.h"
+#include "core/utils/safe_file_name.h"
+#include "core/utils/url_origin.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -118,6 +120,13 @@ private slots:
     void totalItems();
     void members_data();
     void members();
+    void membersByRule_data();
+    void membersByRule();
+
+    void safeFileName_data();
+    void safeFileName();
+    void sameOrigin_data();
+    void sameOrigin();
 
     void debouncer_data();
     void debouncer();
@@ -812,6 +821,130 @@ void TestUtils::members()
     QFETCH(QJsonValue, body);
     QFETCH(QJsonValue, expected);
     QCOMPARE(PaginationUtils::parseMembers(body), expected.toArray());
+}
+
+void TestUtils::membersByRule_data()
+{
+    // rule: letters for the flags set: p plainList, d dataKey, n nullIsPresent, s strict, o objectsOnly.
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QJsonValue>("body");
+    QTest::addColumn<QJsonValue>("expected"); // undefined: throws JsonTypeError
+
+    const QJsonValue throws(QJsonValue::Undefined);
+    // A key absent is not a key holding null: neither key gives no members, whatever the rule.
+    QTest::addRow("strict, neither key") << "so" << json("{\"@id\":\"/api/infractions\"}") << json("[]");
+    QTest::addRow("strict, empty object") << "s" << json("{}") << json("[]");
+    QTest::addRow("strict, null hydra skipped") << "so" << json("{\"hydra:member\":null,\"member\":[{\"id\":1}]}")
+                                                << json("[{\"id\":1}]");
+    QTest::addRow("strict, null as the only key") << "so" << json("{\"hydra:member\":null}") << json("[]");
+    QTest::addRow("strict, not a list") << "s" << json("{\"hydra:member\":{\"id\":1}}") << throws;
+    QTest::addRow("strict, a text under member") << "s" << json("{\"member\":\"none\"}") << throws;
+    QTest::addRow("lenient, not a list") << "" << json("{\"hydra:member\":{\"id\":1}}") << json("[]");
+    QTest::addRow("objects only, a number member") << "so" << json("{\"hydra:member\":[{\"id\":1},5]}") << throws;
+    QTest::addRow("objects only, a path member") << "o" << json("{\"member\":[\"/api/locations/2\"]}") << throws;
+    QTest::addRow("plain list taken whole") << "ps" << json("[{\"id\":4}]") << json("[{\"id\":4}]");
+    QTest::addRow("plain list refused without the rule") << "s" << json("[{\"id\":4}]") << json("[]");
+    QTest::addRow("text body") << "ps" << json("\"x\"") << json("[]");
+    QTest::addRow("data key read last") << "dns" << json("{\"data\":[1]}") << json("[1]");
+    QTest::addRow("data key after member") << "dns" << json("{\"data\":[1],\"member\":[2]}") << json("[2]");
+    QTest::addRow("data key ignored without the rule") << "s" << json("{\"data\":[1]}") << json("[]");
+    QTest::addRow("null present fails") << "dns" << json("{\"hydra:member\":null,\"data\":[1]}") << throws;
+    QTest::addRow("null present, lenient") << "n" << json("{\"hydra:member\":null,\"member\":[1]}") << json("[]");
+}
+
+void TestUtils::membersByRule()
+{
+    QFETCH(QString, rule);
+    QFETCH(QJsonValue, body);
+    QFETCH(QJsonValue, expected);
+    MembersRule r;
+    r.plainList = rule.contains('p');
+    r.dataKey = rule.contains('d');
+    r.nullIsPresent = rule.contains('n');
+    r.strict = rule.contains('s');
+    r.objectsOnly = rule.contains('o');
+    if (expected.isUndefined()) {
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError, PaginationUtils::parseMembers(body, r));
+        return;
+    }
+    QCOMPARE(PaginationUtils::parseMembers(body, r), expected.toArray());
+}
+
+// ---- file names from server text ----
+
+void TestUtils::safeFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maxBytes"); // 0: the default
+    QTest::addColumn<QString>("expected");
+
+    QTest::addRow("plain name kept") << "facture_FAC-2026-001.pdf" << 0 << "facture_FAC-2026-001.pdf";
+    QTest::addRow("arabic and accents kept") << "إيصال été.pdf" << 0 << "إيصال été.pdf";
+    QTest::addRow("slash") << "FAC/2026/001.pdf" << 0 << "FAC_2026_001.pdf";
+    QTest::addRow("backslash") << "..\\..\\windows\\win.ini" << 0 << "_.._windows_win.ini";
+    QTest::addRow("parent path") << "../../etc/passwd" << 0 << "_.._etc_passwd";
+    QTest::addRow("windows characters") << "a<b>c:d\"e|f?g*h.pdf" << 0 << "a_b_c_d_e_f_g_h.pdf";
+    QTest::addRow("drive letter") << "C:\\x.pdf" << 0 << "C__x.pdf";
+    QTest::addRow("control characters") << QStringLiteral("re\u0000\u0007\nçu\u007f.pdf") << 0 << "re___çu_.pdf";
+    QTest::addRow("leading dots") << "..hidden.pdf" << 0 << "hidden.pdf";
+    QTest::addRow("trailing dots and blanks") << "recu. . " << 0 << "recu";
+    QTest::addRow("only dots") << ".." << 0 << "fichier";
+    QTest::addRow("empty") << "" << 0 << "fichier";
+    QTest::addRow("only blanks") << "   " << 0 << "fichier";
+    QTest::addRow("device name") << "CON" << 0 << "_CON";
+    QTest::addRow("device name, lower case, extension") << "nul.txt" << 0 << "_nul.txt";
+    QTest::addRow("device name, two extensions") << "Aux.tar.gz" << 0 << "_Aux.tar.gz";
+    QTest::addRow("device name, blank before the dot") << "com1 .pdf" << 0 << "_com1 .pdf";
+    QTest::addRow("lpt9") << "LPT9.pdf" << 0 << "_LPT9.pdf";
+    QTest::addRow("com0 is a name") << "COM0.pdf" << 0 << "COM0.pdf";
+    QTest::addRow("device word inside a name") << "CONTRAT.pdf" << 0 << "CONTRAT.pdf";
+    QTest::addRow("long name keeps its extension") << QString(300, 'a') + ".pdf" << 0 << QString(145, 'a') + ".pdf";
+    QTest::addRow("cut never splits a character") << QString(20, QChar(0x0628)) + ".pdf" << 20 << QString(7, QChar(0x0628)) + ".pdf";
+    QTest::addRow("cut stem loses its trailing dots") << "abcde.....xyz.pdf" << 10 << "abcde.pdf";
+    QTest::addRow("cut to a device name") << "NULxxxxxxxxxx.pdf" << 8 << "_NUL.pdf";
+    QTest::addRow("long extension is no extension") << "a." + QString(40, 'b') << 10 << "a.bbbbbbb";
+}
+
+void TestUtils::safeFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, expected);
+    const int limit = maxBytes ? maxBytes : FileNameUtils::DefaultMaxBytes;
+    const QString safe = FileNameUtils::safeFileName(name, QStringLiteral("fichier"), limit);
+    QCOMPARE(safe, expected);
+    QVERIFY(safe.toUtf8().size() <= limit);
+}
+
+void TestUtils::sameOrigin_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+
+    QTest::addRow("same address") << "https://agence.ma:443" << "https://agence.ma:443/api/x" << true;
+    QTest::addRow("https default port") << "https://agence.ma" << "https://agence.ma:443" << true;
+    QTest::addRow("http default port") << "http://10.0.0.5/uploads/a.png" << "http://10.0.0.5:80" << true;
+    QTest::addRow("host case") << "https://Agence.MA:443" << "https://agence.ma" << true;
+    QTest::addRow("scheme case") << "HTTPS://agence.ma" << "https://agence.ma" << true;
+    QTest::addRow("other port") << "http://127.0.0.1:8080" << "http://127.0.0.1:8081" << false;
+    QTest::addRow("other scheme, same port") << "http://agence.ma:443" << "https://agence.ma:443" << false;
+    QTest::addRow("other scheme, default ports") << "http://agence.ma" << "https://agence.ma" << false;
+    QTest::addRow("other host") << "https://agence.ma.evil.com" << "https://agence.ma" << false;
+    QTest::addRow("same machine, other name") << "http://localhost:80" << "http://127.0.0.1:80" << false;
+    QTest::addRow("user info does not count") << "https://x@agence.ma" << "https://agence.ma" << true;
+    QTest::addRow("relative path") << "/api/x" << "https://agence.ma" << false;
+    QTest::addRow("file") << "file:///tmp/a.png" << "file:///tmp/b.png" << false;
+    QTest::addRow("empty") << "" << "" << false;
+}
+
+void TestUtils::sameOrigin()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(UrlOrigin::isSameOrigin(QUrl(a), QUrl(b)), same);
+    QCOMPARE(UrlOrigin::isSameOrigin(QUrl(b), QUrl(a)), same);
 }
 
 // ---- debouncer ----

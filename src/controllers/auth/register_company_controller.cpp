@@ -3,7 +3,9 @@
 #include "core/utils/observable.h"
 
 #include "core/api_client.h"
+#include "core/app_error.h"
 #include "controllers/login_controller.h"
+#include "data/repositories/base_repository.h"
 #include "core/navigator.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
@@ -75,20 +77,29 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
             if (!code.isString())
                 throw std::runtime_error("la réponse ne contient pas de codeSociete");
             const QString societeCode = code.toString();
-            co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
-                                              societeCode);
-            settings->setRememberedUser(email, {});
+            // The agency exists now: a refused preference write is told, and its code still reaches the form.
+            QString preferencesFailure;
+            try {
+                co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
+                                                  societeCode);
+                co_await settings->setRememberedUser(email, {});
+            } catch (const AppError &e) {
+                preferencesFailure = e.message();
+            }
             auto *login = Registry::instance().findIfBuilt<LoginController>();
             if (login && login->isActive())
                 login->applyRegistration(societeCode, email);
             ToastService::showSuccess(QStringLiteral("Succès"),
                                       QStringLiteral("Votre entreprise a été créée avec le code: ") + societeCode);
+            if (!preferencesFailure.isEmpty())
+                ToastService::showError(kErrorTitle, preferencesFailure);
             created = true;
         } else {
             ToastService::showError(kErrorTitle, QString::fromUtf8(UnexpectedStatusMessage));
         }
     } catch (const ApiException &failure) {
-        QString reason = failure.text();
+        // The answer's "error" when it has one, else the message table's text, never the transport's own.
+        QString reason = BaseRepository::directCallMessage(failure, QStringLiteral("RegisterCompanyController.registerCompany"));
         if (failure.hasResponse() && failure.response()->data().isObject()) {
             const QJsonValue error = failure.response()->data().toObject().value(QStringLiteral("error"));
             if (error.isString())

@@ -255,18 +255,7 @@ int AuditLogController::parseTotalItems(const QJsonValue &body)
 
 QJsonArray AuditLogController::parseList(const QJsonValue &body)
 {
-    if (!body.isObject())
-        return {};
-    const QJsonObject object = body.toObject();
-    for (const char *key : {"hydra:member", "member", "data"}) {
-        const auto found = object.constFind(QLatin1String(key));
-        if (found == object.constEnd())
-            continue;
-        if (!found->isArray())
-            throw AppError(QStringLiteral("\"%1\" n'est pas une liste").arg(QLatin1String(key)));
-        return found->toArray();
-    }
-    return {};
+    return PaginationUtils::parseMembers(body, {.dataKey = true, .nullIsPresent = true, .strict = true});
 }
 
 void AuditLogController::setLoading(bool value)

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/app_error.h"
 #include "core/utils/number_format.h"
+#include "core/utils/pagination_utils.h"
 #include "data/repositories/settings_repository.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
@@ -15,11 +16,12 @@ namespace {
 
 const QString kError = QStringLiteral("Erreur");
 
-/// The text of any failure, as the notifications show it.
-QString failureText(const std::exception &failure)
+/// The text of any failure, as the notifications show it; a failed request gives the user's
+/// message, its technical line going to the log under `source`.
+QString failureText(const std::exception &failure, const QString &source)
 {
     if (const auto *api = dynamic_cast<const ApiException *>(&failure))
-        return api->text();
+        return BaseRepository::directCallMessage(*api, source);
     if (const auto *app = dynamic_cast<const AppError *>(&failure))
         return app->message();
     return QString::fromUtf8(failure.what());
@@ -33,17 +35,7 @@ QString newLogoName()
 /// The collection's records: a plain list, or an object's "hydra:member", else its "member".
 QJsonArray configRecords(const QJsonValue &body)
 {
-    if (body.isArray())
-        return body.toArray();
-    if (!body.isObject())
-        return {};
-    const QJsonObject object = body.toObject();
-    for (const char *key : {"hydra:member", "member"}) {
-        const QJsonValue value = object.value(QLatin1String(key));
-        if (!value.isUndefined())
-            return value.isArray() ? value.toArray() : throw AppError(QStringLiteral("\"%1\" n'est pas une liste").arg(QLatin1String(key)));
-    }
-    return {};
+    return PaginationUtils::parseMembers(body, {.plainList = true, .nullIsPresent = true, .strict = true});
 }
 
 } // namespace
@@ -152,7 +144,8 @@ QCoro::Task<> SettingsController::fetchConfig()
         }
     } catch (const std::exception &failure) {
         if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Impossible de charger les paramètres: ") + failureText(failure));
+            ToastService::showError(kError, QStringLiteral("Impossible de charger les paramètres: ")
+                                                   + failureText(failure, QStringLiteral("SettingsController.fetchConfig")));
     }
     if (self && !_closed)
         setLoading(false);
@@ -237,7 +230,8 @@ QCoro::Task<> SettingsController::saveConfig()
         }
     } catch (const std::exception &failure) {
         if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + failureText(failure));
+            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ")
+                                                   + failureText(failure, QStringLiteral("SettingsController.saveConfig")));
     }
     if (self)
         setSaving(false);

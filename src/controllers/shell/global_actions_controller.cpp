@@ -62,7 +62,7 @@ void GlobalActionsController::toggleLanguage()
     auto *settings = Registry::instance().findIfBuilt<SettingsService>();
     if (!settings)
         return;
-    settings->changeLanguage(nextLanguage(settings->currentLanguage()));
+    settings->switchLanguage(nextLanguage(settings->currentLanguage()));
 }
 
 QString GlobalActionsController::dataDeletionUrl() const
@@ -95,7 +95,7 @@ void GlobalActionsController::saveServerSettings(const QString &host, const QStr
     auto *settings = registry.findIfBuilt<SettingsService>();
     if (!settings)
         return;
-    settings->updateSettings(host.trimmed(), port.trimmed(), protocol, settings->societeCode());
+    settings->updateSettingsFromQml(host.trimmed(), port.trimmed(), protocol, settings->societeCode());
     if (auto *api = registry.findIfBuilt<ApiClient>())
         api->refreshBaseUrl();
 }

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/services/network_state_controller.h"
+#include "core/utils/json_readers.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -44,30 +45,6 @@ void checkShape(const QJsonValue &body, BaseRepository::Expect expect)
         throw std::runtime_error(("expected a JSON list, got " + kindName(body)).toStdString());
 }
 
-QString jsonText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        return number == static_cast<double>(value.toInteger()) ? QString::number(value.toInteger())
-                                                                 : QString::number(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Undefined:
-        break;
-    }
-    return {};
-}
-
 void writeLine(const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
@@ -86,21 +63,37 @@ ApiClient *BaseRepository::requireClient() const
 
 QString BaseRepository::parseError(const ApiException &failure)
 {
+    const QString message = userMessage(failure);
     if (!failure.hasResponse()) {
-        const QString message = failure.kind() == ApiException::Kind::Timeout ? kTimeoutMessage : kConnectionMessage;
         if (NetworkStateController *network = NetworkStateController::current())
             network->setOffline(message);
-        return message;
     }
+    return message;
+}
+
+QString BaseRepository::directCallMessage(const ApiException &failure, const QString &source)
+{
+    logError(source, failure.text(),
+             failure.hasResponse() ? std::optional<QByteArray>(failure.response()->raw()) : std::nullopt);
+    return userMessage(failure);
+}
+
+QString BaseRepository::userMessage(const ApiException &failure)
+{
+    if (!failure.hasResponse())
+        return failure.kind() == ApiException::Kind::Timeout ? kTimeoutMessage : kConnectionMessage;
+    if (failure.kind() == ApiException::Kind::Malformed)
+        return QString::fromUtf8(UnexpectedPrefix) + failure.reason();
 
     const ApiResponse &response = *failure.response();
     std::optional<QString> serverMessage;
     if (response.data().isObject()) {
         const QJsonObject body = response.data().toObject();
+        // A key the server sent as null carries no message: the next one is read.
         for (const char *key : {"hydra:description", "detail", "message", "error"}) {
             const auto it = body.constFind(QLatin1String(key));
-            if (it != body.constEnd()) {
-                serverMessage = jsonText(*it);
+            if (it != body.constEnd() && !it->isNull()) {
+                serverMessage = JsonReaders::jsonValueToText(*it);
                 break;
             }
         }

@@ -33,6 +33,12 @@ public:
     /// The user-facing message of a failed request; a failure without a response also marks the
     /// network offline when the network state is registered.
     [[nodiscard]] static QString parseError(const ApiException &failure);
+    /// The user-facing message of a failed request by the message table, nothing else changed.
+    [[nodiscard]] static QString userMessage(const ApiException &failure);
+    /// For the few callers that use ApiClient directly (company configuration, agency
+    /// registration, logo downloads): logs the technical lines under `source` and returns the
+    /// table's message in place of the transport's own text; the offline flag stays as it is.
+    [[nodiscard]] static QString directCallMessage(const ApiException &failure, const QString &source);
     /// Writes the failure line and, when the server answered, the line with its body, to standard output.
     static void logError(const QString &source, const QString &failureText,
                          const std::optional<QByteArray> &responseBody = std::nullopt);
@@ -96,6 +102,9 @@ protected:
     }
 
 private:
+    // The item requests every repository shares are built on the protected requests above.
+    friend class RepositoryRequests;
+
     [[nodiscard]] ApiClient *requireClient() const;
 
     template<class T>

@@ -10,11 +10,6 @@ QString source(const char *method)
 {
     return QStringLiteral("ClientRepository.") + QLatin1String(method);
 }
-
-QString itemPath(const QString &collection, int id)
-{
-    return collection + QLatin1Char('/') + QString::number(id);
-}
 } // namespace
 
 QCoro::Task<QJsonObject> ClientRepository::fetchClients(int page, QVariantMap &queryParameters)
@@ -36,34 +31,32 @@ QCoro::Task<QJsonObject> ClientRepository::requestClients(QVariantMap queryParam
 
 QCoro::Task<QJsonObject> ClientRepository::createClient(QVariantMap client)
 {
-    co_return co_await post<QJsonObject>(kClients, QJsonObject::fromVariantMap(client), source("createClient"));
+    return RepositoryRequests::createItem(*this, kClients, std::move(client), source("createClient"));
 }
 
 QCoro::Task<QJsonObject> ClientRepository::updateClient(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(itemPath(kClients, id), QJsonObject::fromVariantMap(changes), {},
-                                          source("updateClient"));
+    return RepositoryRequests::updateItem(*this, kClients, id, std::move(changes), source("updateClient"));
 }
 
 QCoro::Task<> ClientRepository::deleteClient(int id)
 {
-    co_await del<QJsonValue>(itemPath(kClients, id), source("deleteClient"));
+    co_await RepositoryRequests::deleteItem(*this, kClients, id, source("deleteClient"));
 }
 
 QCoro::Task<QJsonObject> ClientRepository::addClientDocument(QVariantMap document)
 {
-    co_return co_await post<QJsonObject>(kDocuments, QJsonObject::fromVariantMap(document), source("addClientDocument"));
+    return RepositoryRequests::createItem(*this, kDocuments, std::move(document), source("addClientDocument"));
 }
 
 QCoro::Task<QJsonObject> ClientRepository::updateClientDocument(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(itemPath(kDocuments, id), QJsonObject::fromVariantMap(changes), {},
-                                          source("updateClientDocument"));
+    return RepositoryRequests::updateItem(*this, kDocuments, id, std::move(changes), source("updateClientDocument"));
 }
 
 QCoro::Task<> ClientRepository::deleteClientDocument(int id)
 {
-    co_await del<QJsonValue>(itemPath(kDocuments, id), source("deleteClientDocument"));
+    co_await RepositoryRequests::deleteItem(*this, kDocuments, id, source("deleteClientDocument"));
 }
 
 QCoro::Task<std::optional<QString>> ClientRepository::uploadFile(QString filePath, QString fileName,

@@ -19,21 +19,20 @@ QCoro::Task<QJsonObject> EtatDesLieuxRepository::fetchEtatDesLieux(int rentalId)
 
 QCoro::Task<QJsonObject> EtatDesLieuxRepository::createEtatDesLieux(QVariantMap report)
 {
-    co_return co_await post<QJsonObject>(kReports, QJsonObject::fromVariantMap(report),
-                                         QStringLiteral("EtatDesLieuxRepository.createEtatDesLieux"));
+    return RepositoryRequests::createItem(*this, kReports, std::move(report),
+                                          QStringLiteral("EtatDesLieuxRepository.createEtatDesLieux"));
 }
 
 QCoro::Task<QJsonObject> EtatDesLieuxRepository::updateEtatDesLieux(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kReports + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kReports, id, std::move(changes),
                                           QStringLiteral("EtatDesLieuxRepository.updateEtatDesLieux"));
 }
 
 QCoro::Task<> EtatDesLieuxRepository::deleteEtatDesLieux(int id)
 {
-    co_await del<QJsonValue>(kReports + QLatin1Char('/') + QString::number(id),
-                             QStringLiteral("EtatDesLieuxRepository.deleteEtatDesLieux"));
+    co_await RepositoryRequests::deleteItem(*this, kReports, id,
+                                            QStringLiteral("EtatDesLieuxRepository.deleteEtatDesLieux"));
 }
 
 QCoro::Task<std::optional<QString>> EtatDesLieuxRepository::uploadPhoto(QString fileName, QByteArray bytes)

@@ -19,25 +19,22 @@ QCoro::Task<QJsonValue> FactureRepository::fetchFacturesByLocation(int rentalId)
 
 QCoro::Task<QJsonObject> FactureRepository::fetchFacture(int id)
 {
-    co_return co_await get<QJsonObject>(kFactures + QLatin1Char('/') + QString::number(id), {},
-                                        QStringLiteral("FactureRepository.fetchFacture"));
+    return RepositoryRequests::fetchItem(*this, kFactures, id, QStringLiteral("FactureRepository.fetchFacture"));
 }
 
 QCoro::Task<QJsonObject> FactureRepository::createFacture(QVariantMap facture)
 {
-    co_return co_await post<QJsonObject>(kFactures, QJsonObject::fromVariantMap(facture),
-                                         QStringLiteral("FactureRepository.createFacture"));
+    return RepositoryRequests::createItem(*this, kFactures, std::move(facture),
+                                          QStringLiteral("FactureRepository.createFacture"));
 }
 
 QCoro::Task<QJsonObject> FactureRepository::updateFacture(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kFactures + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kFactures, id, std::move(changes),
                                           QStringLiteral("FactureRepository.updateFacture"));
 }
 
 QCoro::Task<QJsonValue> FactureRepository::deleteFacture(int id)
 {
-    co_return co_await del<QJsonValue>(kFactures + QLatin1Char('/') + QString::number(id),
-                                       QStringLiteral("FactureRepository.deleteFacture"));
+    return RepositoryRequests::deleteItem(*this, kFactures, id, QStringLiteral("FactureRepository.deleteFacture"));
 }

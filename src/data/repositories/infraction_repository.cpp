@@ -2,10 +2,6 @@
 
 #include "data/repositories/repository_requests.h"
 
-#include <QJsonArray>
-
-#include <exception>
-
 namespace {
 const QString kInfractions = QStringLiteral("/api/infractions");
 } // namespace
@@ -16,42 +12,24 @@ QCoro::Task<QList<Infraction>> InfractionRepository::getInfractions(int page, QS
     if (!matricule.isEmpty())
         query.insert(QStringLiteral("matricule"), matricule);
     const QJsonObject body = co_await get<QJsonObject>(kInfractions, query);
-    QList<Infraction> infractions;
-    try {
-        const QJsonArray items = RepositoryRequests::objectMembers(body);
-        infractions.reserve(items.size());
-        for (const QJsonValue &item : items)
-            infractions.append(Infraction::fromJson(item.toObject()));
-    } catch (const std::exception &e) {
-        // One unreadable record fails the page with a message rather than an exception the screen never catches.
-        RepositoryRequests::raiseUnexpected(QStringLiteral("GET ") + kInfractions, QString::fromUtf8(e.what()));
-    }
-    co_return infractions;
+    // One unreadable record fails the page with a message rather than an exception the screen never catches.
+    co_return RepositoryRequests::readMembers(body, QStringLiteral("GET ") + kInfractions, &Infraction::fromJson);
 }
 
 QCoro::Task<Infraction> InfractionRepository::createInfraction(QVariantMap infraction)
 {
-    const QJsonObject answer = co_await post<QJsonObject>(kInfractions, QJsonObject::fromVariantMap(infraction));
-    co_return read(answer, QStringLiteral("POST ") + kInfractions);
+    const QJsonObject answer = co_await RepositoryRequests::createItem(*this, kInfractions, std::move(infraction));
+    co_return RepositoryRequests::readRecord(answer, QStringLiteral("POST ") + kInfractions, &Infraction::fromJson);
 }
 
 QCoro::Task<Infraction> InfractionRepository::updateInfraction(int id, QVariantMap changes)
 {
-    const QString path = kInfractions + QLatin1Char('/') + QString::number(id);
-    const QJsonObject answer = co_await patch<QJsonObject>(path, QJsonObject::fromVariantMap(changes));
-    co_return read(answer, QStringLiteral("PATCH ") + path);
+    const QJsonObject answer = co_await RepositoryRequests::updateItem(*this, kInfractions, id, std::move(changes));
+    co_return RepositoryRequests::readRecord(answer, QStringLiteral("PATCH ") + RepositoryRequests::itemPath(kInfractions, id),
+                                             &Infraction::fromJson);
 }
 
 QCoro::Task<> InfractionRepository::deleteInfraction(int id)
 {
-    co_await del<QJsonValue>(kInfractions + QLatin1Char('/') + QString::number(id));
-}
-
-Infraction InfractionRepository::read(const QJsonObject &json, const QString &source)
-{
-    try {
-        return Infraction::fromJson(json);
-    } catch (const std::exception &e) {
-        RepositoryRequests::raiseUnexpected(source, QString::fromUtf8(e.what()));
-    }
+    co_await RepositoryRequests::deleteItem(*this, kInfractions, id);
 }

@@ -18,8 +18,4 @@ public:
     QCoro::Task<Infraction> createInfraction(QVariantMap infraction);
     QCoro::Task<Infraction> updateInfraction(int id, QVariantMap changes);
     QCoro::Task<> deleteInfraction(int id);
-
-private:
-    /// Reads an answer into a record; an unreadable one becomes the unexpected-error message.
-    [[nodiscard]] static Infraction read(const QJsonObject &json, const QString &source);
 };

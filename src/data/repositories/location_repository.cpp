@@ -1,9 +1,5 @@
 #include "data/repositories/location_repository.h"
 
-#include <QJsonArray>
-
-#include <exception>
-
 namespace {
 const QString kLocations = QStringLiteral("/api/locations");
 } // namespace
@@ -17,27 +13,24 @@ QCoro::Task<QJsonValue> LocationRepository::fetchRentals(QueryFilters filters, i
 
 QCoro::Task<QJsonObject> LocationRepository::fetchRental(int id)
 {
-    co_return co_await get<QJsonObject>(kLocations + QLatin1Char('/') + QString::number(id), {},
-                                        QStringLiteral("LocationRepository.fetchRental"));
+    return RepositoryRequests::fetchItem(*this, kLocations, id, QStringLiteral("LocationRepository.fetchRental"));
 }
 
 QCoro::Task<QJsonObject> LocationRepository::updateRental(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kLocations + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kLocations, id, std::move(changes),
                                           QStringLiteral("LocationRepository.updateRental"));
 }
 
 QCoro::Task<> LocationRepository::deleteRental(int id)
 {
-    co_await del<QJsonValue>(kLocations + QLatin1Char('/') + QString::number(id),
-                             QStringLiteral("LocationRepository.deleteRental"));
+    co_await RepositoryRequests::deleteItem(*this, kLocations, id, QStringLiteral("LocationRepository.deleteRental"));
 }
 
 QCoro::Task<QJsonObject> LocationRepository::createProlongation(QVariantMap prolongation)
 {
-    co_return co_await post<QJsonObject>(QStringLiteral("/api/prolongations"), QJsonObject::fromVariantMap(prolongation),
-                                         QStringLiteral("LocationRepository.createProlongation"));
+    return RepositoryRequests::createItem(*this, QStringLiteral("/api/prolongations"), std::move(prolongation),
+                                          QStringLiteral("LocationRepository.createProlongation"));
 }
 
 QCoro::Task<QJsonObject> LocationRepository::fetchProlongations(int rentalId)
@@ -52,17 +45,7 @@ QCoro::Task<QList<QJsonObject>> LocationRepository::findRentalsByCarAndDate(QStr
     const QString source = QStringLiteral("LocationRepository.findRentalsByCarAndDate");
     const QVariantMap query{{QStringLiteral("voiture.matricule"), matricule}};
     const QJsonObject body = co_await get<QJsonObject>(kLocations, query, source);
-    QList<QJsonObject> rentals;
-    try {
-        // A malformed page is the server's fault; the caller gets a message, never a stray exception.
-        const QJsonArray items = RepositoryRequests::objectMembers(body);
-        rentals.reserve(items.size());
-        for (const QJsonValue &item : items)
-            rentals.append(item.toObject());
-    } catch (const std::exception &e) {
-        RepositoryRequests::raiseUnexpected(source, QString::fromUtf8(e.what()));
-    }
-    co_return rentals;
+    co_return RepositoryRequests::readMembers(body, source, [](const QJsonObject &rental) { return rental; });
 }
 
 QCoro::Task<std::optional<QString>> LocationRepository::uploadPhoto(QString fileName, QByteArray bytes)

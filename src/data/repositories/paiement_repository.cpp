@@ -19,14 +19,13 @@ QCoro::Task<QJsonObject> PaiementRepository::fetchPaiements(int rentalId)
 
 QCoro::Task<QJsonObject> PaiementRepository::createPaiement(QVariantMap paiement)
 {
-    co_return co_await post<QJsonObject>(kPaiements, QJsonObject::fromVariantMap(paiement),
-                                         QStringLiteral("PaiementRepository.createPaiement"));
+    return RepositoryRequests::createItem(*this, kPaiements, std::move(paiement),
+                                          QStringLiteral("PaiementRepository.createPaiement"));
 }
 
 QCoro::Task<QJsonObject> PaiementRepository::updatePaiement(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kPaiements + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kPaiements, id, std::move(changes),
                                           QStringLiteral("PaiementRepository.updatePaiement"));
 }
 

@@ -19,7 +19,6 @@ QCoro::Task<QJsonValue> ProlongationRepository::fetchProlongations(int rentalId)
 
 QCoro::Task<QJsonObject> ProlongationRepository::updateProlongation(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kProlongations + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kProlongations, id, std::move(changes),
                                           QStringLiteral("ProlongationRepository.updateProlongation"));
 }

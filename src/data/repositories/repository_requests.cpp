@@ -2,7 +2,7 @@
 
 #include "core/app_error.h"
 #include "data/repositories/base_repository.h"
-#include "core/utils/json_readers.h"
+#include "core/utils/pagination_utils.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -46,6 +46,36 @@ QueryFilters RepositoryRequests::fromMap(const QVariantMap &map)
     return filters;
 }
 
+QString RepositoryRequests::itemPath(const QString &collection, int id)
+{
+    return collection + QLatin1Char('/') + QString::number(id);
+}
+
+QCoro::Task<QJsonObject> RepositoryRequests::fetchItem(BaseRepository &repository, QString collection, int id,
+                                                       QString source)
+{
+    co_return co_await repository.get<QJsonObject>(itemPath(collection, id), {}, std::move(source));
+}
+
+QCoro::Task<QJsonObject> RepositoryRequests::createItem(BaseRepository &repository, QString collection,
+                                                        QVariantMap record, QString source)
+{
+    co_return co_await repository.post<QJsonObject>(collection, QJsonObject::fromVariantMap(record), std::move(source));
+}
+
+QCoro::Task<QJsonObject> RepositoryRequests::updateItem(BaseRepository &repository, QString collection, int id,
+                                                        QVariantMap changes, QString source)
+{
+    co_return co_await repository.patch<QJsonObject>(itemPath(collection, id), QJsonObject::fromVariantMap(changes), {},
+                                                     std::move(source));
+}
+
+QCoro::Task<QJsonValue> RepositoryRequests::deleteItem(BaseRepository &repository, QString collection, int id,
+                                                       QString source)
+{
+    co_return co_await repository.del<QJsonValue>(itemPath(collection, id), std::move(source));
+}
+
 QCoro::Task<std::optional<QString>> RepositoryRequests::uploadFile(BaseRepository *repository, UploadFile file,
                                                                    QString source)
 {
@@ -61,29 +91,9 @@ QCoro::Task<std::optional<QString>> RepositoryRequests::uploadFile(BaseRepositor
     co_return url.toString();
 }
 
-QJsonArray RepositoryRequests::objectMembers(const QJsonValue &body)
+QJsonArray RepositoryRequests::strictObjectMembers(const QJsonValue &body)
 {
-    const QJsonObject object = body.toObject();
-    QJsonValue members;
-    QString key;
-    for (const char *candidate : {"hydra:member", "member"}) {
-        const QJsonValue value = object.value(QLatin1String(candidate));
-        if (!value.isUndefined() && !value.isNull()) {
-            members = value;
-            key = QLatin1String(candidate);
-            break;
-        }
-    }
-    if (members.isUndefined())
-        return {};
-    if (!members.isArray())
-        throw JsonTypeError(key, QStringLiteral("a list"));
-    const QJsonArray items = members.toArray();
-    for (const QJsonValue &item : items) {
-        if (!item.isObject())
-            throw JsonTypeError(key, QStringLiteral("a list of objects"));
-    }
-    return items;
+    return PaginationUtils::parseMembers(body, {.strict = true, .objectsOnly = true});
 }
 
 void RepositoryRequests::raiseUnexpected(const QString &source, const QString &failureText)

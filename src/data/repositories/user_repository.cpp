@@ -14,19 +14,18 @@ QCoro::Task<QJsonObject> UserRepository::fetchUsers(int page, QVariantMap queryP
 
 QCoro::Task<QJsonObject> UserRepository::createUser(QVariantMap user)
 {
-    co_return co_await post<QJsonObject>(kUsers, QJsonObject::fromVariantMap(user), QStringLiteral("UserRepository.createUser"));
+    return RepositoryRequests::createItem(*this, kUsers, std::move(user), QStringLiteral("UserRepository.createUser"));
 }
 
 QCoro::Task<QJsonObject> UserRepository::updateUser(int id, QVariantMap changes)
 {
-    co_return co_await patch<QJsonObject>(kUsers + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {},
+    return RepositoryRequests::updateItem(*this, kUsers, id, std::move(changes),
                                           QStringLiteral("UserRepository.updateUser"));
 }
 
 QCoro::Task<> UserRepository::deleteUser(int id)
 {
-    co_await del<QJsonValue>(kUsers + QLatin1Char('/') + QString::number(id), QStringLiteral("UserRepository.deleteUser"));
+    co_await RepositoryRequests::deleteItem(*this, kUsers, id, QStringLiteral("UserRepository.deleteUser"));
 }
 
 QCoro::Task<std::optional<QString>> UserRepository::uploadAvatar(QString fileName, QByteArray bytes)

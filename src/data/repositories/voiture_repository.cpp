@@ -34,87 +34,71 @@ QCoro::Task<QJsonObject> VoitureRepository::requestCars(QVariantMap queryParamet
 
 QCoro::Task<QJsonObject> VoitureRepository::fetchCar(int id)
 {
-    co_return co_await get<QJsonObject>(kVoitures + QLatin1Char('/') + QString::number(id), {}, source("fetchCar"));
+    return RepositoryRequests::fetchItem(*this, kVoitures, id, source("fetchCar"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::createCar(QVariantMap car)
 {
-    return create(kVoitures, std::move(car), source("createCar"));
+    return RepositoryRequests::createItem(*this, kVoitures, std::move(car), source("createCar"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::updateCar(int id, QVariantMap changes)
 {
-    return update(kVoitures, id, std::move(changes), source("updateCar"));
+    return RepositoryRequests::updateItem(*this, kVoitures, id, std::move(changes), source("updateCar"));
 }
 
 QCoro::Task<> VoitureRepository::deleteCar(int id)
 {
-    return remove(kVoitures, id, source("deleteCar"));
+    co_await RepositoryRequests::deleteItem(*this, kVoitures, id, source("deleteCar"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::addMaintenance(QVariantMap maintenance)
 {
-    return create(kMaintenances, std::move(maintenance), source("addMaintenance"));
+    return RepositoryRequests::createItem(*this, kMaintenances, std::move(maintenance), source("addMaintenance"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::updateMaintenance(int id, QVariantMap changes)
 {
-    return update(kMaintenances, id, std::move(changes), source("updateMaintenance"));
+    return RepositoryRequests::updateItem(*this, kMaintenances, id, std::move(changes), source("updateMaintenance"));
 }
 
 QCoro::Task<> VoitureRepository::deleteMaintenance(int id)
 {
-    return remove(kMaintenances, id, source("deleteMaintenance"));
+    co_await RepositoryRequests::deleteItem(*this, kMaintenances, id, source("deleteMaintenance"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::addCarDocument(QVariantMap document)
 {
-    return create(kDocuments, std::move(document), source("addCarDocument"));
+    return RepositoryRequests::createItem(*this, kDocuments, std::move(document), source("addCarDocument"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::updateCarDocument(int id, QVariantMap changes)
 {
-    return update(kDocuments, id, std::move(changes), source("updateCarDocument"));
+    return RepositoryRequests::updateItem(*this, kDocuments, id, std::move(changes), source("updateCarDocument"));
 }
 
 QCoro::Task<> VoitureRepository::deleteCarDocument(int id)
 {
-    return remove(kDocuments, id, source("deleteCarDocument"));
+    co_await RepositoryRequests::deleteItem(*this, kDocuments, id, source("deleteCarDocument"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::addCarImage(QVariantMap image)
 {
-    return create(kImages, std::move(image), source("addCarImage"));
+    return RepositoryRequests::createItem(*this, kImages, std::move(image), source("addCarImage"));
 }
 
 QCoro::Task<QJsonObject> VoitureRepository::updateCarImage(int id, QVariantMap changes)
 {
-    return update(kImages, id, std::move(changes), source("updateCarImage"));
+    return RepositoryRequests::updateItem(*this, kImages, id, std::move(changes), source("updateCarImage"));
 }
 
 QCoro::Task<> VoitureRepository::deleteCarImage(int id)
 {
-    return remove(kImages, id, source("deleteCarImage"));
+    co_await RepositoryRequests::deleteItem(*this, kImages, id, source("deleteCarImage"));
 }
 
 QCoro::Task<std::optional<QString>> VoitureRepository::uploadFile(QString fileName, QByteArray bytes)
 {
     co_return co_await RepositoryRequests::uploadFile(this, UploadFile::fromBytes(std::move(fileName), std::move(bytes)),
                                                       source("uploadFile"));
-}
-
-QCoro::Task<QJsonObject> VoitureRepository::create(QString resource, QVariantMap record, QString source)
-{
-    co_return co_await post<QJsonObject>(resource, QJsonObject::fromVariantMap(record), source);
-}
-
-QCoro::Task<QJsonObject> VoitureRepository::update(QString resource, int id, QVariantMap changes, QString source)
-{
-    co_return co_await patch<QJsonObject>(resource + QLatin1Char('/') + QString::number(id),
-                                          QJsonObject::fromVariantMap(changes), {}, source);
-}
-
-QCoro::Task<> VoitureRepository::remove(QString resource, int id, QString source)
-{
-    co_await del<QJsonValue>(resource + QLatin1Char('/') + QString::number(id), source);
 }

@@ -39,7 +39,4 @@ public:
 
 private:
     QCoro::Task<QJsonObject> requestCars(QVariantMap queryParameters);
-    QCoro::Task<QJsonObject> create(QString resource, QVariantMap record, QString source);
-    QCoro::Task<QJsonObject> update(QString resource, int id, QVariantMap changes, QString source);
-    QCoro::Task<> remove(QString resource, int id, QString source);
 };

@@ -639,6 +639,12 @@ void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
         res.status = 500;
         return;
     }
+    if (fault && fault->kind == StubFault::Kind::Redirect) {
+        res.status = fault->status;
+        res.set_header("Location", fault->location.toStdString());
+        res.set_content(std::string(), "text/plain"); // an explicit empty length, as servers send with a redirect
+        return;
+    }
     if (fault && fault->kind == StubFault::Kind::Delay && !waitUnlessStopping(fault->delayMs)) {
         dropConnection(req.remote_port);
         res.status = 503;

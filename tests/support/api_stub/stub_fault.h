@@ -13,6 +13,7 @@ struct StubFault
         Drop,          ///< close the connection without writing any answer
         MalformedJson, ///< 200 with the body "{not json" labelled as JSON
         WrongType,     ///< 200 with `json` as the body, whatever its shape
+        Redirect,      ///< answer `status` (301, 302, 303, 307, 308) with "Location: `location`" and no body
     };
 
     Kind kind = Kind::Status;
@@ -27,6 +28,7 @@ struct StubFault
     QByteArray contentType = "application/ld+json; charset=utf-8";
     int delayMs = 0;
     QJsonValue json;
+    QByteArray location;
 
     [[nodiscard]] static StubFault withStatus(const QString &method, const QString &pathPattern, int status,
                                               const QByteArray &body = {},
@@ -64,6 +66,20 @@ struct StubFault
         fault.kind = Kind::Drop;
         fault.method = method;
         fault.pathPattern = pathPattern;
+        fault.times = times;
+        return fault;
+    }
+
+    /// `location` may be absolute (another server) or a path on this one.
+    [[nodiscard]] static StubFault redirect(const QString &method, const QString &pathPattern, int status,
+                                            const QByteArray &location, int times = 1)
+    {
+        StubFault fault;
+        fault.kind = Kind::Redirect;
+        fault.method = method;
+        fault.pathPattern = pathPattern;
+        fault.status = status;
+        fault.location = location;
         fault.times = times;
         return fault;
     }
