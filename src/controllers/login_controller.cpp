@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "data/repositories/auth_service.h"
 #include "services/image_service.h"
+#include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
@@ -154,28 +155,12 @@ void LoginController::submitLogin()
 {
     if (_isLoading)
         return;
-    [](QPointer<LoginController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->login();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Sign-in stopped:" << e.what();
-            if (self && !self->_closed)
-                self->setLoading(false);
-        }
-    }(this);
+    startAction(login(), QStringLiteral("Sign-in stopped:"));
 }
 
 void LoginController::submitSettings()
 {
-    [](QPointer<LoginController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->saveSettings();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Saving the server settings stopped:" << e.what();
-        }
-    }(this);
+    startAction(saveSettings(), QStringLiteral("Saving the server settings stopped:"));
 }
 
 void LoginController::togglePasswordVisibility()
@@ -209,33 +194,49 @@ QString LoginController::rememberedUserPhotoUrl() const
     return ImageService::normalizeUrl(rememberedUserPhoto());
 }
 
-#define LOGIN_TEXT_SETTER(name, field, signal)                                                                         \
-    void LoginController::name(const QString &value) { setObservable(this, field, value, &LoginController::signal); }
+void LoginController::setIdentifier(const QString &value)
+{
+    setObservable(this, _identifier, value, &LoginController::identifierChanged);
+}
 
-LOGIN_TEXT_SETTER(setIdentifier, _identifier, identifierChanged)
-LOGIN_TEXT_SETTER(setPassword, _password, passwordChanged)
-LOGIN_TEXT_SETTER(setServerIp, _serverIp, serverIpChanged)
-LOGIN_TEXT_SETTER(setServerPort, _serverPort, serverPortChanged)
-LOGIN_TEXT_SETTER(setSocieteCode, _societeCode, societeCodeChanged)
-LOGIN_TEXT_SETTER(setSelectedProtocol, _selectedProtocol, selectedProtocolChanged)
-LOGIN_TEXT_SETTER(setErrorMessage, _errorMessage, errorMessageChanged)
+void LoginController::setPassword(const QString &value)
+{
+    setObservable(this, _password, value, &LoginController::passwordChanged);
+}
 
-#undef LOGIN_TEXT_SETTER
+void LoginController::setServerIp(const QString &value)
+{
+    setObservable(this, _serverIp, value, &LoginController::serverIpChanged);
+}
+
+void LoginController::setServerPort(const QString &value)
+{
+    setObservable(this, _serverPort, value, &LoginController::serverPortChanged);
+}
+
+void LoginController::setSocieteCode(const QString &value)
+{
+    setObservable(this, _societeCode, value, &LoginController::societeCodeChanged);
+}
+
+void LoginController::setSelectedProtocol(const QString &value)
+{
+    setObservable(this, _selectedProtocol, value, &LoginController::selectedProtocolChanged);
+}
+
+void LoginController::setErrorMessage(const QString &value)
+{
+    setObservable(this, _errorMessage, value, &LoginController::errorMessageChanged);
+}
 
 void LoginController::setLoading(bool value)
 {
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
+    setObservable(this, _isLoading, value, &LoginController::isLoadingChanged);
 }
 
 void LoginController::setHasRememberedUser(bool value)
 {
-    if (_hasRememberedUser == value)
-        return;
-    _hasRememberedUser = value;
-    emit hasRememberedUserChanged();
+    setObservable(this, _hasRememberedUser, value, &LoginController::hasRememberedUserChanged);
 }
 
 #include "moc_login_controller.cpp"

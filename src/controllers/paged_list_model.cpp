@@ -1,6 +1,7 @@
 #include "controllers/paged_list_model.h"
 
 #include "core/app_error.h"
+#include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
 #include "core/services/toast_service.h"
 
@@ -120,50 +121,32 @@ QHash<int, QByteArray> PagedListModel::roleNames() const
 
 void PagedListModel::setLoading(bool value)
 {
-    if (_loading == value)
-        return;
-    _loading = value;
-    emit loadingChanged();
+    setObservable(this, _loading, value, &PagedListModel::loadingChanged);
 }
 
 void PagedListModel::setLoadingMore(bool value)
 {
-    if (_loadingMore == value)
-        return;
-    _loadingMore = value;
-    emit loadingMoreChanged();
+    setObservable(this, _loadingMore, value, &PagedListModel::loadingMoreChanged);
 }
 
 void PagedListModel::setHasMore(bool value)
 {
-    if (_hasMore == value)
-        return;
-    _hasMore = value;
-    emit hasMoreChanged();
+    setObservable(this, _hasMore, value, &PagedListModel::hasMoreChanged);
 }
 
 void PagedListModel::setTotalItems(int value)
 {
-    if (_totalItems == value)
-        return;
-    _totalItems = value;
-    emit totalItemsChanged();
+    setObservable(this, _totalItems, value, &PagedListModel::totalItemsChanged);
 }
 
 void PagedListModel::setCurrentPage(int value)
 {
-    if (_currentPage == value)
-        return;
-    _currentPage = value;
-    emit currentPageChanged();
+    setObservable(this, _currentPage, value, &PagedListModel::currentPageChanged);
 }
 
 void PagedListModel::setErrorMessage(const QString &message)
 {
-    if (_errorMessage == message)
-        return;
-    _errorMessage = message;
-    emit errorMessageChanged();
+    setObservable(this, _errorMessage, message, &PagedListModel::errorMessageChanged);
 }
 
 #include "moc_paged_list_model.cpp"

@@ -1,5 +1,6 @@
 #include "controllers/auth/register_company_controller.h"
 
+#include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
 
 #include "core/api_client.h"
@@ -110,14 +111,7 @@ void RegisterCompanyController::submit()
 {
     if (_isLoading)
         return;
-    [](QPointer<RegisterCompanyController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->registerCompany();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Registration stopped:" << e.what();
-        }
-    }(this);
+    startAction(registerCompany(), QStringLiteral("Registration stopped:"));
 }
 
 void RegisterCompanyController::togglePasswordVisibility()
@@ -134,29 +128,57 @@ void RegisterCompanyController::toggleConfirmPasswordVisibility()
 
 void RegisterCompanyController::setLoading(bool value)
 {
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
+    setObservable(this, _isLoading, value, &RegisterCompanyController::isLoadingChanged);
 }
 
-#define REGISTER_TEXT_SETTER(name, field, signal)                                                                      \
-    void RegisterCompanyController::name(const QString &value)                                                         \
-    {                                                                                                                  \
-        setObservable(this, field, value, &RegisterCompanyController::signal);                                         \
-    }
+void RegisterCompanyController::setNomSociete(const QString &value)
+{
+    setObservable(this, _nomSociete, value, &RegisterCompanyController::nomSocieteChanged);
+}
 
-REGISTER_TEXT_SETTER(setNomSociete, _nomSociete, nomSocieteChanged)
-REGISTER_TEXT_SETTER(setEmail, _email, emailChanged)
-REGISTER_TEXT_SETTER(setPassword, _password, passwordChanged)
-REGISTER_TEXT_SETTER(setConfirmPassword, _confirmPassword, confirmPasswordChanged)
-REGISTER_TEXT_SETTER(setAdresse, _adresse, adresseChanged)
-REGISTER_TEXT_SETTER(setTelephone, _telephone, telephoneChanged)
-REGISTER_TEXT_SETTER(setRc, _rc, rcChanged)
-REGISTER_TEXT_SETTER(setIce, _ice, iceChanged)
-REGISTER_TEXT_SETTER(setIdentifiantFiscal, _identifiantFiscal, identifiantFiscalChanged)
-REGISTER_TEXT_SETTER(setPatente, _patente, patenteChanged)
+void RegisterCompanyController::setEmail(const QString &value)
+{
+    setObservable(this, _email, value, &RegisterCompanyController::emailChanged);
+}
 
-#undef REGISTER_TEXT_SETTER
+void RegisterCompanyController::setPassword(const QString &value)
+{
+    setObservable(this, _password, value, &RegisterCompanyController::passwordChanged);
+}
+
+void RegisterCompanyController::setConfirmPassword(const QString &value)
+{
+    setObservable(this, _confirmPassword, value, &RegisterCompanyController::confirmPasswordChanged);
+}
+
+void RegisterCompanyController::setAdresse(const QString &value)
+{
+    setObservable(this, _adresse, value, &RegisterCompanyController::adresseChanged);
+}
+
+void RegisterCompanyController::setTelephone(const QString &value)
+{
+    setObservable(this, _telephone, value, &RegisterCompanyController::telephoneChanged);
+}
+
+void RegisterCompanyController::setRc(const QString &value)
+{
+    setObservable(this, _rc, value, &RegisterCompanyController::rcChanged);
+}
+
+void RegisterCompanyController::setIce(const QString &value)
+{
+    setObservable(this, _ice, value, &RegisterCompanyController::iceChanged);
+}
+
+void RegisterCompanyController::setIdentifiantFiscal(const QString &value)
+{
+    setObservable(this, _identifiantFiscal, value, &RegisterCompanyController::identifiantFiscalChanged);
+}
+
+void RegisterCompanyController::setPatente(const QString &value)
+{
+    setObservable(this, _patente, value, &RegisterCompanyController::patenteChanged);
+}
 
 #include "moc_register_company_controller.cpp"
