@@ -4,6 +4,7 @@
 #include "core/utils/debouncer.h"
 #include "controllers/voiture/voiture_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -43,9 +44,17 @@ private:
         return BackOfficeFixture::waitUntil([c] { return !c->displayedItems()->isFetching(); });
     }
 
-    VoitureController *registerAndLoad()
+    /// Registers the controller (its first page loads) with a model tester over its list.
+    static VoitureController *registerWatched()
     {
         auto *c = Registry::instance().put(std::make_unique<VoitureController>());
+        new QAbstractItemModelTester(c->displayedItems(), QAbstractItemModelTester::FailureReportingMode::QtTest, c);
+        return c;
+    }
+
+    VoitureController *registerAndLoad()
+    {
+        VoitureController *c = registerWatched();
         return settle(c) ? c : nullptr;
     }
 
@@ -170,7 +179,7 @@ private slots:
         for (int i = 6; i <= 8; ++i)
             seedCar(i, QStringLiteral("Vignette"));
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
-        auto *c = Registry::instance().put(std::make_unique<VoitureController>());
+        VoitureController *c = registerWatched();
         QVERIFY(c->isLoading());
         QSignalSpy pages(c->displayedItems(), &PagedListModel::pageLoaded);
         c->setAlertFilter(QStringLiteral("Vignette"));
@@ -380,7 +389,7 @@ private slots:
     {
         seedCar(1);
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
-        QPointer<VoitureController> c = Registry::instance().put(std::make_unique<VoitureController>());
+        QPointer<VoitureController> c = registerWatched();
         QVERIFY(c->isLoading());
         c->filterBySearch(QStringLiteral("x")); // a pending debounce dies with it too
         QVERIFY(Registry::instance().remove<VoitureController>());
