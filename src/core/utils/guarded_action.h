@@ -80,7 +80,7 @@ QCoro::Task<> runAction(ActionGuard guard, ActionReport report, Body body)
         QCoro::Task<> task = body(guard);
         co_await std::move(task);
     } catch (const ActionAbandoned &) {
-        co_return;
+        // Closed or gone: nothing to say; a closed owner still gets its flag back.
     } catch (const std::exception &error) {
         failure = actionFailureText(error);
     }
