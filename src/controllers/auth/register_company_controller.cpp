@@ -18,8 +18,23 @@ namespace {
 const QString kErrorTitle = QStringLiteral("Erreur");
 } // namespace
 
-RegisterCompanyController::RegisterCompanyController(QObject *parent) : QObject(parent)
+RegisterCompanyController::RegisterCompanyController(QObject *parent) : FormController(parent)
 {
+    // The four required fields share one message; blanks alone count as empty (they are trimmed).
+    const QString missing = QString::fromUtf8(MissingFieldsMessage);
+    const auto required = [&missing](const char *key, const QString &label) {
+        return Field::textField(QString::fromLatin1(key), label).required(kErrorTitle, missing, true);
+    };
+    addField(required("nomSociete", QStringLiteral("Nom de la société")));
+    addField(required("email", QStringLiteral("Email")));
+    addField(required("password", QStringLiteral("Mot de passe")));
+    addField(required("confirmPassword", QStringLiteral("Confirmer le mot de passe")));
+    addField(Field::textField(QStringLiteral("adresse"), QStringLiteral("Adresse")));
+    addField(Field::textField(QStringLiteral("telephone"), QStringLiteral("Téléphone")));
+    addField(Field::textField(QStringLiteral("rc"), QStringLiteral("RC")));
+    addField(Field::textField(QStringLiteral("ice"), QStringLiteral("ICE")));
+    addField(Field::textField(QStringLiteral("identifiantFiscal"), QStringLiteral("IF")));
+    addField(Field::textField(QStringLiteral("patente"), QStringLiteral("Patente")));
     _apiClient = Registry::instance().find<ApiClient>();
     _settingsService = Registry::instance().find<SettingsService>();
 }
@@ -33,15 +48,10 @@ void RegisterCompanyController::onClose()
 QJsonObject RegisterCompanyController::requestBody() const
 {
     QJsonObject body;
-    body.insert(QStringLiteral("nomSociete"), _nomSociete.trimmed());
-    body.insert(QStringLiteral("email"), _email.trimmed());
-    body.insert(QStringLiteral("password"), _password.trimmed());
-    body.insert(QStringLiteral("adresse"), _adresse.trimmed());
-    body.insert(QStringLiteral("telephone"), _telephone.trimmed());
-    body.insert(QStringLiteral("rc"), _rc.trimmed());
-    body.insert(QStringLiteral("ice"), _ice.trimmed());
-    body.insert(QStringLiteral("identifiantFiscal"), _identifiantFiscal.trimmed());
-    body.insert(QStringLiteral("patente"), _patente.trimmed());
+    for (const Field &field : fields()) {
+        if (field.key != QLatin1String("confirmPassword"))
+            body.insert(field.key, text(field.key).trimmed());
+    }
     return body;
 }
 
@@ -50,12 +60,9 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
     const QJsonObject body = requestBody();
     const QString email = body.value(QStringLiteral("email")).toString();
     const QString password = body.value(QStringLiteral("password")).toString();
-    const QString confirmation = _confirmPassword.trimmed();
-    if (body.value(QStringLiteral("nomSociete")).toString().isEmpty() || email.isEmpty() || password.isEmpty()
-        || confirmation.isEmpty()) {
-        ToastService::showError(kErrorTitle, QString::fromUtf8(MissingFieldsMessage));
+    const QString confirmation = confirmPassword().trimmed();
+    if (!checkBeforeSave())
         co_return;
-    }
     if (password != confirmation) {
         ToastService::showError(kErrorTitle, QString::fromUtf8(PasswordMismatchMessage));
         co_return;
@@ -133,52 +140,52 @@ void RegisterCompanyController::setLoading(bool value)
 
 void RegisterCompanyController::setNomSociete(const QString &value)
 {
-    setObservable(this, _nomSociete, value, &RegisterCompanyController::nomSocieteChanged);
+    setText(QStringLiteral("nomSociete"), value);
 }
 
 void RegisterCompanyController::setEmail(const QString &value)
 {
-    setObservable(this, _email, value, &RegisterCompanyController::emailChanged);
+    setText(QStringLiteral("email"), value);
 }
 
 void RegisterCompanyController::setPassword(const QString &value)
 {
-    setObservable(this, _password, value, &RegisterCompanyController::passwordChanged);
+    setText(QStringLiteral("password"), value);
 }
 
 void RegisterCompanyController::setConfirmPassword(const QString &value)
 {
-    setObservable(this, _confirmPassword, value, &RegisterCompanyController::confirmPasswordChanged);
+    setText(QStringLiteral("confirmPassword"), value);
 }
 
 void RegisterCompanyController::setAdresse(const QString &value)
 {
-    setObservable(this, _adresse, value, &RegisterCompanyController::adresseChanged);
+    setText(QStringLiteral("adresse"), value);
 }
 
 void RegisterCompanyController::setTelephone(const QString &value)
 {
-    setObservable(this, _telephone, value, &RegisterCompanyController::telephoneChanged);
+    setText(QStringLiteral("telephone"), value);
 }
 
 void RegisterCompanyController::setRc(const QString &value)
 {
-    setObservable(this, _rc, value, &RegisterCompanyController::rcChanged);
+    setText(QStringLiteral("rc"), value);
 }
 
 void RegisterCompanyController::setIce(const QString &value)
 {
-    setObservable(this, _ice, value, &RegisterCompanyController::iceChanged);
+    setText(QStringLiteral("ice"), value);
 }
 
 void RegisterCompanyController::setIdentifiantFiscal(const QString &value)
 {
-    setObservable(this, _identifiantFiscal, value, &RegisterCompanyController::identifiantFiscalChanged);
+    setText(QStringLiteral("identifiantFiscal"), value);
 }
 
 void RegisterCompanyController::setPatente(const QString &value)
 {
-    setObservable(this, _patente, value, &RegisterCompanyController::patenteChanged);
+    setText(QStringLiteral("patente"), value);
 }
 
 #include "moc_register_company_controller.cpp"
