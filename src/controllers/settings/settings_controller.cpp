@@ -129,23 +129,23 @@ QCoro::Task<> SettingsController::fetchConfig()
         co_return;
     ApiClient *api = _apiClient;
     ActionReport report(QStringLiteral("Impossible de charger les paramètres: "), [this](bool busy) { setLoading(busy); });
+    auto steps = [this, api](const ActionGuard &guard) -> QCoro::Task<> {
+        QCoro::Task<ApiResponse> request = api->get(QString::fromLatin1(ConfigsPath));
+        const ApiResponse response = co_await guard(std::move(request));
+        if (!response.isSuccess())
+            co_return;
+        const QJsonArray records = configRecords(response.data());
+        if (records.isEmpty())
+            co_return;
+        if (!records.first().isObject())
+            throw AppError(QStringLiteral("la configuration n'est pas un objet"));
+        const SocieteConfig loaded = SocieteConfig::fromJson(records.first().toObject());
+        setConfig(loaded);
+        fillControllers(loaded);
+        publishSource();
+    };
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
-                                     [this, api](const ActionGuard &guard) -> QCoro::Task<> {
-                                         QCoro::Task<ApiResponse> request = api->get(QString::fromLatin1(ConfigsPath));
-                                         const ApiResponse response = co_await guard(std::move(request));
-                                         if (!response.isSuccess())
-                                             co_return;
-                                         const QJsonArray records = configRecords(response.data());
-                                         if (records.isEmpty())
-                                             co_return;
-                                         if (!records.first().isObject())
-                                             throw AppError(QStringLiteral("la configuration n'est pas un objet"));
-                                         const SocieteConfig loaded = SocieteConfig::fromJson(records.first().toObject());
-                                         setConfig(loaded);
-                                         fillControllers(loaded);
-                                         publishSource();
-                                     });
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
     co_await std::move(action);
 }
 
@@ -195,38 +195,38 @@ QCoro::Task<> SettingsController::saveConfig()
     ApiClient *api = _apiClient;
     SettingsRepository *repository = _repository;
     ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) { setSaving(busy); });
+    auto steps = [this, api, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
+        if (!api)
+            throw AppError(QStringLiteral("le serveur n'est pas configuré"));
+        if (_pickedLogoName) {
+            const QByteArray bytes = _logoBytes.value_or(QByteArray());
+            if (!repository)
+                throw AppError(QStringLiteral("le dépôt des paramètres n'est pas disponible"));
+            QCoro::Task<std::optional<QString>> upload = repository->uploadLogo(newLogoName(), bytes);
+            const std::optional<QString> url = co_await guard(std::move(upload));
+            // Without its address the new logo is not on the record: saving the old
+            // one and saying so would be a false success.
+            if (!url)
+                throw AppError(QStringLiteral("le serveur n'a pas donné l'adresse du logo envoyé"));
+            logo = *url;
+        }
+        const QJsonObject body = buildBody(logo);
+        if (!_config || !_config->id()) {
+            ToastService::showError(kError, kMissingRecord);
+            co_return;
+        }
+        const QString path =
+            QString::fromLatin1(ConfigsPath) + QLatin1Char('/') + QString::number(*_config->id());
+        QCoro::Task<ApiResponse> request = api->put(path, body);
+        const ApiResponse response = co_await guard(std::move(request));
+        // Any 2xx is a success; the record is replaced when the answer carries it.
+        if (response.data().isObject())
+            setConfig(SocieteConfig::fromJson(response.data().toObject()));
+        ToastService::showSuccess(QStringLiteral("Succès"), kSaved);
+    };
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
-                                     [this, api, repository](const ActionGuard &guard) -> QCoro::Task<> {
-                                         std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
-                                         if (!api)
-                                             throw AppError(QStringLiteral("le serveur n'est pas configuré"));
-                                         if (_pickedLogoName) {
-                                             const QByteArray bytes = _logoBytes.value_or(QByteArray());
-                                             if (!repository)
-                                                 throw AppError(QStringLiteral("le dépôt des paramètres n'est pas disponible"));
-                                             QCoro::Task<std::optional<QString>> upload = repository->uploadLogo(newLogoName(), bytes);
-                                             const std::optional<QString> url = co_await guard(std::move(upload));
-                                             // Without its address the new logo is not on the record: saving the old
-                                             // one and saying so would be a false success.
-                                             if (!url)
-                                                 throw AppError(QStringLiteral("le serveur n'a pas donné l'adresse du logo envoyé"));
-                                             logo = *url;
-                                         }
-                                         const QJsonObject body = buildBody(logo);
-                                         if (!_config || !_config->id()) {
-                                             ToastService::showError(kError, kMissingRecord);
-                                             co_return;
-                                         }
-                                         const QString path =
-                                             QString::fromLatin1(ConfigsPath) + QLatin1Char('/') + QString::number(*_config->id());
-                                         QCoro::Task<ApiResponse> request = api->put(path, body);
-                                         const ApiResponse response = co_await guard(std::move(request));
-                                         // Any 2xx is a success; the record is replaced when the answer carries it.
-                                         if (response.data().isObject())
-                                             setConfig(SocieteConfig::fromJson(response.data().toObject()));
-                                         ToastService::showSuccess(QStringLiteral("Succès"), kSaved);
-                                     });
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
     co_await std::move(action);
 }
 

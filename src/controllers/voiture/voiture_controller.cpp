@@ -206,24 +206,24 @@ QCoro::Task<> VoitureController::saveCar()
     const QVariantMap body = formBody();
     VoitureRepository *repository = _repository;
     ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) { setSaving(busy); });
+    auto steps = [this, edited, creating, body, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        if (creating) {
+            QCoro::Task<QJsonObject> task = repository->createCar(body);
+            co_await std::move(task);
+        } else {
+            QCoro::Task<QJsonObject> task = repository->updateCar(*edited->id(), body);
+            co_await std::move(task);
+        }
+        // The server holds the change whether or not this controller is still there.
+        notifyCarUpdate();
+        if (guard)
+            emit carSaved();
+        ToastService::showSuccess(kSuccess, creating ? kAdded : kUpdated);
+    };
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
-                                     [this, edited, creating, body, repository](const ActionGuard &guard) -> QCoro::Task<> {
-                                         if (!repository)
-                                             throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-                                         if (creating) {
-                                             QCoro::Task<QJsonObject> task = repository->createCar(body);
-                                             co_await std::move(task);
-                                         } else {
-                                             QCoro::Task<QJsonObject> task = repository->updateCar(*edited->id(), body);
-                                             co_await std::move(task);
-                                         }
-                                         // The server holds the change whether or not this controller is still there.
-                                         notifyCarUpdate();
-                                         if (guard)
-                                             emit carSaved();
-                                         ToastService::showSuccess(kSuccess, creating ? kAdded : kUpdated);
-                                     });
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
     co_await std::move(action);
 }
 
@@ -231,16 +231,16 @@ QCoro::Task<> VoitureController::deleteCar(int id)
 {
     VoitureRepository *repository = _repository;
     ActionReport report(QStringLiteral("Impossible de supprimer: "));
+    auto steps = [id, repository](const ActionGuard &) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<> task = repository->deleteCar(id);
+        co_await std::move(task);
+        notifyCarUpdate();
+        ToastService::showSuccess(kSuccess, kDeleted);
+    };
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
-                                     [id, repository](const ActionGuard &) -> QCoro::Task<> {
-                                         if (!repository)
-                                             throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-                                         QCoro::Task<> task = repository->deleteCar(id);
-                                         co_await std::move(task);
-                                         notifyCarUpdate();
-                                         ToastService::showSuccess(kSuccess, kDeleted);
-                                     });
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
     co_await std::move(action);
 }
 
