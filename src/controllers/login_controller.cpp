@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -63,8 +62,7 @@ void LoginController::onClose()
 
 QCoro::Task<> LoginController::login()
 {
-    QPointer<LoginController> self(this);
-    const auto gone = [&self] { return !self || self->_closed; };
+    const ActionGuard guard(this, [this] { return _closed; });
 
     setErrorMessage({});
     if (_identifier.isEmpty() || _password.isEmpty() || _societeCode.isEmpty()) {
@@ -78,13 +76,13 @@ QCoro::Task<> LoginController::login()
     SettingsService *settings = _settingsService;
     co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
                                       _societeCode.trimmed());
-    if (gone())
+    if (!guard)
         co_return;
 
     const QString identifier = _identifier.trimmed();
     setLoading(true);
     const AuthResult result = co_await _authService->login(identifier, _password.trimmed());
-    if (gone())
+    if (!guard)
         co_return;
     setLoading(false);
 
@@ -94,7 +92,7 @@ QCoro::Task<> LoginController::login()
     }
 
     const QString photo = co_await lookUpPhoto(identifier);
-    if (gone())
+    if (!guard)
         co_return;
     settings->setRememberedUser(identifier, photo);
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Bienvenue !"));
@@ -138,7 +136,7 @@ void LoginController::fail(const QString &message)
 
 QCoro::Task<> LoginController::saveSettings()
 {
-    QPointer<LoginController> self(this);
+    const ActionGuard guard(this, [this] { return _closed; });
     SettingsService *settings = _settingsService;
     ApiClient *api = _apiClient;
     AuthService *auth = _authService;
@@ -146,7 +144,7 @@ QCoro::Task<> LoginController::saveSettings()
                                       _societeCode.trimmed());
     api->refreshBaseUrl();
     co_await auth->logout();
-    if (self && !self->_closed)
+    if (guard)
         emit settingsSaved();
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour. Veuillez vous reconnecter."));
 }

@@ -10,7 +10,6 @@
 #include "core/services/toast_service.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -68,8 +67,7 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
         co_return;
     }
 
-    QPointer<RegisterCompanyController> self(this);
-    const auto active = [&self] { return self && !self->_closed; };
+    const ActionGuard guard(this, [this] { return _closed; });
     // Only services and copies are used past the request: the page may be gone by then, and the
     // agency the server created must still reach the settings and the user.
     SettingsService *settings = _settingsService;
@@ -106,7 +104,7 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
     } catch (const std::exception &failure) {
         ToastService::showError(kErrorTitle, QStringLiteral("Erreur: ") + QString::fromUtf8(failure.what()));
     }
-    if (!active())
+    if (!guard)
         co_return;
     // The flag drops before the page closes: closing releases this controller.
     setLoading(false);

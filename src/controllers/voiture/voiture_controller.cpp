@@ -11,7 +11,6 @@
 #include "data/repositories/voiture_repository.h"
 
 #include <QDebug>
-#include <QPointer>
 
 namespace {
 const QString kError = QStringLiteral("Erreur");
