@@ -74,8 +74,9 @@ public:
     /// Reads the members of a page; by default "hydra:member", else "member".
     void setMemberReader(MemberReader reader) { _memberReader = std::move(reader); }
 
-    /// With `reset`: page 1 again, the list emptied. Without: the first page when nothing is
-    /// loaded yet, else the next page when there is one. Never throws.
+    /// With `reset`: page 1 again, the list emptied (or, under `keepRowsUntilAnswer`, replaced
+    /// when answered). Without: the first page when nothing is loaded yet, else the next page when
+    /// there is one. Never throws.
     QCoro::Task<> fetch(bool reset = false);
     /// One page 1 from `request` in place of the list, emptied first (a one-off query beside the
     /// configured one); it does not count as the page fetched last. Failures show `errorPrefix`.
