@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "data/repositories/auth_service.h"
 #include "services/image_service.h"
+#include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
 #include "core/settings_service.h"
@@ -13,7 +14,6 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
 LoginController::LoginController(QObject *parent) : QObject(parent)
@@ -48,8 +48,7 @@ void LoginController::onClose()
 
 QCoro::Task<> LoginController::login()
 {
-    QPointer<LoginController> self(this);
-    const auto gone = [&self] { return !self || self->_closed; };
+    const ActionGuard guard(this, [this] { return _closed; });
 
     setErrorMessage({});
     if (_identifier.isEmpty() || _password.isEmpty() || _societeCode.isEmpty()) {
@@ -65,17 +64,17 @@ QCoro::Task<> LoginController::login()
         co_await settings->updateSettings(settings->serverIp(), settings->serverPort(), settings->protocol(),
                                           _societeCode.trimmed());
     } catch (const AppError &e) {
-        if (!gone())
+        if (guard)
             fail(e.message());
         co_return;
     }
-    if (gone())
+    if (!guard)
         co_return;
 
     const QString identifier = _identifier.trimmed();
     setLoading(true);
     const AuthResult result = co_await _authService->login(identifier, _password.trimmed());
-    if (gone())
+    if (!guard)
         co_return;
     setLoading(false);
 
@@ -85,7 +84,7 @@ QCoro::Task<> LoginController::login()
     }
 
     const QString photo = co_await lookUpPhoto(identifier);
-    if (gone())
+    if (!guard)
         co_return;
     SettingsService::reportFailure(settings->setRememberedUser(identifier, photo));
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Bienvenue !"));
@@ -129,7 +128,7 @@ void LoginController::fail(const QString &message)
 
 QCoro::Task<> LoginController::saveSettings()
 {
-    QPointer<LoginController> self(this);
+    const ActionGuard guard(this, [this] { return _closed; });
     SettingsService *settings = _settingsService;
     ApiClient *api = _apiClient;
     AuthService *auth = _authService;
@@ -142,7 +141,7 @@ QCoro::Task<> LoginController::saveSettings()
     }
     api->refreshBaseUrl();
     co_await auth->logout();
-    if (self && !self->_closed)
+    if (guard)
         emit settingsSaved();
     ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour. Veuillez vous reconnecter."));
 }
@@ -151,28 +150,12 @@ void LoginController::submitLogin()
 {
     if (_isLoading)
         return;
-    [](QPointer<LoginController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->login();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Sign-in stopped:" << e.what();
-            if (self && !self->_closed)
-                self->setLoading(false);
-        }
-    }(this);
+    startAction(login(), QStringLiteral("Sign-in stopped:"));
 }
 
 void LoginController::submitSettings()
 {
-    [](QPointer<LoginController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->saveSettings();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Saving the server settings stopped:" << e.what();
-        }
-    }(this);
+    startAction(saveSettings(), QStringLiteral("Saving the server settings stopped:"));
 }
 
 void LoginController::togglePasswordVisibility()
@@ -206,33 +189,49 @@ QString LoginController::rememberedUserPhotoUrl() const
     return ImageService::normalizeUrl(rememberedUserPhoto());
 }
 
-#define LOGIN_TEXT_SETTER(name, field, signal)                                                                         \
-    void LoginController::name(const QString &value) { setObservable(this, field, value, &LoginController::signal); }
+void LoginController::setIdentifier(const QString &value)
+{
+    setObservable(this, _identifier, value, &LoginController::identifierChanged);
+}
 
-LOGIN_TEXT_SETTER(setIdentifier, _identifier, identifierChanged)
-LOGIN_TEXT_SETTER(setPassword, _password, passwordChanged)
-LOGIN_TEXT_SETTER(setServerIp, _serverIp, serverIpChanged)
-LOGIN_TEXT_SETTER(setServerPort, _serverPort, serverPortChanged)
-LOGIN_TEXT_SETTER(setSocieteCode, _societeCode, societeCodeChanged)
-LOGIN_TEXT_SETTER(setSelectedProtocol, _selectedProtocol, selectedProtocolChanged)
-LOGIN_TEXT_SETTER(setErrorMessage, _errorMessage, errorMessageChanged)
+void LoginController::setPassword(const QString &value)
+{
+    setObservable(this, _password, value, &LoginController::passwordChanged);
+}
 
-#undef LOGIN_TEXT_SETTER
+void LoginController::setServerIp(const QString &value)
+{
+    setObservable(this, _serverIp, value, &LoginController::serverIpChanged);
+}
+
+void LoginController::setServerPort(const QString &value)
+{
+    setObservable(this, _serverPort, value, &LoginController::serverPortChanged);
+}
+
+void LoginController::setSocieteCode(const QString &value)
+{
+    setObservable(this, _societeCode, value, &LoginController::societeCodeChanged);
+}
+
+void LoginController::setSelectedProtocol(const QString &value)
+{
+    setObservable(this, _selectedProtocol, value, &LoginController::selectedProtocolChanged);
+}
+
+void LoginController::setErrorMessage(const QString &value)
+{
+    setObservable(this, _errorMessage, value, &LoginController::errorMessageChanged);
+}
 
 void LoginController::setLoading(bool value)
 {
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
+    setObservable(this, _isLoading, value, &LoginController::isLoadingChanged);
 }
 
 void LoginController::setHasRememberedUser(bool value)
 {
-    if (_hasRememberedUser == value)
-        return;
-    _hasRememberedUser = value;
-    emit hasRememberedUserChanged();
+    setObservable(this, _hasRememberedUser, value, &LoginController::hasRememberedUserChanged);
 }
 
 #include "moc_login_controller.cpp"

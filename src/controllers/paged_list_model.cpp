@@ -1,6 +1,7 @@
 #include "controllers/paged_list_model.h"
 
 #include "core/app_error.h"
+#include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
 #include "core/services/toast_service.h"
 
@@ -10,14 +11,20 @@ PagedListModel::PagedListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 QCoro::Task<> PagedListModel::fetch(bool reset)
 {
-    if (_fetching && !reset)
+    if (_fetching && (!reset || _policy.oneLoadAtATime))
         co_return;
-    QPointer<PagedListModel> self(this);
+    if (!reset && _policy.skipLastFetchedPage && _lastFetchedPage == _currentPage)
+        co_return;
+    Landing landing = Landing::Append;
     if (reset) {
         // A new query: whatever is still in flight answers an old one.
         ++_generation;
         setCurrentPage(1);
-        clearItems();
+        _lastFetchedPage = 0;
+        if (_policy.keepRowsUntilAnswer)
+            landing = Landing::Replace;
+        else
+            clearItems();
         setLoadingMore(false);
         setLoading(true);
         setHasMore(true);
@@ -28,21 +35,47 @@ QCoro::Task<> PagedListModel::fetch(bool reset)
             co_return;
         setLoadingMore(true);
     }
-    _fetching = true;
+    QCoro::Task<> task = load(_currentPage, _request, landing, true, _errorPrefix);
+    co_await std::move(task);
+}
+
+QCoro::Task<> PagedListModel::fetchOnce(PageRequest request, QString errorPrefix)
+{
+    if (_fetching)
+        co_return;
+    ++_generation;
+    setCurrentPage(1);
+    clearItems();
+    setLoadingMore(false);
+    setLoading(true);
+    setHasMore(true);
+    QCoro::Task<> task = load(1, std::move(request), Landing::Replace, false, std::move(errorPrefix));
+    co_await std::move(task);
+}
+
+QCoro::Task<> PagedListModel::load(int page, PageRequest request, Landing landing, bool recordPage, QString errorPrefix)
+{
+    QPointer<PagedListModel> self(this);
+    setFetching(true);
     setErrorMessage({});
     const quint64 generation = _generation;
-    const int page = _currentPage;
     QString failure;
     bool failed = false;
     try {
-        if (!_request)
+        if (!request)
             throw AppError(QStringLiteral("no page request"));
-        QCoro::Task<QJsonValue> request = _request(page);
-        const QJsonValue body = co_await std::move(request);
+        QCoro::Task<QJsonValue> asked = request(page);
+        const QJsonValue body = co_await std::move(asked);
         if (!self || _generation != generation)
             co_return;
+        const QJsonArray members = _memberReader ? _memberReader(body) : PaginationUtils::parseMembers(body);
         const int total = PaginationUtils::parseTotalItems(body);
-        appendPage(body);
+        if (landing == Landing::Replace)
+            replaceWithPage(members);
+        else
+            appendPage(members, _policy.uniqueIds);
+        if (recordPage)
+            _lastFetchedPage = page;
         setTotalItems(total);
         const bool more = itemCount() < total;
         setHasMore(more);
@@ -60,13 +93,13 @@ QCoro::Task<> PagedListModel::fetch(bool reset)
         co_return;
     if (failed) {
         setErrorMessage(failure);
-        if (!_errorPrefix.isEmpty())
-            ToastService::showError(QStringLiteral("Erreur"), _errorPrefix + failure);
+        if (!errorPrefix.isEmpty())
+            ToastService::showError(QStringLiteral("Erreur"), errorPrefix + failure);
         emit loadFailed(failure);
     }
     setLoading(false);
     setLoadingMore(false);
-    _fetching = false;
+    setFetching(false);
 }
 
 void PagedListModel::reload()
@@ -96,7 +129,7 @@ bool PagedListModel::loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal
 void PagedListModel::invalidate()
 {
     ++_generation;
-    _fetching = false;
+    setFetching(false);
     setLoading(false);
     setLoadingMore(false);
 }
@@ -120,50 +153,37 @@ QHash<int, QByteArray> PagedListModel::roleNames() const
 
 void PagedListModel::setLoading(bool value)
 {
-    if (_loading == value)
-        return;
-    _loading = value;
-    emit loadingChanged();
+    setObservable(this, _loading, value, &PagedListModel::loadingChanged);
 }
 
 void PagedListModel::setLoadingMore(bool value)
 {
-    if (_loadingMore == value)
-        return;
-    _loadingMore = value;
-    emit loadingMoreChanged();
+    setObservable(this, _loadingMore, value, &PagedListModel::loadingMoreChanged);
 }
 
 void PagedListModel::setHasMore(bool value)
 {
-    if (_hasMore == value)
-        return;
-    _hasMore = value;
-    emit hasMoreChanged();
+    setObservable(this, _hasMore, value, &PagedListModel::hasMoreChanged);
 }
 
 void PagedListModel::setTotalItems(int value)
 {
-    if (_totalItems == value)
-        return;
-    _totalItems = value;
-    emit totalItemsChanged();
+    setObservable(this, _totalItems, value, &PagedListModel::totalItemsChanged);
 }
 
 void PagedListModel::setCurrentPage(int value)
 {
-    if (_currentPage == value)
-        return;
-    _currentPage = value;
-    emit currentPageChanged();
+    setObservable(this, _currentPage, value, &PagedListModel::currentPageChanged);
+}
+
+void PagedListModel::setFetching(bool value)
+{
+    setObservable(this, _fetching, value, &PagedListModel::fetchingChanged);
 }
 
 void PagedListModel::setErrorMessage(const QString &message)
 {
-    if (_errorMessage == message)
-        return;
-    _errorMessage = message;
-    emit errorMessageChanged();
+    setObservable(this, _errorMessage, message, &PagedListModel::errorMessageChanged);
 }
 
 #include "moc_paged_list_model.cpp"

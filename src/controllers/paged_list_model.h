@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 #include <QJsonValue>
+#include <QJsonArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +35,7 @@ class PagedListModel : public QAbstractListModel
     Q_PROPERTY(int totalItems READ totalItems NOTIFY totalItemsChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool fetching READ isFetching NOTIFY fetchingChanged)
 
 public:
     enum Role { ItemRole = Qt::UserRole + 1, IdRole };
@@ -40,6 +43,22 @@ public:
 
     /// Asks the server for one page; returns the decoded body or throws AppError.
     using PageRequest = std::function<QCoro::Task<QJsonValue>(int page)>;
+    /// Takes the members out of a page's body; throws when the body is not a page.
+    using MemberReader = std::function<QJsonArray(const QJsonValue &body)>;
+
+    /// How a live feed differs from a plain list (all off by default).
+    struct Policy
+    {
+        /// A reset keeps the rows on screen until its answer replaces them, and a failed reset
+        /// keeps them: a periodic reload must not blank the list.
+        bool keepRowsUntilAnswer = false;
+        /// One load at a time: a reset asked for while a load runs is dropped, not restarted.
+        bool oneLoadAtATime = false;
+        /// An appended page adds only the records whose id is not listed yet.
+        bool uniqueIds = false;
+        /// A next-page load of the page fetched last is skipped.
+        bool skipLastFetchedPage = false;
+    };
 
     static constexpr qreal DefaultNearEndDistance = 200.0;
 
@@ -51,10 +70,17 @@ public:
     /// Near-the-end rule: a fraction of the extent (0.9 for 90 %), or, when 0, a distance in pixels.
     void setNearEndFraction(qreal fraction) { _nearEndFraction = fraction; }
     void setNearEndDistance(qreal distance) { _nearEndDistance = distance; }
+    void setPolicy(Policy policy) { _policy = policy; }
+    /// Reads the members of a page; by default "hydra:member", else "member".
+    void setMemberReader(MemberReader reader) { _memberReader = std::move(reader); }
 
-    /// With `reset`: page 1 again, the list emptied. Without: the first page when nothing is
-    /// loaded yet, else the next page when there is one. Never throws.
+    /// With `reset`: page 1 again, the list emptied (or, under `keepRowsUntilAnswer`, replaced
+    /// when answered). Without: the first page when nothing is loaded yet, else the next page when
+    /// there is one. Never throws.
     QCoro::Task<> fetch(bool reset = false);
+    /// One page 1 from `request` in place of the list, emptied first (a one-off query beside the
+    /// configured one); it does not count as the page fetched last. Failures show `errorPrefix`.
+    QCoro::Task<> fetchOnce(PageRequest request, QString errorPrefix);
     /// `fetch(true)`, not awaited.
     Q_INVOKABLE void reload();
     /// The next page, not awaited, when there is one and none is loading.
@@ -75,6 +101,8 @@ public:
     [[nodiscard]] const QString &errorMessage() const { return _errorMessage; }
     [[nodiscard]] bool isFetching() const { return _fetching; }
     [[nodiscard]] quint64 generation() const { return _generation; }
+    /// The page of the last successful load of the configured query; 0 before one or after a reset.
+    [[nodiscard]] int lastFetchedPage() const { return _lastFetchedPage; }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -95,6 +123,7 @@ signals:
     void totalItemsChanged();
     void currentPageChanged();
     void errorMessageChanged();
+    void fetchingChanged();
     /// A page was added; `page` is the page number that was asked for.
     void pageLoaded(int page);
     void loadFailed(const QString &message);
@@ -102,14 +131,25 @@ signals:
 protected:
     [[nodiscard]] virtual int itemCount() const = 0;
     [[nodiscard]] virtual QVariant itemData(int row, int role) const = 0;
-    /// Reads every member of a page first, then appends them (an unreadable page adds nothing).
-    virtual void appendPage(const QJsonValue &body) = 0;
+    /// Reads every member of a page first, then appends them (an unreadable page adds nothing);
+    /// with `uniqueIds`, only those whose id is not listed.
+    virtual void appendPage(const QJsonArray &members, bool uniqueIds) = 0;
+    /// Reads every member first, then replaces the rows with them.
+    virtual void replaceWithPage(const QJsonArray &members) = 0;
     virtual void clearItems() = 0;
 
     void setErrorMessage(const QString &message);
 
 private:
+    enum class Landing { Append, Replace };
+    /// Asks for one page and lands it; clears the busy flags unless superseded meanwhile.
+    QCoro::Task<> load(int page, PageRequest request, Landing landing, bool recordPage, QString errorPrefix);
+    void setFetching(bool value);
+
     PageRequest _request;
+    MemberReader _memberReader;
+    Policy _policy;
+    int _lastFetchedPage = 0;
     QString _errorPrefix;
     qreal _nearEndFraction = 0.0;
     qreal _nearEndDistance = DefaultNearEndDistance;
@@ -175,7 +215,21 @@ protected:
         return {};
     }
 
-    void appendPage(const QJsonValue &body) override { append(parseMembers<T>(body)); }
+    void appendPage(const QJsonArray &members, bool uniqueIds) override
+    {
+        QList<T> records = parseMembers<T>(members);
+        if (uniqueIds) {
+            QSet<qint64> listed;
+            for (const T &item : _items) {
+                if (const auto id = item.id())
+                    listed.insert(*id);
+            }
+            records.removeIf([&listed](const T &record) { return record.id() && listed.contains(*record.id()); });
+        }
+        append(records);
+    }
+
+    void replaceWithPage(const QJsonArray &members) override { replaceAll(parseMembers<T>(members)); }
 
     void clearItems() override { replaceAll({}); }
 

@@ -1,6 +1,7 @@
 #include "controllers/settings/audit_log_controller.h"
 #include "backoffice_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,10 +35,27 @@ private:
         }
     }
 
-    AuditLogController *registerAndLoad()
+    /// Registers the controller (its first load starts) with a model tester over its list.
+    static AuditLogController *registerWatched()
     {
         auto *c = Registry::instance().put(std::make_unique<AuditLogController>());
+        new QAbstractItemModelTester(c->logsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest, c);
+        return c;
+    }
+
+    AuditLogController *registerAndLoad()
+    {
+        AuditLogController *c = registerWatched();
         return BackOfficeFixture::waitUntil([c] { return !c->isLoading(); }) ? c : nullptr;
+    }
+
+    /// A page answered by `fault`: one entry and the given total.
+    static QJsonValue pageWithTotal(const QJsonValue &total)
+    {
+        QJsonObject body{{QStringLiteral("hydra:member"), QJsonArray{QJsonObject{{QStringLiteral("id"), 1}}}}};
+        if (!total.isUndefined())
+            body.insert(QStringLiteral("hydra:totalItems"), total);
+        return body;
     }
 
 private slots:
@@ -128,7 +146,7 @@ private slots:
     {
         seedEntries(30);
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 400));
-        auto *c = Registry::instance().put(std::make_unique<AuditLogController>());
+        AuditLogController *c = registerWatched();
         QVERIFY(c->isLoading());
         c->setActionFilter(QStringLiteral("LOGIN"));
         QTest::qWait(700);
@@ -179,6 +197,132 @@ private slots:
             QCOMPARE(c->logs().size(), body.toObject().contains(QStringLiteral("data")) ? 1 : 0);
     }
 
+    void startsExpectingEntries()
+    {
+        AuditLogController c; // not registered: nothing loads
+        QAbstractItemModelTester tester(c.logsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(c.hasMore());
+        QVERIFY(!c.isLoading());
+        QCOMPARE(c.currentPage(), 1);
+        QCOMPARE(c.lastFetchedPage(), 0);
+        QVERIFY(c.logs().isEmpty());
+    }
+
+    // A poll reloads the first page: the feed must not go blank while it waits, nor after a failure.
+    void refreshKeepsTheFeedUntilItsAnswer_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addRow("answered late") << false;
+        QTest::addRow("failed") << true;
+    }
+    void refreshKeepsTheFeedUntilItsAnswer()
+    {
+        QFETCH(bool, fails);
+        seedEntries(120);
+        AuditLogController *c = registerAndLoad();
+        QVERIFY(c);
+        QCoro::waitFor(c->fetchMore());
+        QCOMPARE(c->logs().size(), 100);
+        QSignalSpy resets(c->logsModel(), &QAbstractItemModel::modelReset);
+        if (fails)
+            _fx.stub->addFault(StubFault::withStatus(QStringLiteral("GET"), kLogs, 500, R"({"hydra:description":"boom"})"));
+        else
+            _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 300));
+        c->refresh();
+        QVERIFY(c->isLoading());
+        QCOMPARE(c->logs().size(), 100);
+        QCOMPARE(c->logsModel()->rowCount(), 100);
+        QVERIFY(BackOfficeFixture::waitUntil([c] { return !c->isLoading(); }));
+        if (fails) {
+            QCOMPARE(c->logs().size(), 100);
+            QCOMPARE(resets.count(), 0);
+            QCOMPARE(_fx.errorMessages().size(), 1);
+            // The refresh's reset stands: page 1 again, more expected.
+            QCOMPARE(c->currentPage(), 1);
+            QVERIFY(c->hasMore());
+            QCOMPARE(c->lastFetchedPage(), 0);
+        } else {
+            QCOMPARE(c->logs().size(), 50);
+            QCOMPARE(*c->logs().first().id(), qint64(120));
+            QCOMPARE(resets.count(), 1);
+            QCOMPARE(c->currentPage(), 2);
+            QCOMPARE(c->lastFetchedPage(), 1);
+            QVERIFY(_fx.errorMessages().isEmpty());
+        }
+    }
+
+    void lastFetchedPageIsNotAskedTwice()
+    {
+        seedEntries(30);
+        AuditLogController *c = registerAndLoad();
+        QVERIFY(c);
+        QVERIFY(!c->hasMore());
+        QCOMPARE(c->currentPage(), c->lastFetchedPage());
+        QCoro::waitFor(c->fetchLiveFeed(false));
+        QCoro::waitFor(c->fetchMore());
+        QCOMPARE(_fx.requestsTo(kLogs).size(), 1);
+        QCOMPARE(c->logs().size(), 30);
+    }
+
+    // One load at a time: what is asked for while one runs is dropped, not queued.
+    void loadsAskedWhileLoadingAreDropped()
+    {
+        seedEntries(5);
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 300));
+        AuditLogController *c = registerWatched();
+        QVERIFY(c->isLoading());
+        c->refresh();
+        QCoro::waitFor(c->fetchUserLogs(3));
+        QVERIFY(BackOfficeFixture::waitUntil([c] { return !c->isLoading(); }));
+        QCOMPARE(_fx.requestsTo(kLogs).size(), 1);
+        QCOMPARE(c->logs().size(), 5);
+    }
+
+    void totalsAreReadAsTextOrReal_data()
+    {
+        QTest::addColumn<QJsonValue>("total");
+        QTest::addColumn<bool>("more");
+        QTest::addRow("digits as text") << QJsonValue(QStringLiteral("120")) << true;
+        QTest::addRow("real") << QJsonValue(120.0) << true;
+        QTest::addRow("text not a number") << QJsonValue(QStringLiteral("beaucoup")) << false;
+        QTest::addRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+        QTest::addRow("zero") << QJsonValue(0) << false;
+    }
+    void totalsAreReadAsTextOrReal()
+    {
+        QFETCH(QJsonValue, total);
+        QFETCH(bool, more);
+        _fx.stub->addFault(StubFault::wrongType(QStringLiteral("GET"), kLogs, pageWithTotal(total)));
+        AuditLogController *c = registerAndLoad();
+        QVERIFY(c);
+        QCOMPARE(c->logs().size(), 1);
+        QCOMPARE(c->hasMore(), more);
+        QCOMPARE(c->currentPage(), more ? 2 : 1);
+        QVERIFY(_fx.errorMessages().isEmpty());
+    }
+
+    // The audit screen asks for the next page within 200 px of the end of its list.
+    void nextPageNearTheEnd_data()
+    {
+        QTest::addColumn<qreal>("contentY");
+        QTest::addColumn<bool>("loads");
+        QTest::addRow("201 px left") << 399.0 << false;
+        QTest::addRow("200 px left") << 400.0 << true;
+        QTest::addRow("at the end") << 600.0 << true;
+    }
+    void nextPageNearTheEnd()
+    {
+        QFETCH(qreal, contentY);
+        QFETCH(bool, loads);
+        seedEntries(120);
+        AuditLogController *c = registerAndLoad();
+        QVERIFY(c);
+        QCOMPARE(c->loadMoreIfNeeded(contentY, 1000.0, 400.0), loads);
+        QVERIFY(BackOfficeFixture::waitUntil([c] { return !c->isLoading(); }));
+        QCOMPARE(c->logs().size(), loads ? 100 : 50);
+        QCOMPARE(_fx.requestsTo(kLogs).size(), loads ? 2 : 1);
+    }
+
     void pollingReloadsUntilStopped()
     {
         seedEntries(3);
@@ -218,7 +362,7 @@ private slots:
         seedEntries(3);
         if (midRequest)
             _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 400));
-        QPointer<AuditLogController> c = Registry::instance().put(std::make_unique<AuditLogController>());
+        QPointer<AuditLogController> c = registerWatched();
         c->setPollingPeriodMs(50);
         c->startPolling();
         QVERIFY(Registry::instance().remove<AuditLogController>());

@@ -140,9 +140,8 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QJsonValue>("sent");
         QTest::addRow("km emptied") << "alertMaintKm" << "" << QJsonValue(1000);
-        QTest::addRow("months in letters") << "defaultMaintIntervalMonths" << "abc" << QJsonValue(6);
         QTest::addRow("doc days typed") << "alertDocDays" << " 45 " << QJsonValue(45);
-        QTest::addRow("interval with decimals") << "defaultMaintIntervalKm" << "12.5" << QJsonValue(10000);
+        QTest::addRow("grouped thousands") << "defaultMaintIntervalKm" << "15 000" << QJsonValue(15000);
         QTest::addRow("empty name kept empty") << "nom" << "" << QJsonValue(QString());
         QTest::addRow("prefix as typed") << "prefixRecu" << " R- " << QJsonValue(QStringLiteral(" R- "));
     }
@@ -173,6 +172,63 @@ private slots:
         QVERIFY(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour ✅")));
         // The record now holds what the server answered.
         QCOMPARE(SocieteConfig::fromVariant(c->configValue())->nbJoursCalculMode(), 1);
+    }
+
+    // Letters (or decimals) in a number field used to be saved as its default and reported as saved.
+    void numberFieldNotANumberRefusesTheSave_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("months in letters") << "defaultMaintIntervalMonths" << "abc"
+                                           << "« Intervalle (Mois) » doit être un nombre entier.";
+        QTest::addRow("interval with decimals") << "defaultMaintIntervalKm" << "12.5"
+                                                << "« Intervalle (KM) » doit être un nombre entier.";
+        QTest::addRow("split digits") << "alertDocDays" << "4 5" << "« Alerte Documents (Jours) » doit être un nombre entier.";
+    }
+    void numberFieldNotANumberRefusesTheSave()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        seedConfig(configRecord(QStringLiteral("Atlas Cars")));
+        SettingsController *c = registerAndLoad();
+        QVERIFY(c && c->hasConfig());
+        c->setField(key, typed);
+        c->setLogoBytes(QByteArray("\xff\xd8\xff jpeg", 8));
+        QVERIFY(!c->canSave());
+        _fx.stub->clearRequests();
+        QSignalSpy saving(c, &SettingsController::isSavingChanged);
+        QCoro::waitFor(c->saveConfig());
+        QCOMPARE(_fx.errorMessages(), QStringList{QStringLiteral("Valeur invalide / ") + message});
+        QVERIFY(!_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour ✅")));
+        // Nothing sent, not even the logo; the text and the picked logo wait for a correction.
+        QVERIFY(_fx.stub->requests().isEmpty());
+        QCOMPARE(saving.count(), 0);
+        QCOMPARE(c->field(key), typed);
+        QVERIFY(c->hasPickedLogo());
+        c->setField(key, QStringLiteral("7"));
+        QVERIFY(c->canSave());
+    }
+
+    // An upload answered without the file's address used to keep the old logo and say "saved".
+    void logoUploadWithoutAddressFails()
+    {
+        const qint64 id = seedConfig(configRecord(QStringLiteral("Atlas Cars")));
+        SettingsController *c = registerAndLoad();
+        QVERIFY(c);
+        c->setLogoBytes(QByteArray("\xff\xd8\xff jpeg", 8));
+        _fx.stub->addFault(StubFault::withStatus(QStringLiteral("POST"), QStringLiteral("/api/upload"), 201, R"({"id":5})"));
+        QCoro::waitFor(c->saveConfig());
+        QCOMPARE(_fx.errorMessages().size(), 1);
+        QVERIFY2(_fx.errorMessages().first().startsWith(QStringLiteral("Erreur / Échec de l'enregistrement: ")),
+                 qPrintable(_fx.errorMessages().first()));
+        QVERIFY(!_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour ✅")));
+        QVERIFY(_fx.requestsTo(kConfigs + QStringLiteral("/%1").arg(id), QStringLiteral("PUT")).isEmpty());
+        QCOMPARE(*c->config()->logo(), QStringLiteral("/uploads/old.png"));
+        // Still picked: the next save sends it again.
+        QVERIFY(c->hasPickedLogo());
+        QVERIFY(!c->isSaving());
     }
 
     void saveWithoutRecordSendsNothing()

@@ -4,6 +4,7 @@
 #include "core/utils/debouncer.h"
 #include "controllers/voiture/voiture_controller.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -43,9 +44,17 @@ private:
         return BackOfficeFixture::waitUntil([c] { return !c->displayedItems()->isFetching(); });
     }
 
-    VoitureController *registerAndLoad()
+    /// Registers the controller (its first page loads) with a model tester over its list.
+    static VoitureController *registerWatched()
     {
         auto *c = Registry::instance().put(std::make_unique<VoitureController>());
+        new QAbstractItemModelTester(c->displayedItems(), QAbstractItemModelTester::FailureReportingMode::QtTest, c);
+        return c;
+    }
+
+    VoitureController *registerAndLoad()
+    {
+        VoitureController *c = registerWatched();
         return settle(c) ? c : nullptr;
     }
 
@@ -170,7 +179,7 @@ private slots:
         for (int i = 6; i <= 8; ++i)
             seedCar(i, QStringLiteral("Vignette"));
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
-        auto *c = Registry::instance().put(std::make_unique<VoitureController>());
+        VoitureController *c = registerWatched();
         QVERIFY(c->isLoading());
         QSignalSpy pages(c->displayedItems(), &PagedListModel::pageLoaded);
         c->setAlertFilter(QStringLiteral("Vignette"));
@@ -243,7 +252,14 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::addRow("new car") << false << "77-B-7" << "249.5" << "POST" << 249.5 << "Succès / Véhicule ajouté ✅";
         QTest::addRow("edited car") << true << "77-B-7" << "300.0" << "PATCH" << 300.0 << "Succès / Véhicule mis à jour ✅";
-        QTest::addRow("decimal comma") << false << "77-B-7" << "12,5" << "POST" << 0.0 << "Succès / Véhicule ajouté ✅";
+        // A decimal comma is read as the user meant it (it used to be sent as 0).
+        QTest::addRow("decimal comma") << false << "77-B-7" << "12,5" << "POST" << 12.5 << "Succès / Véhicule ajouté ✅";
+        QTest::addRow("grouped thousands") << false << "77-B-7" << "1 250,5" << "POST" << 1250.5 << "Succès / Véhicule ajouté ✅";
+        QTest::addRow("empty price") << false << "77-B-7" << "" << "POST" << 0.0 << "Succès / Véhicule ajouté ✅";
+        QTest::addRow("price in letters") << false << "77-B-7" << "douze" << "" << 0.0
+                                          << "Valeur invalide / « Prix par jour (DH) » n'est pas un nombre valide.";
+        QTest::addRow("split digits") << true << "77-B-7" << "12 5" << "" << 0.0
+                                      << "Valeur invalide / « Prix par jour (DH) » n'est pas un nombre valide.";
         QTest::addRow("plate of blanks") << false << "   " << "1" << "POST" << 1.0 << "Succès / Véhicule ajouté ✅";
         QTest::addRow("empty plate") << false << "" << "100" << "" << 0.0 << "Champs requis / Le matricule est obligatoire";
     }
@@ -278,8 +294,12 @@ private slots:
         for (const ShownToast &t : _fx.toasts)
             shown << t.title + QStringLiteral(" / ") + t.message;
         QCOMPARE(shown, QStringList{toast});
+        QCOMPARE(c->canSave(), !method.isEmpty());
         if (method.isEmpty()) {
             QVERIFY(_fx.stub->requests().isEmpty());
+            // Refused, not emptied: the user corrects what was typed.
+            QCOMPARE(c->prix(), prix);
+            QCOMPARE(c->matricule(), matricule);
             QCOMPARE(saving.count(), 0);
             QCOMPARE(saved.count(), 0);
             return;
@@ -369,7 +389,7 @@ private slots:
     {
         seedCar(1);
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
-        QPointer<VoitureController> c = Registry::instance().put(std::make_unique<VoitureController>());
+        QPointer<VoitureController> c = registerWatched();
         QVERIFY(c->isLoading());
         c->filterBySearch(QStringLiteral("x")); // a pending debounce dies with it too
         QVERIFY(Registry::instance().remove<VoitureController>());

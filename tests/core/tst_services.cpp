@@ -5,6 +5,7 @@
 #include "core/theme_config.h"
 #include "core/services/toast_service.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -129,6 +130,7 @@ private slots:
     void kindsDurationsAndClosing()
     {
         ToastService &toasts = ToastService::instance();
+        QAbstractItemModelTester tester(&toasts, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(ToastService::durationMs(ToastService::Kind::Error), 5000);
         QCOMPARE(ToastService::durationMs(ToastService::Kind::Info), 4000);
         QCOMPARE(ToastService::accent(ToastService::Kind::Success), QColor(0x43, 0xA0, 0x47));

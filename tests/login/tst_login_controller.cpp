@@ -355,6 +355,41 @@ private slots:
         other.stop();
     }
 
+    // A store that cannot remove the token used to leave the user signed in after "Se déconnecter".
+    void signOutAlwaysEndsTheSession_data()
+    {
+        QTest::addColumn<bool>("storeFails");
+        QTest::addRow("token removed") << false;
+        QTest::addRow("token removal fails") << true;
+    }
+    void signOutAlwaysEndsTheSession()
+    {
+        QFETCH(bool, storeFails);
+        LoginController *c = openLogin();
+        fill(c, LoginFixture::tenant(), QStringLiteral("admin"), QStringLiteral("admin123"));
+        runLogin(c);
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"));
+        QVERIFY(_fx.auth()->isLoggedIn());
+        _fx.toasts.clear();
+        _fx.tokenStore()->setFailing(storeFails);
+
+        _fx.auth()->signOut();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
+        QVERIFY(!_fx.auth()->isLoggedIn());
+        QVERIFY(_fx.auth()->userRole().isEmpty());
+        if (storeFails) {
+            // Said once, so that the user knows the stored token outlived the sign-out.
+            QTRY_COMPARE(_fx.errorMessages().size(), 1);
+            QVERIFY2(_fx.errorMessages().first().startsWith(
+                         QStringLiteral("Erreur / La session est fermée, mais le jeton enregistré n'a pas pu être effacé: ")),
+                     qPrintable(_fx.errorMessages().first()));
+        } else {
+            QVERIFY(!_fx.tokenStore()->peek(QStringLiteral("jwt_token")).has_value());
+            QVERIFY(_fx.errorMessages().isEmpty());
+        }
+        _fx.tokenStore()->setFailing(false);
+    }
+
     void cancelledDialogValuesAreNotUsedBySignIn()
     {
         LoginController *c = openLogin();

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTest>
 #include <ctime>
 #include <limits>
@@ -109,6 +110,8 @@ private slots:
     void parseDecimal();
     void parseWholeNumber_data();
     void parseWholeNumber();
+    void typedNumber_data();
+    void typedNumber();
 
     void dateFormat_data();
     void dateFormat();
@@ -641,6 +644,66 @@ void TestUtils::parseWholeNumber()
     QFETCH(QString, text);
     QFETCH(QVariant, expected);
     QCOMPARE(toVariant(NumberFormat::parseWholeNumber(text)), expected);
+}
+
+/// "empty", "invalid" or the number read, for both typed readers.
+void TestUtils::typedNumber_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString nbsp(QChar(0x00A0));
+    const QString narrow(QChar(0x202F));
+    QTest::addRow("point") << false << "12.5" << "12.5";
+    QTest::addRow("comma") << false << "12,5" << "12.5";
+    QTest::addRow("blanks around") << false << " 12,5 " << "12.5";
+    QTest::addRow("grouped by three") << false << "45 000" << "45000";
+    QTest::addRow("grouped with decimals") << false << "1 250,75" << "1250.75";
+    QTest::addRow("no-break space groups") << false << "45" + nbsp + "000" << "45000";
+    QTest::addRow("narrow no-break groups") << false << "1" + narrow + "000" + narrow + "000" << "1000000";
+    QTest::addRow("negative") << false << "-3,5" << "-3.5";
+    QTest::addRow("leading comma") << false << ",5" << "0.5";
+    QTest::addRow("empty") << false << "" << "empty";
+    QTest::addRow("only blanks") << false << "  " << "empty";
+    QTest::addRow("split digits") << false << "12 5" << "invalid";
+    QTest::addRow("group of two") << false << "45 00" << "invalid";
+    QTest::addRow("group of four") << false << "4 5000" << "invalid";
+    QTest::addRow("two blanks") << false << "45  000" << "invalid";
+    QTest::addRow("comma grouping") << false << "1,250.00" << "invalid";
+    QTest::addRow("two separators") << false << "12,5,1" << "invalid";
+    QTest::addRow("exponent") << false << "1e3" << "invalid";
+    QTest::addRow("letters") << false << "abc" << "invalid";
+    QTest::addRow("digits and letters") << false << "12abc" << "invalid";
+    QTest::addRow("currency") << false << "12 DH" << "invalid";
+    QTest::addRow("lone comma") << false << "," << "invalid";
+    QTest::addRow("overflow") << false << QString(400, QLatin1Char('9')) << "invalid";
+    QTest::addRow("whole digits") << true << "45" << "45";
+    QTest::addRow("whole grouped") << true << "10 000" << "10000";
+    QTest::addRow("whole empty") << true << " " << "empty";
+    QTest::addRow("whole with decimals") << true << "12.5" << "invalid";
+    QTest::addRow("whole with comma") << true << "12,0" << "invalid";
+    QTest::addRow("whole letters") << true << "six" << "invalid";
+    QTest::addRow("whole split") << true << "1 0" << "invalid";
+    QTest::addRow("whole too large") << true << "99 999 999 999" << "invalid";
+}
+
+void TestUtils::typedNumber()
+{
+    QFETCH(bool, whole);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    const auto describe = [](const auto &typed) {
+        if (typed.isEmpty())
+            return QStringLiteral("empty");
+        if (typed.isInvalid())
+            return QStringLiteral("invalid");
+        return NumberFormat::shortestDecimal(typed.value).remove(QRegularExpression(QStringLiteral("\\.0$")));
+    };
+    const QString read = whole ? describe(NumberFormat::readTypedWholeNumber(text))
+                               : describe(NumberFormat::readTypedDecimal(text));
+    QCOMPARE(read, expected);
 }
 
 // ---- date texts ----

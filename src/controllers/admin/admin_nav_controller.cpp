@@ -1,6 +1,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 
 #include "controllers/settings/audit_log_controller.h"
+#include "core/utils/observable.h"
 #include "core/services/data_refresh_service.h"
 #include "core/services/network_state_controller.h"
 #include "controllers/settings/settings_controller.h"
@@ -59,10 +60,7 @@ void AdminNavController::setNavArguments(const QVariant &arguments)
 void AdminNavController::changeIndex(int index, const QVariant &arguments)
 {
     setNavArguments(arguments);
-    if (_currentIndex != index) {
-        _currentIndex = index;
-        emit currentIndexChanged();
-    }
+    setObservable(this, _currentIndex, index, &AdminNavController::currentIndexChanged);
     Registry &registry = Registry::instance();
     if (!registry.isRegistered<DataRefreshService>()) {
         qWarning() << "AdminNavController: no refresh service, page" << index << "not refreshed";

@@ -1,5 +1,6 @@
 #include "controllers/auth/register_company_controller.h"
 
+#include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
 
 #include "core/api_client.h"
@@ -11,7 +12,6 @@
 #include "core/services/toast_service.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -19,8 +19,23 @@ namespace {
 const QString kErrorTitle = QStringLiteral("Erreur");
 } // namespace
 
-RegisterCompanyController::RegisterCompanyController(QObject *parent) : QObject(parent)
+RegisterCompanyController::RegisterCompanyController(QObject *parent) : FormController(parent)
 {
+    // The four required fields share one message; blanks alone count as empty (they are trimmed).
+    const QString missing = QString::fromUtf8(MissingFieldsMessage);
+    const auto required = [&missing](const char *key, const QString &label) {
+        return Field::textField(QString::fromLatin1(key), label).required(kErrorTitle, missing, true);
+    };
+    addField(required("nomSociete", QStringLiteral("Nom de la société")));
+    addField(required("email", QStringLiteral("Email")));
+    addField(required("password", QStringLiteral("Mot de passe")));
+    addField(required("confirmPassword", QStringLiteral("Confirmer le mot de passe")));
+    addField(Field::textField(QStringLiteral("adresse"), QStringLiteral("Adresse")));
+    addField(Field::textField(QStringLiteral("telephone"), QStringLiteral("Téléphone")));
+    addField(Field::textField(QStringLiteral("rc"), QStringLiteral("RC")));
+    addField(Field::textField(QStringLiteral("ice"), QStringLiteral("ICE")));
+    addField(Field::textField(QStringLiteral("identifiantFiscal"), QStringLiteral("IF")));
+    addField(Field::textField(QStringLiteral("patente"), QStringLiteral("Patente")));
     _apiClient = Registry::instance().find<ApiClient>();
     _settingsService = Registry::instance().find<SettingsService>();
 }
@@ -34,15 +49,10 @@ void RegisterCompanyController::onClose()
 QJsonObject RegisterCompanyController::requestBody() const
 {
     QJsonObject body;
-    body.insert(QStringLiteral("nomSociete"), _nomSociete.trimmed());
-    body.insert(QStringLiteral("email"), _email.trimmed());
-    body.insert(QStringLiteral("password"), _password.trimmed());
-    body.insert(QStringLiteral("adresse"), _adresse.trimmed());
-    body.insert(QStringLiteral("telephone"), _telephone.trimmed());
-    body.insert(QStringLiteral("rc"), _rc.trimmed());
-    body.insert(QStringLiteral("ice"), _ice.trimmed());
-    body.insert(QStringLiteral("identifiantFiscal"), _identifiantFiscal.trimmed());
-    body.insert(QStringLiteral("patente"), _patente.trimmed());
+    for (const Field &field : fields()) {
+        if (field.key != QLatin1String("confirmPassword"))
+            body.insert(field.key, text(field.key).trimmed());
+    }
     return body;
 }
 
@@ -51,19 +61,15 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
     const QJsonObject body = requestBody();
     const QString email = body.value(QStringLiteral("email")).toString();
     const QString password = body.value(QStringLiteral("password")).toString();
-    const QString confirmation = _confirmPassword.trimmed();
-    if (body.value(QStringLiteral("nomSociete")).toString().isEmpty() || email.isEmpty() || password.isEmpty()
-        || confirmation.isEmpty()) {
-        ToastService::showError(kErrorTitle, QString::fromUtf8(MissingFieldsMessage));
+    const QString confirmation = confirmPassword().trimmed();
+    if (!checkBeforeSave())
         co_return;
-    }
     if (password != confirmation) {
         ToastService::showError(kErrorTitle, QString::fromUtf8(PasswordMismatchMessage));
         co_return;
     }
 
-    QPointer<RegisterCompanyController> self(this);
-    const auto active = [&self] { return self && !self->_closed; };
+    const ActionGuard guard(this, [this] { return _closed; });
     // Only services and copies are used past the request: the page may be gone by then, and the
     // agency the server created must still reach the settings and the user.
     SettingsService *settings = _settingsService;
@@ -109,7 +115,7 @@ QCoro::Task<> RegisterCompanyController::registerCompany()
     } catch (const std::exception &failure) {
         ToastService::showError(kErrorTitle, QStringLiteral("Erreur: ") + QString::fromUtf8(failure.what()));
     }
-    if (!active())
+    if (!guard)
         co_return;
     // The flag drops before the page closes: closing releases this controller.
     setLoading(false);
@@ -121,14 +127,7 @@ void RegisterCompanyController::submit()
 {
     if (_isLoading)
         return;
-    [](QPointer<RegisterCompanyController> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->registerCompany();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Registration stopped:" << e.what();
-        }
-    }(this);
+    startAction(registerCompany(), QStringLiteral("Registration stopped:"));
 }
 
 void RegisterCompanyController::togglePasswordVisibility()
@@ -145,29 +144,57 @@ void RegisterCompanyController::toggleConfirmPasswordVisibility()
 
 void RegisterCompanyController::setLoading(bool value)
 {
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
+    setObservable(this, _isLoading, value, &RegisterCompanyController::isLoadingChanged);
 }
 
-#define REGISTER_TEXT_SETTER(name, field, signal)                                                                      \
-    void RegisterCompanyController::name(const QString &value)                                                         \
-    {                                                                                                                  \
-        setObservable(this, field, value, &RegisterCompanyController::signal);                                         \
-    }
+void RegisterCompanyController::setNomSociete(const QString &value)
+{
+    setText(QStringLiteral("nomSociete"), value);
+}
 
-REGISTER_TEXT_SETTER(setNomSociete, _nomSociete, nomSocieteChanged)
-REGISTER_TEXT_SETTER(setEmail, _email, emailChanged)
-REGISTER_TEXT_SETTER(setPassword, _password, passwordChanged)
-REGISTER_TEXT_SETTER(setConfirmPassword, _confirmPassword, confirmPasswordChanged)
-REGISTER_TEXT_SETTER(setAdresse, _adresse, adresseChanged)
-REGISTER_TEXT_SETTER(setTelephone, _telephone, telephoneChanged)
-REGISTER_TEXT_SETTER(setRc, _rc, rcChanged)
-REGISTER_TEXT_SETTER(setIce, _ice, iceChanged)
-REGISTER_TEXT_SETTER(setIdentifiantFiscal, _identifiantFiscal, identifiantFiscalChanged)
-REGISTER_TEXT_SETTER(setPatente, _patente, patenteChanged)
+void RegisterCompanyController::setEmail(const QString &value)
+{
+    setText(QStringLiteral("email"), value);
+}
 
-#undef REGISTER_TEXT_SETTER
+void RegisterCompanyController::setPassword(const QString &value)
+{
+    setText(QStringLiteral("password"), value);
+}
+
+void RegisterCompanyController::setConfirmPassword(const QString &value)
+{
+    setText(QStringLiteral("confirmPassword"), value);
+}
+
+void RegisterCompanyController::setAdresse(const QString &value)
+{
+    setText(QStringLiteral("adresse"), value);
+}
+
+void RegisterCompanyController::setTelephone(const QString &value)
+{
+    setText(QStringLiteral("telephone"), value);
+}
+
+void RegisterCompanyController::setRc(const QString &value)
+{
+    setText(QStringLiteral("rc"), value);
+}
+
+void RegisterCompanyController::setIce(const QString &value)
+{
+    setText(QStringLiteral("ice"), value);
+}
+
+void RegisterCompanyController::setIdentifiantFiscal(const QString &value)
+{
+    setText(QStringLiteral("identifiantFiscal"), value);
+}
+
+void RegisterCompanyController::setPatente(const QString &value)
+{
+    setText(QStringLiteral("patente"), value);
+}
 
 #include "moc_register_company_controller.cpp"

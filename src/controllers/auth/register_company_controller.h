@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/form_controller.h"
 #include "core/registry.h"
 
 #include <QJsonObject>
@@ -13,21 +14,21 @@ class ApiClient;
 class SettingsService;
 
 /// The company registration form: a new agency and its first administrator, sent to the server.
-class RegisterCompanyController : public QObject, public Lifecycle
+class RegisterCompanyController : public FormController, public Lifecycle
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the /register-company route")
-    Q_PROPERTY(QString nomSociete READ nomSociete WRITE setNomSociete NOTIFY nomSocieteChanged)
-    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
-    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
-    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY confirmPasswordChanged)
-    Q_PROPERTY(QString adresse READ adresse WRITE setAdresse NOTIFY adresseChanged)
-    Q_PROPERTY(QString telephone READ telephone WRITE setTelephone NOTIFY telephoneChanged)
-    Q_PROPERTY(QString rc READ rc WRITE setRc NOTIFY rcChanged)
-    Q_PROPERTY(QString ice READ ice WRITE setIce NOTIFY iceChanged)
-    Q_PROPERTY(QString identifiantFiscal READ identifiantFiscal WRITE setIdentifiantFiscal NOTIFY identifiantFiscalChanged)
-    Q_PROPERTY(QString patente READ patente WRITE setPatente NOTIFY patenteChanged)
+    Q_PROPERTY(QString nomSociete READ nomSociete WRITE setNomSociete NOTIFY formChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY formChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
+    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY formChanged)
+    Q_PROPERTY(QString adresse READ adresse WRITE setAdresse NOTIFY formChanged)
+    Q_PROPERTY(QString telephone READ telephone WRITE setTelephone NOTIFY formChanged)
+    Q_PROPERTY(QString rc READ rc WRITE setRc NOTIFY formChanged)
+    Q_PROPERTY(QString ice READ ice WRITE setIce NOTIFY formChanged)
+    Q_PROPERTY(QString identifiantFiscal READ identifiantFiscal WRITE setIdentifiantFiscal NOTIFY formChanged)
+    Q_PROPERTY(QString patente READ patente WRITE setPatente NOTIFY formChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPasswordHidden READ isPasswordHidden NOTIFY isPasswordHiddenChanged)
     Q_PROPERTY(bool isConfirmPasswordHidden READ isConfirmPasswordHidden NOTIFY isConfirmPasswordHiddenChanged)
@@ -54,16 +55,16 @@ public:
     /// The request body: the nine trimmed texts, optional ones sent empty.
     [[nodiscard]] QJsonObject requestBody() const;
 
-    [[nodiscard]] QString nomSociete() const { return _nomSociete; }
-    [[nodiscard]] QString email() const { return _email; }
-    [[nodiscard]] QString password() const { return _password; }
-    [[nodiscard]] QString confirmPassword() const { return _confirmPassword; }
-    [[nodiscard]] QString adresse() const { return _adresse; }
-    [[nodiscard]] QString telephone() const { return _telephone; }
-    [[nodiscard]] QString rc() const { return _rc; }
-    [[nodiscard]] QString ice() const { return _ice; }
-    [[nodiscard]] QString identifiantFiscal() const { return _identifiantFiscal; }
-    [[nodiscard]] QString patente() const { return _patente; }
+    [[nodiscard]] QString nomSociete() const { return text(QStringLiteral("nomSociete")); }
+    [[nodiscard]] QString email() const { return text(QStringLiteral("email")); }
+    [[nodiscard]] QString password() const { return text(QStringLiteral("password")); }
+    [[nodiscard]] QString confirmPassword() const { return text(QStringLiteral("confirmPassword")); }
+    [[nodiscard]] QString adresse() const { return text(QStringLiteral("adresse")); }
+    [[nodiscard]] QString telephone() const { return text(QStringLiteral("telephone")); }
+    [[nodiscard]] QString rc() const { return text(QStringLiteral("rc")); }
+    [[nodiscard]] QString ice() const { return text(QStringLiteral("ice")); }
+    [[nodiscard]] QString identifiantFiscal() const { return text(QStringLiteral("identifiantFiscal")); }
+    [[nodiscard]] QString patente() const { return text(QStringLiteral("patente")); }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
     [[nodiscard]] bool isPasswordHidden() const { return _isPasswordHidden; }
     [[nodiscard]] bool isConfirmPasswordHidden() const { return _isConfirmPasswordHidden; }
@@ -80,16 +81,6 @@ public:
     void setPatente(const QString &value);
 
 signals:
-    void nomSocieteChanged();
-    void emailChanged();
-    void passwordChanged();
-    void confirmPasswordChanged();
-    void adresseChanged();
-    void telephoneChanged();
-    void rcChanged();
-    void iceChanged();
-    void identifiantFiscalChanged();
-    void patenteChanged();
     void isLoadingChanged();
     void isPasswordHiddenChanged();
     void isConfirmPasswordHiddenChanged();
@@ -99,16 +90,6 @@ private:
 
     ApiClient *_apiClient = nullptr;
     SettingsService *_settingsService = nullptr;
-    QString _nomSociete;
-    QString _email;
-    QString _password;
-    QString _confirmPassword;
-    QString _adresse;
-    QString _telephone;
-    QString _rc;
-    QString _ice;
-    QString _identifiantFiscal;
-    QString _patente;
     bool _isLoading = false;
     bool _isPasswordHidden = true;
     bool _isConfirmPasswordHidden = true;

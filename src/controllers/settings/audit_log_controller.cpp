@@ -1,17 +1,12 @@
 #include "controllers/settings/audit_log_controller.h"
 
 #include "core/app_error.h"
+#include "core/utils/guarded_action.h"
+#include "core/utils/observable.h"
 #include "data/repositories/audit_log_repository.h"
 #include "core/utils/pagination_utils.h"
-#include "core/services/toast_service.h"
 
 #include <QDebug>
-#include <QPointer>
-#include <QSet>
-
-namespace {
-const QString kError = QStringLiteral("Erreur");
-} // namespace
 
 AuditLogController::AuditLogController(QObject *parent) : QObject(parent)
 {
@@ -19,6 +14,15 @@ AuditLogController::AuditLogController(QObject *parent) : QObject(parent)
     if (registry.isRegistered<AuditLogRepository>())
         _repository = registry.find<AuditLogRepository>();
     _logs.setNearEndDistance(PagedListModel::DefaultNearEndDistance);
+    _logs.setErrorPrefix(QStringLiteral("Impossible de charger le journal d'activité: "));
+    _logs.setMemberReader(&AuditLogController::parseList);
+    _logs.setPolicy({.keepRowsUntilAnswer = true, .oneLoadAtATime = true, .uniqueIds = true, .skipLastFetchedPage = true});
+    _logs.setPageRequest([this](int page) { return request(page, _actionFilter, _tableFilter, std::nullopt); });
+    // More entries are expected until an answer says otherwise.
+    _logs.setHasMore(true);
+    connect(&_logs, &PagedListModel::fetchingChanged, this, &AuditLogController::isLoadingChanged);
+    connect(&_logs, &PagedListModel::currentPageChanged, this, &AuditLogController::currentPageChanged);
+    connect(&_logs, &PagedListModel::hasMoreChanged, this, &AuditLogController::hasMoreChanged);
 }
 
 void AuditLogController::onInit()
@@ -29,57 +33,39 @@ void AuditLogController::onInit()
 void AuditLogController::onClose()
 {
     _closed = true;
-    ++_generation;
+    _logs.invalidate();
     stopPolling();
 }
 
 void AuditLogController::refresh()
 {
-    [](QPointer<AuditLogController> self) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->fetchLiveFeed(true);
-            co_await std::move(task);
-        }
-    }(this);
+    startAction(fetchLiveFeed(true), QStringLiteral("Loading the audit log stopped:"));
 }
 
 void AuditLogController::loadMore()
 {
-    [](QPointer<AuditLogController> self) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->fetchMore();
-            co_await std::move(task);
-        }
-    }(this);
+    startAction(fetchMore(), QStringLiteral("Loading more of the audit log stopped:"));
 }
 
 void AuditLogController::loadUserLogs(int userId)
 {
-    [](QPointer<AuditLogController> self, int userId) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->fetchUserLogs(userId);
-            co_await std::move(task);
-        }
-    }(this, userId);
+    startAction(fetchUserLogs(userId), QStringLiteral("Loading a user's audit log stopped:"));
 }
 
 bool AuditLogController::loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal viewHeight)
 {
-    if (!_hasMore || _isLoading || contentHeight <= 0)
+    if (_closed || !_repository)
         return false;
-    if (contentHeight - (contentY + viewHeight) > PagedListModel::DefaultNearEndDistance)
-        return false;
-    loadMore();
-    return true;
+    return _logs.loadMoreIfNeeded(contentY, contentHeight, viewHeight);
 }
 
-QCoro::Task<QJsonObject> AuditLogController::request(int page, std::optional<QString> action,
-                                                     std::optional<QString> table, std::optional<int> userId)
+QCoro::Task<QJsonValue> AuditLogController::request(int page, std::optional<QString> action,
+                                                    std::optional<QString> table, std::optional<int> userId)
 {
     if (!_repository)
         throw AppError(QStringLiteral("le journal d'activité n'est pas disponible"));
     QCoro::Task<QJsonObject> task = _repository->fetchLogs(page, std::move(action), std::move(table), userId);
-    co_return co_await std::move(task);
+    co_return QJsonValue(co_await std::move(task));
 }
 
 bool AuditLogController::hasRepository() const
@@ -90,73 +76,17 @@ bool AuditLogController::hasRepository() const
     return _repository != nullptr;
 }
 
-QList<AuditLog> AuditLogController::readEntries(const QJsonValue &body)
-{
-    QList<AuditLog> entries;
-    for (const QJsonValue member : parseList(body)) {
-        if (!member.isObject())
-            throw AppError(QStringLiteral("une entrée du journal n'est pas un objet"));
-        entries.append(AuditLog::fromJson(member.toObject()));
-    }
-    return entries;
-}
-
 QCoro::Task<> AuditLogController::fetchLiveFeed(bool refresh)
 {
-    if (_isLoading || _closed || !hasRepository())
+    if (_closed || !hasRepository())
         co_return;
-    if (!refresh && _lastFetchedPage == _currentPage)
-        co_return;
-    if (refresh) {
-        setCurrentPage(1);
-        setHasMore(true);
-        _lastFetchedPage = 0;
-    }
-    QPointer<AuditLogController> self(this);
-    const quint64 generation = _generation;
-    setLoading(true);
-    const int page = _currentPage;
-    try {
-        QCoro::Task<QJsonObject> task = request(page, _actionFilter, _tableFilter, std::nullopt);
-        const QJsonObject body = co_await std::move(task);
-        if (!self || _generation != generation)
-            co_return;
-        const QList<AuditLog> entries = readEntries(body);
-        if (refresh) {
-            _logs.replaceAll(entries);
-        } else {
-            QSet<qint64> listed;
-            for (const AuditLog &entry : _logs.items()) {
-                if (entry.id())
-                    listed.insert(*entry.id());
-            }
-            QList<AuditLog> fresh;
-            for (const AuditLog &entry : entries) {
-                if (!entry.id() || !listed.contains(*entry.id()))
-                    fresh.append(entry);
-            }
-            _logs.append(fresh);
-        }
-        _lastFetchedPage = page;
-        const int total = parseTotalItems(body);
-        _logs.setTotalItems(total);
-        setHasMore(_logs.items().size() < total);
-        if (_hasMore)
-            setCurrentPage(page + 1);
-    } catch (const std::exception &failure) {
-        if (!self || _generation != generation)
-            co_return;
-        const auto *app = dynamic_cast<const AppError *>(&failure);
-        ToastService::showError(kError, QStringLiteral("Impossible de charger le journal d'activité: ")
-                                            + (app ? app->message() : QString::fromUtf8(failure.what())));
-    }
-    if (self && _generation == generation)
-        setLoading(false);
+    QCoro::Task<> task = _logs.fetch(refresh);
+    co_await std::move(task);
 }
 
 QCoro::Task<> AuditLogController::fetchMore()
 {
-    if (!_hasMore || _isLoading)
+    if (!hasMore() || isLoading())
         co_return;
     QCoro::Task<> task = fetchLiveFeed(false);
     co_await std::move(task);
@@ -164,48 +94,20 @@ QCoro::Task<> AuditLogController::fetchMore()
 
 QCoro::Task<> AuditLogController::fetchUserLogs(int userId)
 {
-    if (_isLoading || _closed || !hasRepository())
+    if (_closed || !hasRepository())
         co_return;
-    QPointer<AuditLogController> self(this);
-    const quint64 generation = _generation;
-    setCurrentPage(1);
-    setHasMore(true);
-    _logs.replaceAll({});
-    setLoading(true);
-    try {
-        QCoro::Task<QJsonObject> task = request(1, std::nullopt, std::nullopt, userId);
-        const QJsonObject body = co_await std::move(task);
-        if (!self || _generation != generation)
-            co_return;
-        _logs.replaceAll(readEntries(body));
-        const int total = parseTotalItems(body);
-        _logs.setTotalItems(total);
-        setHasMore(_logs.items().size() < total);
-        if (_hasMore)
-            setCurrentPage(2);
-    } catch (const std::exception &failure) {
-        if (!self || _generation != generation)
-            co_return;
-        const auto *app = dynamic_cast<const AppError *>(&failure);
-        ToastService::showError(kError, QStringLiteral("Impossible de charger l'historique de l'utilisateur: ")
-                                            + (app ? app->message() : QString::fromUtf8(failure.what())));
-    }
-    if (self && _generation == generation)
-        setLoading(false);
+    // Page 1 of that user only, whatever the filters hold.
+    QCoro::Task<> task = _logs.fetchOnce([this, userId](int page) { return request(page, std::nullopt, std::nullopt, userId); },
+                                         QStringLiteral("Impossible de charger l'historique de l'utilisateur: "));
+    co_await std::move(task);
 }
 
 void AuditLogController::setActionFilter(const QString &action)
 {
-    if (_actionFilter != action) {
-        _actionFilter = action;
-        emit actionFilterChanged();
-    }
-    setCurrentPage(1);
+    setObservable(this, _actionFilter, action, &AuditLogController::actionFilterChanged);
     // A load of the old filter still in flight would list entries the chip no longer asks for.
-    if (_isLoading) {
-        ++_generation;
-        setLoading(false);
-    }
+    if (isLoading())
+        _logs.invalidate();
     refresh();
 }
 
@@ -219,12 +121,8 @@ void AuditLogController::startPolling()
 {
     if (_isPolling || _closed)
         return;
-    if (_pollingIntervalSeconds != PollingSeconds) {
-        _pollingIntervalSeconds = PollingSeconds;
-        emit pollingIntervalSecondsChanged();
-    }
-    _isPolling = true;
-    emit isPollingChanged();
+    setObservable(this, _pollingIntervalSeconds, int(PollingSeconds), &AuditLogController::pollingIntervalSecondsChanged);
+    setObservable(this, _isPolling, true, &AuditLogController::isPollingChanged);
     // A child timer: it dies with the controller and can never tick into a released one.
     _pollingTimer = new QTimer(this);
     _pollingTimer->setInterval(_pollingPeriodMs > 0 ? _pollingPeriodMs : _pollingIntervalSeconds * 1000);
@@ -242,10 +140,7 @@ void AuditLogController::stopPolling()
         _pollingTimer->deleteLater();
         _pollingTimer = nullptr;
     }
-    if (_isPolling) {
-        _isPolling = false;
-        emit isPollingChanged();
-    }
+    setObservable(this, _isPolling, false, &AuditLogController::isPollingChanged);
 }
 
 int AuditLogController::parseTotalItems(const QJsonValue &body)
@@ -256,33 +151,6 @@ int AuditLogController::parseTotalItems(const QJsonValue &body)
 QJsonArray AuditLogController::parseList(const QJsonValue &body)
 {
     return PaginationUtils::parseMembers(body, {.dataKey = true, .nullIsPresent = true, .strict = true});
-}
-
-void AuditLogController::setLoading(bool value)
-{
-    _logs.setLoading(value);
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
-}
-
-void AuditLogController::setCurrentPage(int value)
-{
-    _logs.setCurrentPage(value);
-    if (_currentPage == value)
-        return;
-    _currentPage = value;
-    emit currentPageChanged();
-}
-
-void AuditLogController::setHasMore(bool value)
-{
-    _logs.setHasMore(value);
-    if (_hasMore == value)
-        return;
-    _hasMore = value;
-    emit hasMoreChanged();
 }
 
 #include "moc_audit_log_controller.cpp"

@@ -67,15 +67,15 @@ public:
     /// "hydra:member", else "member", else "data"; throws when the key found does not hold a list.
     [[nodiscard]] static QJsonArray parseList(const QJsonValue &body);
 
-    [[nodiscard]] bool isLoading() const { return _isLoading; }
+    [[nodiscard]] bool isLoading() const { return _logs.isFetching(); }
     [[nodiscard]] PagedListModel *logsModel() { return &_logs; }
     [[nodiscard]] const QList<AuditLog> &logs() const { return _logs.items(); }
     [[nodiscard]] const QString &actionFilter() const { return _actionFilter; }
     [[nodiscard]] const QString &tableFilter() const { return _tableFilter; }
-    [[nodiscard]] int currentPage() const { return _currentPage; }
-    [[nodiscard]] bool hasMore() const { return _hasMore; }
+    [[nodiscard]] int currentPage() const { return _logs.currentPage(); }
+    [[nodiscard]] bool hasMore() const { return _logs.hasMore(); }
     [[nodiscard]] bool isTableView() const { return _isTableView; }
-    [[nodiscard]] int lastFetchedPage() const { return _lastFetchedPage; }
+    [[nodiscard]] int lastFetchedPage() const { return _logs.lastFetchedPage(); }
     [[nodiscard]] bool isPolling() const { return _isPolling; }
     [[nodiscard]] int pollingIntervalSeconds() const { return _pollingIntervalSeconds; }
 
@@ -90,28 +90,19 @@ signals:
     void pollingIntervalSecondsChanged();
 
 private:
-    QCoro::Task<QJsonObject> request(int page, std::optional<QString> action, std::optional<QString> table,
-                                     std::optional<int> userId);
-    static QList<AuditLog> readEntries(const QJsonValue &body);
+    QCoro::Task<QJsonValue> request(int page, std::optional<QString> action, std::optional<QString> table,
+                                    std::optional<int> userId);
     [[nodiscard]] bool hasRepository() const;
-    void setLoading(bool value);
-    void setCurrentPage(int value);
-    void setHasMore(bool value);
 
     AuditLogRepository *_repository = nullptr;
+    /// The feed: pages of 50, a refresh replacing the rows only when answered, entries once by id.
     PagedList<AuditLog> _logs;
-    bool _isLoading = false;
     QString _actionFilter;
     QString _tableFilter;
-    int _currentPage = 1;
-    bool _hasMore = true;
     bool _isTableView = false;
-    int _lastFetchedPage = 0;
     bool _isPolling = false;
     int _pollingIntervalSeconds = 30;
     int _pollingPeriodMs = 0;
-    /// Bumped when a load is superseded (filter changed, controller closed): its answer is dropped.
-    quint64 _generation = 0;
     bool _closed = false;
     QTimer *_pollingTimer = nullptr;
 };

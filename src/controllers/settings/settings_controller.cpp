@@ -2,30 +2,22 @@
 
 #include "core/api_client.h"
 #include "core/app_error.h"
-#include "core/utils/number_format.h"
+#include "core/utils/guarded_action.h"
+#include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
+#include "data/repositories/base_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QPointer>
 
 namespace {
 
 const QString kError = QStringLiteral("Erreur");
-
-/// The text of any failure, as the notifications show it; a failed request gives the user's
-/// message, its technical line going to the log under `source`.
-QString failureText(const std::exception &failure, const QString &source)
-{
-    if (const auto *api = dynamic_cast<const ApiException *>(&failure))
-        return BaseRepository::directCallMessage(*api, source);
-    if (const auto *app = dynamic_cast<const AppError *>(&failure))
-        return app->message();
-    return QString::fromUtf8(failure.what());
-}
+const QString kMissingRecord = QStringLiteral("La configuration de la société est introuvable. Mise à jour impossible.");
+const QString kSaved = QStringLiteral("Paramètres mis à jour ✅");
 
 QString newLogoName()
 {
@@ -36,6 +28,21 @@ QString newLogoName()
 QJsonArray configRecords(const QJsonValue &body)
 {
     return PaginationUtils::parseMembers(body, {.plainList = true, .nullIsPresent = true, .strict = true});
+}
+
+/// These calls go to the API client directly: a failed request reads as the error table's text,
+/// its technical line going to the log under `source`.
+template<class Steps>
+auto directCalls(QString source, Steps steps)
+{
+    return [source = std::move(source), steps = std::move(steps)](const ActionGuard &guard) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> task = steps(guard);
+            co_await std::move(task);
+        } catch (const ApiException &failure) {
+            throw AppError(BaseRepository::directCallMessage(failure, source));
+        }
+    };
 }
 
 } // namespace
@@ -68,7 +75,7 @@ int SettingsController::numberDefault(const QString &key)
     return 0;
 }
 
-SettingsController::SettingsController(QObject *parent) : QObject(parent)
+SettingsController::SettingsController(QObject *parent) : FormController(parent)
 {
     Registry &registry = Registry::instance();
     // Found when registered; pages opened without the services load nothing.
@@ -78,8 +85,21 @@ SettingsController::SettingsController(QObject *parent) : QObject(parent)
         _repository = registry.find<SettingsRepository>();
     if (registry.isRegistered<SettingsService>())
         _settingsService = registry.find<SettingsService>();
-    for (const QString &key : formKeys())
-        _form.insert(key, QString());
+    const QStringList labels{
+        QStringLiteral("Nom de la Société"),         QStringLiteral("Adresse Légal *"),
+        QStringLiteral("Téléphone *"),               QStringLiteral("E-mail"),
+        QStringLiteral("R.C."),                      QStringLiteral("I.C.E."),
+        QStringLiteral("Identifiant Fiscal (I.F.)"), QStringLiteral("Patente"),
+        QStringLiteral("Préfixe Facture"),           QStringLiteral("Préfixe Reçu"),
+        QStringLiteral("Alerte Documents (Jours)"),  QStringLiteral("Alerte Maintenance (Jours)"),
+        QStringLiteral("Alerte Maintenance (KM)"),   QStringLiteral("Intervalle (Mois)"),
+        QStringLiteral("Intervalle (KM)"),
+    };
+    for (qsizetype i = 0; i < formKeys().size(); ++i) {
+        const QString &key = formKeys().at(i);
+        const int fallback = numberDefault(key);
+        addField(fallback ? Field::wholeNumberField(key, labels.at(i), fallback) : Field::textField(key, labels.at(i)));
+    }
 }
 
 SettingsController::~SettingsController()
@@ -101,60 +121,45 @@ void SettingsController::onClose()
 
 void SettingsController::reload()
 {
-    [](QPointer<SettingsController> self) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->fetchConfig();
-            co_await std::move(task);
-        }
-    }(this);
+    startAction(fetchConfig(), QStringLiteral("Loading the company settings stopped:"));
 }
 
 void SettingsController::save()
 {
-    [](QPointer<SettingsController> self) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->saveConfig();
-            co_await std::move(task);
-        }
-    }(this);
+    startAction(saveConfig(), QStringLiteral("Saving the company settings stopped:"));
 }
 
 QCoro::Task<> SettingsController::fetchConfig()
 {
     if (_closed || !_apiClient)
         co_return;
-    QPointer<SettingsController> self(this);
-    setLoading(true);
-    try {
-        // Named tasks, not temporaries inside co_await: GCC 12 destroys those twice.
-        QCoro::Task<ApiResponse> request = _apiClient->get(QString::fromLatin1(ConfigsPath));
-        const ApiResponse response = co_await std::move(request);
-        if (!self || _closed)
+    ApiClient *api = _apiClient;
+    ActionReport report(QStringLiteral("Impossible de charger les paramètres: "), [this](bool busy) { setLoading(busy); });
+    auto steps = [this, api](const ActionGuard &guard) -> QCoro::Task<> {
+        QCoro::Task<ApiResponse> request = api->get(QString::fromLatin1(ConfigsPath));
+        const ApiResponse response = co_await guard(std::move(request));
+        if (!response.isSuccess())
             co_return;
-        if (response.isSuccess()) {
-            const QJsonArray records = configRecords(response.data());
-            if (!records.isEmpty()) {
-                if (!records.first().isObject())
-                    throw AppError(QStringLiteral("la configuration n'est pas un objet"));
-                const SocieteConfig loaded = SocieteConfig::fromJson(records.first().toObject());
-                setConfig(loaded);
-                fillControllers(loaded);
-                publishSource();
-            }
-        }
-    } catch (const std::exception &failure) {
-        if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Impossible de charger les paramètres: ")
-                                                   + failureText(failure, QStringLiteral("SettingsController.fetchConfig")));
-    }
-    if (self && !_closed)
-        setLoading(false);
+        const QJsonArray records = configRecords(response.data());
+        if (records.isEmpty())
+            co_return;
+        if (!records.first().isObject())
+            throw AppError(QStringLiteral("la configuration n'est pas un objet"));
+        const SocieteConfig loaded = SocieteConfig::fromJson(records.first().toObject());
+        setConfig(loaded);
+        fillControllers(loaded);
+        publishSource();
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
+                                     directCalls(QStringLiteral("SettingsController.fetchConfig"), std::move(steps)));
+    co_await std::move(action);
 }
 
 void SettingsController::fillControllers(const SocieteConfig &config)
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    _form = {
+    setTexts({
         {QStringLiteral("nom"), config.nom()},
         {QStringLiteral("adresse"), text(config.adresse())},
         {QStringLiteral("telephone"), text(config.telephone())},
@@ -170,8 +175,7 @@ void SettingsController::fillControllers(const SocieteConfig &config)
         {QStringLiteral("alertMaintKm"), QString::number(config.alertMaintKm())},
         {QStringLiteral("defaultMaintIntervalMonths"), QString::number(config.defaultMaintIntervalMonths())},
         {QStringLiteral("defaultMaintIntervalKm"), QString::number(config.defaultMaintIntervalKm())},
-    };
-    emit formChanged();
+    });
     setCalculationMode(config.nbJoursCalculMode());
     setLogoBytes({});
 }
@@ -179,12 +183,11 @@ void SettingsController::fillControllers(const SocieteConfig &config)
 QJsonObject SettingsController::buildBody(const std::optional<QString> &logo) const
 {
     QJsonObject body;
-    for (const QString &key : formKeys()) {
-        const QString text = field(key);
-        if (const int fallback = numberDefault(key))
-            body.insert(key, NumberFormat::parseWholeNumber(text).value_or(fallback));
+    for (const Field &field : fields()) {
+        if (field.kind == Kind::WholeNumber)
+            body.insert(field.key, wholeNumber(field.key).value_or(numberDefault(field.key)));
         else
-            body.insert(key, text);
+            body.insert(field.key, text(field.key));
     }
     body.insert(QStringLiteral("nbJoursCalculMode"), _calculationMode);
     body.insert(QStringLiteral("logo"), logo ? QJsonValue(*logo) : QJsonValue(QJsonValue::Null));
@@ -193,13 +196,14 @@ QJsonObject SettingsController::buildBody(const std::optional<QString> &logo) co
 
 QCoro::Task<> SettingsController::saveConfig()
 {
-    QPointer<SettingsController> self(this);
-    setSaving(true);
-    // Services only past the first await: the controller may be released meanwhile.
+    // Letters in a number field refuse the save; the typed text stays for the user to correct.
+    if (!checkBeforeSave())
+        co_return;
     ApiClient *api = _apiClient;
     SettingsRepository *repository = _repository;
-    std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
-    try {
+    ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) { setSaving(busy); });
+    auto steps = [this, api, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        std::optional<QString> logo = _config ? _config->logo() : std::nullopt;
         if (!api)
             throw AppError(QStringLiteral("le serveur n'est pas configuré"));
         if (_pickedLogoName) {
@@ -207,47 +211,49 @@ QCoro::Task<> SettingsController::saveConfig()
             if (!repository)
                 throw AppError(QStringLiteral("le dépôt des paramètres n'est pas disponible"));
             QCoro::Task<std::optional<QString>> upload = repository->uploadLogo(newLogoName(), bytes);
-            const std::optional<QString> url = co_await std::move(upload);
-            if (!self || _closed)
-                co_return;
-            if (url)
-                logo = *url;
+            const std::optional<QString> url = co_await guard(std::move(upload));
+            // Without its address the new logo is not on the record: saving the old
+            // one and saying so would be a false success.
+            if (!url)
+                throw AppError(QStringLiteral("le serveur n'a pas donné l'adresse du logo envoyé"));
+            logo = *url;
         }
         const QJsonObject body = buildBody(logo);
         if (!_config || !_config->id()) {
-            ToastService::showError(kError, QStringLiteral("La configuration de la société est introuvable. "
-                                                           "Mise à jour impossible."));
-        } else {
-            const QString path = QString::fromLatin1(ConfigsPath) + QLatin1Char('/') + QString::number(*_config->id());
-            QCoro::Task<ApiResponse> request = api->put(path, body);
-            const ApiResponse response = co_await std::move(request);
-            if (!self || _closed)
-                co_return;
-            // Any 2xx is a success; the record is replaced when the answer carries it.
-            if (response.data().isObject())
-                setConfig(SocieteConfig::fromJson(response.data().toObject()));
-            ToastService::showSuccess(QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour ✅"));
+            ToastService::showError(kError, kMissingRecord);
+            co_return;
         }
-    } catch (const std::exception &failure) {
-        if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ")
-                                                   + failureText(failure, QStringLiteral("SettingsController.saveConfig")));
-    }
-    if (self)
-        setSaving(false);
+        const QString path =
+            QString::fromLatin1(ConfigsPath) + QLatin1Char('/') + QString::number(*_config->id());
+        QCoro::Task<ApiResponse> request = api->put(path, body);
+        const ApiResponse response = co_await guard(std::move(request));
+        // Any 2xx is a success; the record is replaced when the answer carries it.
+        if (response.data().isObject())
+            setConfig(SocieteConfig::fromJson(response.data().toObject()));
+        ToastService::showSuccess(QStringLiteral("Succès"), kSaved);
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
+                                     directCalls(QStringLiteral("SettingsController.saveConfig"), std::move(steps)));
+    co_await std::move(action);
 }
 
 QString SettingsController::field(const QString &key) const
 {
-    return _form.value(key).toString();
+    return text(key);
 }
 
 void SettingsController::setField(const QString &key, const QString &text)
 {
-    if (!_form.contains(key) || _form.value(key).toString() == text)
-        return;
-    _form.insert(key, text);
-    emit formChanged();
+    setText(key, text);
+}
+
+QVariantMap SettingsController::form() const
+{
+    QVariantMap texts;
+    for (const Field &field : fields())
+        texts.insert(field.key, text(field.key));
+    return texts;
 }
 
 void SettingsController::setLogoBytes(const QByteArray &bytes)
@@ -272,10 +278,7 @@ QVariant SettingsController::configValue() const
 
 void SettingsController::setCalculationMode(int mode)
 {
-    if (_calculationMode == mode)
-        return;
-    _calculationMode = mode;
-    emit calculationModeChanged();
+    setObservable(this, _calculationMode, mode, &SettingsController::calculationModeChanged);
 }
 
 QString SettingsController::currentLogoUrl() const
@@ -300,18 +303,12 @@ std::optional<int> SettingsController::alertThreshold(const QString &key) const
 
 void SettingsController::setLoading(bool value)
 {
-    if (_isLoading == value)
-        return;
-    _isLoading = value;
-    emit isLoadingChanged();
+    setObservable(this, _isLoading, value, &SettingsController::isLoadingChanged);
 }
 
 void SettingsController::setSaving(bool value)
 {
-    if (_isSaving == value)
-        return;
-    _isSaving = value;
-    emit isSavingChanged();
+    setObservable(this, _isSaving, value, &SettingsController::isSavingChanged);
 }
 
 void SettingsController::setConfig(SocieteConfig config)
@@ -331,3 +328,5 @@ void SettingsController::withdrawSource()
     if (CompanyConfigSource::current() == this)
         CompanyConfigSource::setCurrent(nullptr);
 }
+
+#include "moc_settings_controller.cpp"

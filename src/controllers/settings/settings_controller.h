@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/form_controller.h"
 #include "core/utils/company_config_source.h"
 #include "core/registry.h"
 #include "data/models/societe_config.h"
@@ -25,7 +26,7 @@ class SettingsService;
 ///
 /// Once registered and loaded it is the current CompanyConfigSource, so the rental day count and
 /// the car alerts follow the configuration; released, they fall back to their defaults.
-class SettingsController : public QObject, public Lifecycle, public CompanyConfigSource
+class SettingsController : public FormController, public Lifecycle, public CompanyConfigSource
 {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +46,7 @@ public:
 
     /// The fifteen form fields, by their JSON key, in the record's order.
     [[nodiscard]] static const QStringList &formKeys();
-    /// The five whole-number fields and the value saved when their text is not a whole number.
+    /// The five whole-number fields and the value saved when they are empty (0 for the other keys).
     [[nodiscard]] static int numberDefault(const QString &key);
 
     /// Takes the API client, the settings repository (logo upload) and the settings service from the registry.
@@ -65,7 +66,8 @@ public:
 
     /// Copies a record into the form and forgets a picked logo.
     void fillControllers(const SocieteConfig &config);
-    /// The body that `saveConfig` sends: the seventeen editable keys.
+    /// The body that `saveConfig` sends: the seventeen editable keys (check the form first: a number
+    /// field holding something else than a whole number is refused, never sent as its default).
     [[nodiscard]] QJsonObject buildBody(const std::optional<QString> &logo) const;
 
     /// A text of the form by its key (empty for an unknown key).
@@ -79,7 +81,7 @@ public:
     [[nodiscard]] const std::optional<SocieteConfig> &config() const { return _config; }
     [[nodiscard]] QVariant configValue() const;
     [[nodiscard]] bool hasConfig() const { return _config.has_value(); }
-    [[nodiscard]] QVariantMap form() const { return _form; }
+    [[nodiscard]] QVariantMap form() const;
     [[nodiscard]] int calculationMode() const { return _calculationMode; }
     void setCalculationMode(int mode);
     [[nodiscard]] bool hasPickedLogo() const { return _pickedLogoName.has_value(); }
@@ -97,7 +99,6 @@ signals:
     void isLoadingChanged();
     void isSavingChanged();
     void configChanged();
-    void formChanged();
     void calculationModeChanged();
     void pickedLogoChanged();
 
@@ -117,7 +118,6 @@ private:
     std::optional<SocieteConfig> _config;
     std::optional<QString> _pickedLogoName;
     std::optional<QByteArray> _logoBytes;
-    QVariantMap _form;
     int _calculationMode = 0;
     bool _closed = false;
 };

@@ -4,27 +4,36 @@
 #include "core/app_error.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
+#include "core/utils/guarded_action.h"
+#include "core/utils/observable.h"
 #include "core/utils/number_format.h"
 #include "core/services/toast_service.h"
 #include "data/repositories/voiture_repository.h"
 
 #include <QDebug>
-#include <QPointer>
 
 namespace {
 const QString kError = QStringLiteral("Erreur");
 const QString kSuccess = QStringLiteral("Succès");
+const QString kAdded = QStringLiteral("Véhicule ajouté ✅");
+const QString kUpdated = QStringLiteral("Véhicule mis à jour ✅");
+const QString kDeleted = QStringLiteral("Véhicule supprimé");
 
-QString failureText(const std::exception &failure)
+void notifyCarUpdate()
 {
-    if (const auto *app = dynamic_cast<const AppError *>(&failure))
-        return app->message();
-    return QString::fromUtf8(failure.what());
+    if (Registry::instance().isRegistered<DataRefreshService>())
+        Registry::instance().find<DataRefreshService>()->notifyCarUpdate();
 }
 } // namespace
 
-VoitureController::VoitureController(QObject *parent) : QObject(parent), _debouncer(new Debouncer(this))
+VoitureController::VoitureController(QObject *parent) : FormController(parent), _debouncer(new Debouncer(this))
 {
+    // A plate of blanks counts as filled; an empty price is 0.
+    addField(Field::textField(MatriculeKey, QStringLiteral("Matricule"))
+                 .required(QStringLiteral("Champs requis"), QStringLiteral("Le matricule est obligatoire")));
+    addField(Field::textField(MarqueKey, QStringLiteral("Marque")));
+    addField(Field::textField(ModeleKey, QStringLiteral("Modèle")));
+    addField(Field::decimalField(PrixKey, QStringLiteral("Prix par jour (DH)"), 0.0));
     Registry &registry = Registry::instance();
     if (registry.isRegistered<VoitureRepository>())
         _repository = registry.find<VoitureRepository>();
@@ -56,11 +65,7 @@ void VoitureController::onClose()
     _closed = true;
     _debouncer->cancel();
     _cars.invalidate();
-    _matricule.clear();
-    _marque.clear();
-    _modele.clear();
-    _prix.clear();
-    emit formChanged();
+    clearTexts();
 }
 
 void VoitureController::watchSettingsPage()
@@ -123,28 +128,19 @@ bool VoitureController::hasRepository() const
 
 void VoitureController::filterBySearch(const QString &text)
 {
-    if (_searchQuery != text) {
-        _searchQuery = text;
-        emit searchQueryChanged();
-    }
+    setObservable(this, _searchQuery, text, &VoitureController::searchQueryChanged);
     _debouncer->call([this] { reload(true); });
 }
 
 void VoitureController::updateSearchColumn(const QString &column)
 {
-    if (_searchColumn != column) {
-        _searchColumn = column;
-        emit searchColumnChanged();
-    }
+    setObservable(this, _searchColumn, column, &VoitureController::searchColumnChanged);
     reload(true);
 }
 
 void VoitureController::setAlertFilter(const QString &filter)
 {
-    if (_alertFilter != filter) {
-        _alertFilter = filter;
-        emit alertFilterChanged();
-    }
+    setObservable(this, _alertFilter, filter, &VoitureController::alertFilterChanged);
     reload(true);
 }
 
@@ -162,22 +158,15 @@ void VoitureController::toggleViewMode()
 
 void VoitureController::setSettingsPageVisible(bool visible)
 {
-    if (_settingsPageVisible == visible)
-        return;
-    _settingsPageVisible = visible;
-    emit settingsPageVisibleChanged();
+    setObservable(this, _settingsPageVisible, visible, &VoitureController::settingsPageVisibleChanged);
 }
 
 void VoitureController::resetForm()
 {
     _editedCar.reset();
     emit editedCarChanged();
-    _matricule.clear();
-    _marque.clear();
-    _modele.clear();
-    _prix.clear();
     _isRentable = true;
-    emit formChanged();
+    clearTexts();
 }
 
 void VoitureController::editCar(const QVariant &car)
@@ -190,95 +179,78 @@ void VoitureController::editCar(const Voiture &car)
 {
     _editedCar = car;
     emit editedCarChanged();
-    _matricule = car.matricule();
-    _marque = car.marque();
-    _modele = car.modele();
-    _prix = NumberFormat::shortestDecimal(car.prixParJour());
     _isRentable = car.rentable();
-    emit formChanged();
+    setTexts({{MatriculeKey, car.matricule()},
+              {MarqueKey, car.marque()},
+              {ModeleKey, car.modele()},
+              {PrixKey, NumberFormat::shortestDecimal(car.prixParJour())}});
 }
 
 QVariantMap VoitureController::formBody() const
 {
-    return {{QStringLiteral("matricule"), _matricule},
-            {QStringLiteral("marque"), _marque},
-            {QStringLiteral("modele"), _modele},
-            {QStringLiteral("prixParJour"), NumberFormat::parseDecimal(_prix).value_or(0.0)},
+    return {{MatriculeKey, matricule()},
+            {MarqueKey, marque()},
+            {ModeleKey, modele()},
+            {PrixKey, decimal(PrixKey).value_or(0.0)},
             {QStringLiteral("rentable"), _isRentable}};
 }
 
 QCoro::Task<> VoitureController::saveCar()
 {
-    if (_matricule.isEmpty()) {
-        ToastService::showError(QStringLiteral("Champs requis"), QStringLiteral("Le matricule est obligatoire"));
+    // A missing plate or a price that is not a number is refused before anything is sent.
+    if (!checkBeforeSave())
         co_return;
-    }
-    QPointer<VoitureController> self(this);
-    setSaving(true);
-    VoitureRepository *repository = _repository;
     const std::optional<Voiture> edited = _editedCar;
-    try {
+    const bool creating = !edited || !edited->id();
+    const QVariantMap body = formBody();
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) { setSaving(busy); });
+    auto steps = [this, edited, creating, body, repository](const ActionGuard &guard) -> QCoro::Task<> {
         if (!repository)
             throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        const bool creating = !edited || !edited->id();
         if (creating) {
-            QCoro::Task<QJsonObject> task = repository->createCar(formBody());
+            QCoro::Task<QJsonObject> task = repository->createCar(body);
             co_await std::move(task);
         } else {
-            QCoro::Task<QJsonObject> task = repository->updateCar(*edited->id(), formBody());
+            QCoro::Task<QJsonObject> task = repository->updateCar(*edited->id(), body);
             co_await std::move(task);
         }
         // The server holds the change whether or not this controller is still there.
-        if (Registry::instance().isRegistered<DataRefreshService>())
-            Registry::instance().find<DataRefreshService>()->notifyCarUpdate();
-        if (self && !_closed)
+        notifyCarUpdate();
+        if (guard)
             emit carSaved();
-        ToastService::showSuccess(kSuccess, creating ? QStringLiteral("Véhicule ajouté ✅")
-                                                     : QStringLiteral("Véhicule mis à jour ✅"));
-    } catch (const std::exception &failure) {
-        if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + failureText(failure));
-    }
-    if (self)
-        setSaving(false);
+        ToastService::showSuccess(kSuccess, creating ? kAdded : kUpdated);
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::deleteCar(int id)
 {
-    QPointer<VoitureController> self(this);
     VoitureRepository *repository = _repository;
-    try {
+    ActionReport report(QStringLiteral("Impossible de supprimer: "));
+    auto steps = [id, repository](const ActionGuard &) -> QCoro::Task<> {
         if (!repository)
             throw AppError(QStringLiteral("la flotte n'est pas disponible"));
         QCoro::Task<> task = repository->deleteCar(id);
         co_await std::move(task);
-        if (Registry::instance().isRegistered<DataRefreshService>())
-            Registry::instance().find<DataRefreshService>()->notifyCarUpdate();
-        ToastService::showSuccess(kSuccess, QStringLiteral("Véhicule supprimé"));
-    } catch (const std::exception &failure) {
-        if (self && !_closed)
-            ToastService::showError(kError, QStringLiteral("Impossible de supprimer: ") + failureText(failure));
-    }
+        notifyCarUpdate();
+        ToastService::showSuccess(kSuccess, kDeleted);
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
 }
 
 void VoitureController::save()
 {
-    [](QPointer<VoitureController> self) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->saveCar();
-            co_await std::move(task);
-        }
-    }(this);
+    startAction(saveCar(), QStringLiteral("Saving a car stopped:"));
 }
 
 void VoitureController::remove(int id)
 {
-    [](QPointer<VoitureController> self, int id) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> task = self->deleteCar(id);
-            co_await std::move(task);
-        }
-    }(this, id);
+    startAction(deleteCar(id), QStringLiteral("Deleting a car stopped:"));
 }
 
 QVariant VoitureController::editedCarValue() const
@@ -288,50 +260,32 @@ QVariant VoitureController::editedCarValue() const
 
 void VoitureController::setMatricule(const QString &value)
 {
-    if (_matricule == value)
-        return;
-    _matricule = value;
-    emit formChanged();
+    setText(MatriculeKey, value);
 }
 
 void VoitureController::setMarque(const QString &value)
 {
-    if (_marque == value)
-        return;
-    _marque = value;
-    emit formChanged();
+    setText(MarqueKey, value);
 }
 
 void VoitureController::setModele(const QString &value)
 {
-    if (_modele == value)
-        return;
-    _modele = value;
-    emit formChanged();
+    setText(ModeleKey, value);
 }
 
 void VoitureController::setPrix(const QString &value)
 {
-    if (_prix == value)
-        return;
-    _prix = value;
-    emit formChanged();
+    setText(PrixKey, value);
 }
 
 void VoitureController::setRentable(bool value)
 {
-    if (_isRentable == value)
-        return;
-    _isRentable = value;
-    emit formChanged();
+    setObservable(this, _isRentable, value, &VoitureController::formChanged);
 }
 
 void VoitureController::setSaving(bool value)
 {
-    if (_isSaving == value)
-        return;
-    _isSaving = value;
-    emit isSavingChanged();
+    setObservable(this, _isSaving, value, &VoitureController::isSavingChanged);
 }
 
 #include "moc_voiture_controller.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/form_controller.h"
 #include "controllers/paged_list_model.h"
 #include "core/registry.h"
 #include "data/models/voiture.h"
@@ -18,7 +19,7 @@ class Debouncer;
 class VoitureRepository;
 
 /// The fleet: the paged, searchable car list, the car form and the deletion of a car.
-class VoitureController : public QObject, public Lifecycle
+class VoitureController : public FormController, public Lifecycle
 {
     Q_OBJECT
     QML_ELEMENT
@@ -46,6 +47,11 @@ class VoitureController : public QObject, public Lifecycle
 public:
     static constexpr int PageSize = 14;
     static constexpr qreal NearEndFraction = 0.9;
+    /// The car form's fields, by the JSON key they fill.
+    static inline const QString MatriculeKey = QStringLiteral("matricule");
+    static inline const QString MarqueKey = QStringLiteral("marque");
+    static inline const QString ModeleKey = QStringLiteral("modele");
+    static inline const QString PrixKey = QStringLiteral("prixParJour");
 
     /// Takes VoitureRepository from the registry; without one the list loads nothing and saves fail.
     explicit VoitureController(QObject *parent = nullptr);
@@ -81,7 +87,8 @@ public:
 
     /// The query sent with each list page, "page" aside.
     [[nodiscard]] QVariantMap listQuery() const;
-    /// The car form's body: "matricule", "marque", "modele", "prixParJour", "rentable".
+    /// The car form's body: "matricule", "marque", "modele", "prixParJour", "rentable"; an empty
+    /// price is 0 (check the form first: a price that is not a number has no body).
     [[nodiscard]] QVariantMap formBody() const;
 
     [[nodiscard]] PagedListModel *displayedItems() { return &_cars; }
@@ -102,10 +109,10 @@ public:
     void setSettingsPageVisible(bool visible);
     [[nodiscard]] const std::optional<Voiture> &editedCar() const { return _editedCar; }
     [[nodiscard]] QVariant editedCarValue() const;
-    [[nodiscard]] const QString &matricule() const { return _matricule; }
-    [[nodiscard]] const QString &marque() const { return _marque; }
-    [[nodiscard]] const QString &modele() const { return _modele; }
-    [[nodiscard]] const QString &prix() const { return _prix; }
+    [[nodiscard]] QString matricule() const { return text(MatriculeKey); }
+    [[nodiscard]] QString marque() const { return text(MarqueKey); }
+    [[nodiscard]] QString modele() const { return text(ModeleKey); }
+    [[nodiscard]] QString prix() const { return text(PrixKey); }
     [[nodiscard]] bool isRentable() const { return _isRentable; }
     void setMatricule(const QString &value);
     void setMarque(const QString &value);
@@ -128,7 +135,6 @@ signals:
     void hasMoreChanged();
     void settingsPageVisibleChanged();
     void editedCarChanged();
-    void formChanged();
     /// A save succeeded: the view closes the car form's sheet.
     void carSaved();
 
@@ -148,10 +154,6 @@ private:
     bool _isTableView = false;
     bool _settingsPageVisible = false;
     std::optional<Voiture> _editedCar;
-    QString _matricule;
-    QString _marque;
-    QString _modele;
-    QString _prix;
     bool _isRentable = true;
     bool _closed = false;
 };

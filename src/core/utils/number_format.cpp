@@ -66,4 +66,47 @@ std::optional<int> parseWholeNumber(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+namespace {
+
+// Digits, either ungrouped or grouped by three with blanks; the decimal pattern adds one separator.
+const QString kGroupedWhole = QStringLiteral("(?:[0-9]{1,3}(?:[ \\x{00A0}\\x{202F}][0-9]{3})+|[0-9]+)");
+
+/// The typed text with its group blanks dropped and "," read as ".", or none when it is not a number form.
+std::optional<QString> plainNumberText(const QString &trimmed, bool decimals)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?(?:%1(?:[.,][0-9]*)?|[.,][0-9]+)\\z").arg(kGroupedWhole));
+    static const QRegularExpression whole(QStringLiteral("^[+-]?%1\\z").arg(kGroupedWhole));
+    if (!(decimals ? decimal : whole).match(trimmed).hasMatch())
+        return std::nullopt;
+    QString plain = trimmed;
+    plain.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+    plain.replace(QLatin1Char(','), QLatin1Char('.'));
+    return plain;
+}
+
+template<class T, class Parse>
+TypedNumber<T> readTyped(const QString &text, bool decimals, Parse parse)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (const std::optional<QString> plain = plainNumberText(trimmed, decimals)) {
+        if (const std::optional<T> value = parse(*plain))
+            return {TypedNumber<T>::State::Number, *value};
+    }
+    return {TypedNumber<T>::State::Invalid, T{}};
+}
+
+} // namespace
+
+TypedNumber<double> readTypedDecimal(const QString &text)
+{
+    return readTyped<double>(text, true, parseDecimal);
+}
+
+TypedNumber<int> readTypedWholeNumber(const QString &text)
+{
+    return readTyped<int>(text, false, parseWholeNumber);
+}
+
 } // namespace NumberFormat

@@ -6,12 +6,11 @@
 #include <QJsonValue>
 #include <QList>
 
-/// The records of one page of a collection ("hydra:member", else "member"). A member that is not
-/// an object, or that its model cannot read, makes the whole page unreadable (JsonTypeError).
+/// Records read from a collection's members. A member that is not an object, or that its model
+/// cannot read, makes the whole page unreadable (JsonTypeError).
 template <class T>
-[[nodiscard]] QList<T> parseMembers(const QJsonValue &body)
+[[nodiscard]] QList<T> parseMembers(const QJsonArray &members)
 {
-    const QJsonArray members = PaginationUtils::parseMembers(body);
     QList<T> records;
     records.reserve(members.size());
     for (const QJsonValue member : members) {
@@ -20,4 +19,11 @@ template <class T>
         records.append(T::fromJson(member.toObject()));
     }
     return records;
+}
+
+/// The records of one page of a collection ("hydra:member", else "member").
+template <class T>
+[[nodiscard]] QList<T> parseMembers(const QJsonValue &body)
+{
+    return parseMembers<T>(PaginationUtils::parseMembers(body));
 }

@@ -3,6 +3,7 @@
 #include "core/api_client.h"
 #include "core/navigator.h"
 #include "core/secure_store.h"
+#include "core/utils/guarded_action.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -150,25 +151,33 @@ QCoro::Task<> AuthService::logout()
 {
     QPointer<AuthService> self(this);
     const std::shared_ptr<SecureStore> store = _secureStorage;
-    co_await store->remove(kTokenKey);
-    if (!self)
-        co_return;
-    setLoggedIn(false);
-    setUserRole({});
-    if (Navigator::instance().currentRoute() != kLoginRoute)
-        Navigator::instance().offAllNamed(kLoginRoute);
+    std::exception_ptr removal;
+    try {
+        co_await store->remove(kTokenKey);
+    } catch (...) {
+        removal = std::current_exception();
+    }
+    // The session ends in memory even when the stored token could not be removed: staying signed
+    // in after "Se déconnecter" would leave the next person the previous one's rights.
+    if (self) {
+        setLoggedIn(false);
+        setUserRole({});
+        if (Navigator::instance().currentRoute() != kLoginRoute)
+            Navigator::instance().offAllNamed(kLoginRoute);
+    }
+    if (removal)
+        std::rethrow_exception(removal);
 }
 
 void AuthService::signOut()
 {
-    [](QPointer<AuthService> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->logout();
-        } catch (const std::exception &e) {
-            qWarning().noquote() << "Sign-out failed:" << e.what();
-        }
-    }(this);
+    ActionReport report(QStringLiteral("La session est fermée, mais le jeton enregistré n'a pas pu être effacé: "));
+    startAction(runAction(ActionGuard(this), std::move(report),
+                          [this](const ActionGuard &) -> QCoro::Task<> {
+                              QCoro::Task<> task = logout();
+                              co_await std::move(task);
+                          }),
+                QStringLiteral("Sign-out failed:"));
 }
 
 QString AuthService::homeRoute() const
