@@ -32,7 +32,7 @@ ApplicationWindow {
     component SectionTitle: Label {
         Layout.fillWidth: true
         Layout.topMargin: 6
-        font.pixelSize: 13
+        font.pixelSize: ThemeConfig.fontSize.detail
         font.bold: true
         color: ThemeConfig.current.secondaryText
         horizontalAlignment: Text.AlignLeft
@@ -66,7 +66,7 @@ ApplicationWindow {
                 AppButton { label: window.t("Texte", "نص"); type: AppButton.Text; pressAction: () => {} }
                 AppButton { label: window.t("Chargement", "تحميل"); isLoading: true; iconName: "check"; pressAction: () => {} }
                 AppButton { label: window.t("Désactivé", "معطل") }
-                AppButton { label: window.t("Vert", "أخضر"); color: "#10B981"; borderRadius: 20; pressAction: () => {} }
+                AppButton { label: window.t("Vert", "أخضر"); color: ThemeConfig.palette.green; borderRadius: 20; pressAction: () => {} }
             }
             AppButton {
                 label: window.t("Activer le contrat", "تفعيل العقد")
@@ -79,19 +79,19 @@ ApplicationWindow {
             RowLayout {
                 spacing: 10
                 AppActionIcon { iconName: "edit"; tooltip: window.t("Modifier", "تعديل"); tapAction: () => {} }
-                AppActionIcon { iconName: "delete"; color: "#EF4444"; tooltip: window.t("Supprimer", "حذف"); tapAction: () => {} }
-                AppActionIcon { iconName: "visibility"; color: "#10B981"; iconSize: 20; insets: 8; tooltip: window.t("Voir", "عرض"); tapAction: () => {} }
-                AppActionIcon { iconName: "download"; color: "#F59E0B"; borderRadius: 4; tooltip: window.t("Télécharger", "تنزيل"); tapAction: () => {} }
+                AppActionIcon { iconName: "delete"; color: ThemeConfig.palette.red; tooltip: window.t("Supprimer", "حذف"); tapAction: () => {} }
+                AppActionIcon { iconName: "visibility"; color: ThemeConfig.palette.green; iconSize: 20; insets: 8; tooltip: window.t("Voir", "عرض"); tapAction: () => {} }
+                AppActionIcon { iconName: "download"; color: ThemeConfig.palette.amber; borderRadius: 4; tooltip: window.t("Télécharger", "تنزيل"); tapAction: () => {} }
                 Rectangle {
                     width: 64; height: 44; radius: 10
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#F59E0B" }
-                        GradientStop { position: 1; color: "#6366F1" }
+                        GradientStop { position: 0; color: ThemeConfig.palette.amber }
+                        GradientStop { position: 1; color: ThemeConfig.palette.indigo }
                     }
                     AppActionIcon {
                         anchors.centerIn: parent
-                        iconName: "close"; color: "white"; isDark: true
+                        iconName: "close"; color: ThemeConfig.palette.white; isDark: true
                         tooltip: window.t("Fermer", "إغلاق"); tapAction: () => {}
                     }
                 }
@@ -131,7 +131,7 @@ ApplicationWindow {
                 Label {
                     anchors.centerIn: parent
                     text: window.t("Page derrière", "الصفحة خلفها")
-                    font.pixelSize: 28
+                    font.pixelSize: ThemeConfig.fontSize.display
                     color: ThemeConfig.current.text
                 }
                 AppUploadOverlay {
@@ -165,14 +165,14 @@ ApplicationWindow {
             AppTextField {
                 label: window.t("Mot de passe", "كلمة المرور"); prefixIcon: "lock"; obscureText: true; maxLines: 3
                 text: "secret123"
-                suffix: Component { AppActionIcon { iconName: "visibility"; color: "#64748B"; tooltip: window.t("Afficher", "إظهار"); tapAction: () => {} } }
+                suffix: Component { AppActionIcon { iconName: "visibility"; color: ThemeConfig.palette.slate; tooltip: window.t("Afficher", "إظهار"); tapAction: () => {} } }
             }
             AppTextField {
                 label: window.t("Notes", "ملاحظات"); prefixIcon: "edit"; maxLines: 3; keyboardType: "multiline"
                 text: window.t("Rayure légère sur la portière avant gauche.\nPlein fait.", "خدش خفيف على الباب الأمامي الأيسر.\nالخزان ممتلئ.")
             }
             AppTextField { label: window.t("Matricule", "الترقيم"); prefixIcon: "car"; readOnly: true; text: "12345-A-6"; capitalization: "characters" }
-            AppTextField { label: window.t("Montant", "المبلغ"); prefixIcon: "money"; keyboardType: "decimal"; text: "1250.00"; borderColor: "#10B981"; borderWidth: 2 }
+            AppTextField { label: window.t("Montant", "المبلغ"); prefixIcon: "money"; keyboardType: "decimal"; text: "1250.00"; borderColor: ThemeConfig.palette.green; borderWidth: 2 }
             AppTextField { label: window.t("Désactivé", "معطل"); prefixIcon: "calendar"; enabled: false }
             Item { Layout.fillHeight: true }
         }
@@ -194,10 +194,10 @@ ApplicationWindow {
                 }
                 AppCard {
                     Layout.preferredWidth: 1
-                    color: "#EEF2FF"; borderColor: "#6366F1"; borderWidth: 1; borderRadius: 14; insets: 14
+                    color: ThemeConfig.palette.tintedSurface; borderColor: ThemeConfig.palette.indigo; borderWidth: 1; borderRadius: 14; insets: 14
                     accessibleName: window.t("Carte cliquable", "بطاقة قابلة للنقر")
                     tapAction: () => {}
-                    Label { text: window.t("Teintée, cliquable", "ملونة، قابلة للنقر"); color: "#1E293B" }
+                    Label { text: window.t("Teintée, cliquable", "ملونة، قابلة للنقر"); color: ThemeConfig.palette.darkSlate }
                 }
             }
 
@@ -210,15 +210,15 @@ ApplicationWindow {
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#6366F1" }
-                    GradientStop { position: 1; color: "#10B981" }
+                    GradientStop { position: 0; color: ThemeConfig.palette.indigo }
+                    GradientStop { position: 1; color: ThemeConfig.palette.green }
                 }
                 Row {
                     anchors.top: parent.top
                     anchors.topMargin: 22
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 30
-                    Repeater { model: 6; Rectangle { width: 26; height: 26; radius: 13; color: index % 2 ? "#F59E0B" : "white" } }
+                    Repeater { model: 6; Rectangle { width: 26; height: 26; radius: 13; color: index % 2 ? ThemeConfig.palette.amber : ThemeConfig.palette.white } }
                 }
             }
                 AppGlassCard {
@@ -232,7 +232,7 @@ ApplicationWindow {
                     backdrop: backdropArt
                     accessibleName: window.t("Carte en verre dépoli", "بطاقة زجاجية")
                     tapAction: () => {}
-                    Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: "white"; font.bold: true }
+                    Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: ThemeConfig.palette.white; font.bold: true }
                 }
             }
             AppInfoCard {

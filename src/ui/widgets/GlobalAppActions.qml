@@ -83,7 +83,7 @@ RowLayout {
             text: pageInfoDialog.title
             padding: 24
             bottomPadding: 8
-            font.pixelSize: 20
+            font.pixelSize: ThemeConfig.fontSize.title
             font.weight: Font.Bold
             color: ThemeConfig.current.text
             elide: Text.ElideRight
@@ -93,7 +93,7 @@ RowLayout {
             objectName: "pageInfoText"
             text: root.pageInfo
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeConfig.fontSize.input
             lineHeight: 1.3
             color: ThemeConfig.current.text
         }
@@ -106,7 +106,7 @@ RowLayout {
             Button {
                 objectName: "pageInfoCloseButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("close")
                 Accessible.name: text
@@ -134,7 +134,7 @@ RowLayout {
             text: logoutDialog.title
             padding: 24
             bottomPadding: 8
-            font.pixelSize: 20
+            font.pixelSize: ThemeConfig.fontSize.title
             font.weight: Font.Bold
             color: ThemeConfig.current.text
             elide: Text.ElideRight
@@ -143,7 +143,7 @@ RowLayout {
         contentItem: Label {
             text: qsTr("logout_confirm")
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeConfig.fontSize.input
             color: ThemeConfig.current.text
         }
 
@@ -155,7 +155,7 @@ RowLayout {
             Button {
                 objectName: "logoutCancelButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("cancel")
                 Accessible.name: text
@@ -165,11 +165,11 @@ RowLayout {
             Button {
                 objectName: "logoutConfirmButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("logout")
                 Accessible.name: text
-                Material.foreground: "#EF4444"
+                Material.foreground: ThemeConfig.palette.red
                 onClicked: {
                     logoutDialog.close()
                     GlobalActionsController.logout()

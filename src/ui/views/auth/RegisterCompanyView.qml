@@ -29,12 +29,12 @@ Page {
                 objectName: "registerBackButton"
                 Accessible.name: qsTr("back_to_login")
                 onClicked: Navigator.back()
-                contentItem: AppIcon { name: "arrow_back"; size: 24; color: "white" }
+                contentItem: AppIcon { name: "arrow_back"; size: 24; color: ThemeConfig.palette.white }
             }
             Label {
                 text: qsTr("create_company_title")
-                color: "white"
-                font.pixelSize: 20; font.weight: Font.Bold
+                color: ThemeConfig.palette.white
+                font.pixelSize: ThemeConfig.fontSize.title; font.weight: Font.Bold
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
@@ -72,7 +72,7 @@ Page {
         radius: ThemeConfig.current.cardRadius
         color: ThemeConfig.current.cardColor
         border.width: 1
-        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+        border.color: ThemeConfig.current.cardBorder
 
         ColumnLayout {
             id: form
@@ -89,13 +89,13 @@ Page {
             Label {
                 text: qsTr("welcome_exclamation")
                 color: ThemeConfig.current.primary
-                font.pixelSize: 26; font.weight: Font.Bold
+                font.pixelSize: ThemeConfig.fontSize.headline; font.weight: Font.Bold
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
                 text: qsTr("register_agency_desc")
                 color: ThemeConfig.current.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: ThemeConfig.fontSize.body
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
@@ -132,7 +132,7 @@ Page {
             Label {
                 text: qsTr("legal_tax_info_optional")
                 color: ThemeConfig.current.text
-                font.pixelSize: 15; font.weight: Font.DemiBold
+                font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.DemiBold
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -179,12 +179,12 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 implicitHeight: 1
-                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+                color: ThemeConfig.current.border
             }
             Label {
                 text: qsTr("admin_account")
                 color: ThemeConfig.current.text
-                font.pixelSize: 15; font.weight: Font.DemiBold
+                font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
             AuthTextField {
@@ -249,13 +249,13 @@ Page {
         spacing: 14
         Rectangle {
             implicitWidth: 40; implicitHeight: 40; radius: 12
-            color: Qt.rgba(1, 1, 1, 0.18)
-            AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
+            color: ThemeConfig.palette.onAccentFillSoft
+            AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: ThemeConfig.palette.white }
         }
         Label {
             text: feature.text
-            color: "white"
-            font.pixelSize: 16; font.weight: Font.Medium
+            color: ThemeConfig.palette.white
+            font.pixelSize: ThemeConfig.fontSize.large; font.weight: Font.Medium
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
@@ -290,20 +290,20 @@ Page {
                     spacing: 24
                     Rectangle {
                         implicitWidth: 72; implicitHeight: 72; radius: 20
-                        color: Qt.rgba(1, 1, 1, 0.2)
-                        AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
+                        color: ThemeConfig.palette.onAccentFill
+                        AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: ThemeConfig.palette.white }
                     }
                     Label {
                         text: qsTr("your_agency_digitalized")
-                        color: "white"
-                        font.pixelSize: 40; font.weight: Font.Bold
+                        color: ThemeConfig.palette.white
+                        font.pixelSize: ThemeConfig.fontSize.heroLarge; font.weight: Font.Bold
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
                     Label {
                         text: qsTr("create_company_desc")
-                        color: Qt.rgba(1, 1, 1, 0.88)
-                        font.pixelSize: 16
+                        color: ThemeConfig.palette.onAccentText
+                        font.pixelSize: ThemeConfig.fontSize.large
                         lineHeight: 1.3
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true

@@ -18,13 +18,13 @@ Page {
     readonly property bool remote: sourceKind === ImageService.Remote
     readonly property bool canDownload: ImageService.canDownload(image)
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
     header: ToolBar {
         objectName: "imageViewerBar"
         Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
+        Material.foreground: ThemeConfig.palette.white
+        background: Rectangle { color: ThemeConfig.palette.scrim }
 
         RowLayout {
             anchors.fill: parent
@@ -36,14 +36,14 @@ Page {
                 Accessible.name: "Fermer"
                 ToolTip.text: "Fermer"
                 ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: "white" } }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: ThemeConfig.palette.white } }
                 onClicked: Navigator.back()
             }
             Label {
                 Layout.fillWidth: true
                 text: root.title
-                color: "white"
-                font.pixelSize: 18
+                color: ThemeConfig.palette.white
+                font.pixelSize: ThemeConfig.fontSize.subtitle
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
@@ -54,7 +54,7 @@ Page {
                 Accessible.name: "Télécharger"
                 ToolTip.text: "Télécharger"
                 ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: "white" } }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: ThemeConfig.palette.white } }
                 onClicked: ImageService.openExternally(root.image)
             }
         }
@@ -75,7 +75,7 @@ Page {
         visible: root.sourceKind === ImageService.Unknown
         name: "broken_image"
         size: 100
-        color: "white"
+        color: ThemeConfig.palette.white
     }
 
     Keys.onEscapePressed: Navigator.back()

@@ -11,24 +11,24 @@ Page {
     id: root
     objectName: "cameraPage"
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
     header: ToolBar {
         Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: "black" }
+        Material.foreground: ThemeConfig.palette.white
+        background: Rectangle { color: ThemeConfig.palette.black }
         RowLayout {
             anchors.fill: parent
             ToolButton {
                 Accessible.name: "Retour"
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: ThemeConfig.palette.white } }
                 onClicked: Navigator.back()
             }
             Label {
                 Layout.fillWidth: true
                 text: "Prendre une photo"
-                color: "white"
-                font.pixelSize: 18
+                color: ThemeConfig.palette.white
+                font.pixelSize: ThemeConfig.fontSize.subtitle
                 horizontalAlignment: Text.AlignLeft
             }
         }
@@ -75,8 +75,8 @@ Page {
         height: 72
         enabled: capture.readyForCapture
         Accessible.name: "Prendre la photo"
-        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "camera"; size: 30; color: "#1E293B" } }
-        background: Rectangle { radius: 36; color: "white" }
+        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "camera"; size: 30; color: ThemeConfig.palette.darkSlate } }
+        background: Rectangle { radius: 36; color: ThemeConfig.palette.white }
         onClicked: capture.captureToFile(UploadService.newCapturePath())
     }
 }

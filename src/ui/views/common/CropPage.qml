@@ -13,10 +13,10 @@ Page {
     property var imageBytes
     property var options
 
-    readonly property color handleColor: options ? options.handleColor : "#6366F1"
+    readonly property color handleColor: options ? options.handleColor : ThemeConfig.palette.indigo
     readonly property alias controller: crop
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
     CropController {
         id: crop
@@ -30,8 +30,8 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: "black" }
+        Material.foreground: ThemeConfig.palette.white
+        background: Rectangle { color: ThemeConfig.palette.black }
 
         RowLayout {
             anchors.fill: parent
@@ -43,14 +43,14 @@ Page {
                 Accessible.name: "Retour"
                 ToolTip.text: "Retour"
                 ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: ThemeConfig.palette.white } }
                 onClicked: Navigator.back()
             }
             Label {
                 Layout.fillWidth: true
                 text: "Recadrer l'image"
-                color: "white"
-                font.pixelSize: 18
+                color: ThemeConfig.palette.white
+                font.pixelSize: ThemeConfig.fontSize.subtitle
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -64,7 +64,7 @@ Page {
                 padding: 0
                 visible: crop.isCropping
                 running: visible
-                Material.accent: "white"
+                Material.accent: ThemeConfig.palette.white
             }
             ToolButton {
                 objectName: "cropValidate"
@@ -73,7 +73,7 @@ Page {
                 Accessible.name: "Valider"
                 ToolTip.text: "Valider"
                 ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: "white" } }
+                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: ThemeConfig.palette.white } }
                 onClicked: crop.crop()
             }
         }
@@ -120,7 +120,7 @@ Page {
                 y: modelData.y
                 width: Math.max(0, modelData.width)
                 height: Math.max(0, modelData.height)
-                color: Qt.rgba(0, 0, 0, 0.5)
+                color: ThemeConfig.palette.scrim
             }
         }
 
@@ -132,7 +132,7 @@ Page {
             width: crop.frameRect.width
             height: crop.frameRect.height
             color: "transparent"
-            border.color: "white"
+            border.color: ThemeConfig.palette.white
             border.width: 1
 
             MouseArea {

@@ -27,7 +27,7 @@ ColumnLayout {
     Label {
         text: root.label
         color: ThemeConfig.current.secondaryText
-        font.pixelSize: 13
+        font.pixelSize: ThemeConfig.fontSize.detail
         font.weight: Font.Medium
         elide: Text.ElideRight
         Layout.fillWidth: true
@@ -47,7 +47,7 @@ ColumnLayout {
         rightPadding: LayoutMirroring.enabled ? 44 : (root.revealable ? 44 : 14)
         topPadding: 14
         bottomPadding: 14
-        font.pixelSize: 15
+        font.pixelSize: ThemeConfig.fontSize.input
         Accessible.name: root.label
         onTextEdited: root.edited(text)
         onAccepted: root.accepted()
@@ -57,7 +57,7 @@ ColumnLayout {
             color: ThemeConfig.current.fieldFill
             border.width: input.activeFocus ? 2 : 1
             border.color: input.activeFocus ? ThemeConfig.current.primary
-                                            : (ThemeConfig.dark ? "#334155" : "#E2E8F0")
+                                            : (ThemeConfig.current.border)
         }
 
         AppIcon {

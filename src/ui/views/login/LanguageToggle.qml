@@ -16,7 +16,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 8
     radius: height / 2
-    color: onAccent ? Qt.rgba(1, 1, 1, 0.2) : (ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0.39, 0.4, 0.95, 0.08))
+    color: onAccent ? ThemeConfig.palette.onAccentFill : ThemeConfig.current.pillTrack
 
     // The order FR, AR stays the same in both directions.
     LayoutMirroring.enabled: false
@@ -31,16 +31,16 @@ Rectangle {
         implicitWidth: 44
         implicitHeight: 30
         radius: 15
-        color: selected ? (pill.toggle.onAccent ? "white" : ThemeConfig.current.primary) : "transparent"
+        color: selected ? (pill.toggle.onAccent ? ThemeConfig.palette.white : ThemeConfig.current.primary) : "transparent"
         Accessible.role: Accessible.Button
         Accessible.name: code.toUpperCase()
         Label {
             anchors.centerIn: parent
             text: pill.code.toUpperCase()
-            font.pixelSize: 13
+            font.pixelSize: ThemeConfig.fontSize.detail
             font.weight: pill.selected ? Font.Bold : Font.Medium
-            color: pill.selected ? (pill.toggle.onAccent ? ThemeConfig.current.primary : "white")
-                                 : (pill.toggle.onAccent ? "white" : ThemeConfig.current.secondaryText)
+            color: pill.selected ? (pill.toggle.onAccent ? ThemeConfig.current.primary : ThemeConfig.palette.white)
+                                 : (pill.toggle.onAccent ? ThemeConfig.palette.white : ThemeConfig.current.secondaryText)
         }
         MouseArea {
             anchors.fill: parent

@@ -42,8 +42,8 @@ Popup {
         Label {
             anchors.centerIn: parent
             text: part.protocol.toUpperCase()
-            color: part.selected ? "white" : ThemeConfig.current.secondaryText
-            font.pixelSize: 14; font.weight: Font.Bold
+            color: part.selected ? ThemeConfig.palette.white : ThemeConfig.current.secondaryText
+            font.pixelSize: ThemeConfig.fontSize.body; font.weight: Font.Bold
             Behavior on color { ColorAnimation { duration: 200 } }
         }
         MouseArea {
@@ -57,7 +57,7 @@ Popup {
         radius: 24
         color: ThemeConfig.current.cardColor
         border.width: 1
-        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+        border.color: ThemeConfig.current.cardBorder
     }
 
     contentItem: ColumnLayout {
@@ -73,7 +73,7 @@ Popup {
             Label {
                 text: qsTr("server_configuration")
                 color: ThemeConfig.current.text
-                font.pixelSize: 20; font.weight: Font.Bold
+                font.pixelSize: ThemeConfig.fontSize.title; font.weight: Font.Bold
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
             }
@@ -82,14 +82,14 @@ Popup {
         Label {
             text: qsTr("protocol")
             color: ThemeConfig.current.secondaryText
-            font.pixelSize: 13; font.weight: Font.Medium
+            font.pixelSize: ThemeConfig.fontSize.detail; font.weight: Font.Medium
         }
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 48
             radius: 14
             color: ThemeConfig.current.fieldFill
-            border.color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+            border.color: ThemeConfig.current.border
             // HTTP stays on the left in both directions, as the address reads.
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
@@ -150,7 +150,7 @@ Popup {
                 Accessible.name: text
                 highlighted: true
                 Material.accent: ThemeConfig.current.primary
-                Material.foreground: "white"
+                Material.foreground: ThemeConfig.palette.white
                 onClicked: dialog.controller.submitSettings()
             }
         }

@@ -17,10 +17,10 @@ Item {
     property string message: ""
 
     readonly property bool dark: ThemeConfig.dark
-    readonly property color alertColor: dark ? "#EF4444" : "#DC2626"
-    readonly property color indigo: "#6366F1"
+    readonly property color alertColor: ThemeConfig.current.alert
+    readonly property color indigo: ThemeConfig.palette.indigo
     // Slate grey, lighter on the dark card so that it stays readable.
-    readonly property color slate: dark ? "#94A3B8" : "#64748B"
+    readonly property color slate: ThemeConfig.current.idleAccent
     readonly property var settings: Registry.find("SettingsService")
     readonly property bool rightToLeft: settings ? settings.rightToLeft : false
 
@@ -40,7 +40,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            color: root.dark ? Qt.rgba(0, 0, 0, 0.4) : Qt.rgba(1, 1, 1, 0.4)
+            color: ThemeConfig.current.veil
         }
     }
 
@@ -68,9 +68,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: Math.max(24, (scroller.height - height) / 2)
             radius: 24
-            color: root.dark ? Qt.rgba(0.118, 0.161, 0.231, 0.8) : Qt.rgba(1, 1, 1, 0.8)
+            color: ThemeConfig.current.translucentCard
             border.width: 1
-            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06)
+            border.color: ThemeConfig.current.translucentCardBorder
 
             ColumnLayout {
                 id: content
@@ -99,7 +99,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("oops").toUpperCase()
                     color: root.alertColor
-                    font.pixelSize: 18
+                    font.pixelSize: ThemeConfig.fontSize.subtitle
                     font.weight: Font.Black
                     // Spaced letters would break the joined Arabic script apart.
                     font.letterSpacing: root.rightToLeft ? 0 : 3
@@ -112,7 +112,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: qsTr("offline")
                     color: ThemeConfig.current.text
-                    font.pixelSize: 32
+                    font.pixelSize: ThemeConfig.fontSize.displayLarge
                     font.weight: Font.Bold
                 }
                 Label {
@@ -123,7 +123,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: root.message !== "" ? root.message : root.defaultMessage
                     color: ThemeConfig.current.secondaryText
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeConfig.fontSize.large
                     lineHeight: 1.5
                 }
                 Button {
@@ -139,16 +139,16 @@ Item {
                         radius: 16
                         color: retryButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
                         border.width: retryButton.visualFocus ? 2 : 0
-                        border.color: "white"
+                        border.color: ThemeConfig.palette.white
                     }
                     contentItem: RowLayout {
                         spacing: 10
                         Item { Layout.fillWidth: true }
-                        AppIcon { name: "refresh"; size: 22; color: "white" }
+                        AppIcon { name: "refresh"; size: 22; color: ThemeConfig.palette.white }
                         Label {
                             text: retryButton.text
-                            color: "white"
-                            font.pixelSize: 16
+                            color: ThemeConfig.palette.white
+                            font.pixelSize: ThemeConfig.fontSize.large
                             font.weight: Font.Bold
                         }
                         Item { Layout.fillWidth: true }
@@ -169,7 +169,7 @@ Item {
                         Label {
                             text: serverButton.text
                             color: root.slate
-                            font.pixelSize: 15
+                            font.pixelSize: ThemeConfig.fontSize.input
                             font.weight: Font.Medium
                         }
                     }
@@ -199,7 +199,7 @@ Item {
 
         background: Rectangle {
             radius: 20
-            color: root.dark ? "#1E293B" : "white"
+            color: ThemeConfig.current.cardColor
         }
 
         contentItem: ColumnLayout {
@@ -211,7 +211,7 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     text: qsTr("server_settings")
-                    font.pixelSize: 19
+                    font.pixelSize: ThemeConfig.fontSize.dialogTitle
                     font.weight: Font.Bold
                     color: ThemeConfig.current.text
                     wrapMode: Text.Wrap
@@ -220,7 +220,7 @@ Item {
             Label {
                 Layout.topMargin: 8
                 text: "Protocole"
-                font.pixelSize: 12
+                font.pixelSize: ThemeConfig.fontSize.small
                 font.weight: Font.Bold
                 color: root.slate
             }
@@ -228,7 +228,7 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: 48
                 radius: 12
-                color: root.dark ? "#334155" : "#E2E8F0"
+                color: ThemeConfig.current.border
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 4
@@ -257,9 +257,9 @@ Item {
                                 text: part.text
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 14
+                                font.pixelSize: ThemeConfig.fontSize.body
                                 font.weight: Font.Bold
-                                color: part.selected ? "white" : root.slate
+                                color: part.selected ? ThemeConfig.palette.white : root.slate
                                 Behavior on color { ColorAnimation { duration: 200 } }
                             }
                         }
@@ -269,7 +269,7 @@ Item {
             Label {
                 Layout.topMargin: 4
                 text: "IP / Host"
-                font.pixelSize: 12
+                font.pixelSize: ThemeConfig.fontSize.small
                 font.weight: Font.Bold
                 color: root.slate
             }
@@ -277,9 +277,9 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: 52
                 radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
+                color: ThemeConfig.current.fieldSunken
                 border.width: hostField.activeFocus ? 2 : 1
-                border.color: hostField.activeFocus ? root.indigo : (root.dark ? "#334155" : "#E2E8F0")
+                border.color: hostField.activeFocus ? root.indigo : (ThemeConfig.current.border)
 
                 RowLayout {
                     anchors.fill: parent
@@ -300,7 +300,7 @@ Item {
                         verticalAlignment: TextInput.AlignVCenter
                         color: ThemeConfig.current.text
                         placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeConfig.fontSize.input
                         selectByMouse: true
                         Accessible.name: "IP / Host"
                     }
@@ -309,7 +309,7 @@ Item {
             Label {
                 Layout.topMargin: 4
                 text: "Port"
-                font.pixelSize: 12
+                font.pixelSize: ThemeConfig.fontSize.small
                 font.weight: Font.Bold
                 color: root.slate
             }
@@ -317,9 +317,9 @@ Item {
                 Layout.fillWidth: true
                 implicitHeight: 52
                 radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
+                color: ThemeConfig.current.fieldSunken
                 border.width: portField.activeFocus ? 2 : 1
-                border.color: portField.activeFocus ? root.indigo : (root.dark ? "#334155" : "#E2E8F0")
+                border.color: portField.activeFocus ? root.indigo : (ThemeConfig.current.border)
 
                 RowLayout {
                     anchors.fill: parent
@@ -340,7 +340,7 @@ Item {
                         verticalAlignment: TextInput.AlignVCenter
                         color: ThemeConfig.current.text
                         placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: 15
+                        font.pixelSize: ThemeConfig.fontSize.input
                         selectByMouse: true
                         Accessible.name: "Port"
                         placeholderText: "ex: 8000"
@@ -356,7 +356,7 @@ Item {
                     flat: true
                     text: qsTr("close")
                     Accessible.name: text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     font.weight: Font.Bold
                     Material.foreground: root.slate
                     onClicked: settingsDialog.close()
@@ -373,12 +373,12 @@ Item {
                         radius: 12
                         color: saveButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
                         border.width: saveButton.visualFocus ? 2 : 0
-                        border.color: "white"
+                        border.color: ThemeConfig.palette.white
                     }
                     contentItem: Label {
                         text: saveButton.text
-                        color: "white"
-                        font.pixelSize: 15
+                        color: ThemeConfig.palette.white
+                        font.pixelSize: ThemeConfig.fontSize.input
                         font.weight: Font.Bold
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -42,9 +42,9 @@ Item {
     readonly property bool focused: singleEditor.activeFocus || multiEditor.activeFocus
     readonly property bool hasOwnBorder: borderColor !== undefined && borderColor !== null
     readonly property color currentBorderColor: hasOwnBorder ? borderColor
-                                                : shownError !== "" ? "#EF4444"
-                                                : focused ? "#6366F1"
-                                                : enabled ? Qt.rgba(0.62, 0.62, 0.62, 0.3) : "black"
+                                                : shownError !== "" ? ThemeConfig.palette.red
+                                                : focused ? ThemeConfig.palette.indigo
+                                                : enabled ? ThemeConfig.palette.fieldIdleBorder : ThemeConfig.palette.black
     readonly property real currentBorderWidth: hasOwnBorder ? borderWidth : focused ? 2 : 1
     readonly property bool labelFloats: focused || text !== ""
     readonly property int inputHints: (keyboardType === "number" ? Qt.ImhDigitsOnly
@@ -95,7 +95,7 @@ Item {
         width: parent.width
         height: (root.multiLine ? multiEditor.implicitHeight : singleEditor.implicitHeight)
         radius: 15
-        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+        color: ThemeConfig.current.cardColor
         border.color: root.currentBorderColor
         border.width: root.currentBorderWidth
         opacity: root.enabled ? 1 : 0.6
@@ -113,7 +113,7 @@ Item {
                 name: root.prefixIcon
                 size: 20
                 visible: root.prefixIcon !== ""
-                color: root.focused ? "#6366F1" : "#64748B"
+                color: root.focused ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
             }
 
             Item {
@@ -135,7 +135,7 @@ Item {
                     placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     topPadding: root.contentPadding + 6
                     bottomPadding: root.contentPadding - 2
                     leftPadding: 0
@@ -160,7 +160,7 @@ Item {
                     placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     topPadding: root.contentPadding + 4
                     bottomPadding: root.contentPadding
                     leftPadding: 0
@@ -196,8 +196,8 @@ Item {
                 id: labelText
                 anchors.centerIn: parent
                 text: root.label
-                font.pixelSize: root.labelFloats ? 12 : 15
-                color: root.shownError !== "" ? "#EF4444" : root.focused ? "#6366F1" : ThemeConfig.current.secondaryText
+                font.pixelSize: root.labelFloats ? ThemeConfig.fontSize.small : ThemeConfig.fontSize.input
+                color: root.shownError !== "" ? ThemeConfig.palette.red : root.focused ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText
             }
             Behavior on y { NumberAnimation { duration: 120 } }
         }
@@ -223,13 +223,13 @@ Item {
         anchors.right: parent.right
         visible: root.shownError !== ""
         text: root.shownError
-        color: "#EF4444"
-        font.pixelSize: 12
+        color: ThemeConfig.palette.red
+        font.pixelSize: ThemeConfig.fontSize.small
         wrapMode: Text.WordWrap
     }
 
     FontMetrics {
         id: fontMetrics
-        font.pixelSize: 15
+        font.pixelSize: ThemeConfig.fontSize.input
     }
 }

@@ -29,7 +29,7 @@ Item {
     Rectangle {
         objectName: "uploadOverlayDim"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: ThemeConfig.palette.scrim
     }
 
     // Blocks every press, wheel and hover below.
@@ -54,7 +54,7 @@ Item {
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: root.active
-                Material.accent: "#6366F1"
+                Material.accent: ThemeConfig.palette.indigo
             }
             Item { width: 1; height: 20 }
             Label {
@@ -62,7 +62,7 @@ Item {
                 width: parent.width
                 text: root.label
                 color: ThemeConfig.current.text
-                font.pixelSize: 16
+                font.pixelSize: ThemeConfig.fontSize.large
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -77,7 +77,7 @@ Item {
                 from: 0
                 to: 1
                 value: root.progress
-                background: Rectangle { implicitWidth: 200; implicitHeight: 8; radius: 4; color: "#E2E8F0" }
+                background: Rectangle { implicitWidth: 200; implicitHeight: 8; radius: 4; color: ThemeConfig.current.progressTrack }
                 contentItem: Item {
                     implicitWidth: 200
                     implicitHeight: 8
@@ -85,7 +85,7 @@ Item {
                         width: bar.visualPosition * parent.width
                         height: parent.height
                         radius: 4
-                        color: "#6366F1"
+                        color: ThemeConfig.palette.indigo
                     }
                 }
             }

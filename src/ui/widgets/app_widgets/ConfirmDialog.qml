@@ -28,14 +28,14 @@ Dialog {
 
     background: Rectangle {
         radius: 20
-        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+        color: ThemeConfig.current.cardColor
     }
 
     header: Label {
         objectName: "confirmDialogTitle"
         text: root.title
         font.bold: true
-        font.pixelSize: 19
+        font.pixelSize: ThemeConfig.fontSize.dialogTitle
         color: ThemeConfig.current.text
         padding: 24
         bottomPadding: 0
@@ -47,7 +47,7 @@ Dialog {
         objectName: "confirmDialogMessage"
         text: root.message
         color: ThemeConfig.current.text
-        font.pixelSize: 15
+        font.pixelSize: ThemeConfig.fontSize.input
         wrapMode: Text.WordWrap
         horizontalAlignment: root.rtl ? Text.AlignRight : Text.AlignLeft
     }
@@ -68,7 +68,7 @@ Dialog {
                 text: "ANNULER"
                 flat: true
                 Accessible.name: text
-                Material.foreground: "#64748B"
+                Material.foreground: ThemeConfig.palette.slate
                 onClicked: root.close()
             }
             Button {
@@ -81,16 +81,16 @@ Dialog {
                 rightPadding: 20
                 contentItem: Label {
                     text: root.confirmLabel
-                    color: "white"
+                    color: ThemeConfig.palette.white
                     font.bold: true
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 10
-                    color: parent.down ? "#DC2626" : "#EF4444"
+                    color: parent.down ? ThemeConfig.palette.redDark : ThemeConfig.palette.red
                 }
                 onClicked: {
                     root.confirmed = true

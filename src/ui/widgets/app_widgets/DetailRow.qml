@@ -25,15 +25,15 @@ Item {
 
         Label {
             text: root.label
-            color: "#64748B"
-            font.pixelSize: 13
+            color: ThemeConfig.palette.slate
+            font.pixelSize: ThemeConfig.fontSize.detail
         }
         Label {
             objectName: "detailRowValue"
             Layout.fillWidth: true
             text: root.value
             color: ThemeConfig.current.text
-            font.pixelSize: 13
+            font.pixelSize: ThemeConfig.fontSize.detail
             font.weight: root.isBold ? Font.Bold : Font.DemiBold
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideRight

@@ -7,7 +7,7 @@ Item {
 
     property string name: ""
     property real size: 24
-    property color color: "#64748B"
+    property color color: ThemeConfig.palette.slate
     property real strokeWidth: 2
     // Arrows point the other way when the layout is mirrored.
     property bool mirrored: LayoutMirroring.enabled

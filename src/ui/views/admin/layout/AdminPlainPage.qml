@@ -22,7 +22,7 @@ Page {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
-                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+                color: ThemeConfig.current.border
             }
         }
 
@@ -57,7 +57,7 @@ Page {
         wrapMode: Text.Wrap
         text: qsTr(page.titleKey)
         color: ThemeConfig.current.secondaryText
-        font.pixelSize: 28
+        font.pixelSize: ThemeConfig.fontSize.display
         font.weight: Font.Bold
     }
 }
