@@ -18,6 +18,8 @@ ApplicationWindow {
 
     locale: Qt.locale(settings ? settings.localeName : "fr_MA")
     color: ThemeConfig.current.background
+    // Texts show as written: the Material style would put every button in capitals.
+    font.capitalization: Font.MixedCase
 
     Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light
     Material.primary: ThemeConfig.current.primary

@@ -135,7 +135,6 @@ ApplicationWindow {
                     color: ThemeConfig.current.text
                 }
                 AppUploadOverlay {
-                    coverWindow: false
                     progress: 0.45
                     label: window.t("Envoi des documents... (2/4)", "رفع المستندات... (2/4)")
                 }

@@ -317,14 +317,18 @@ private slots:
         QFETCH(bool, covers);
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *overlay = host.create("AppUploadOverlay { label: \"Envoi des documents...\"; progress: "
-                                          + QByteArray::number(progress) + " }");
-        QVERIFY(overlay);
+        // Put over a card in the middle of the window: it dims that card, not the window.
+        QQuickItem *card = host.create("Item { x: 40; y: 30; width: 300; height: 200; AppUploadOverlay { "
+                                       "label: \"Envoi des documents...\"; progress: "
+                                       + QByteArray::number(progress) + " } }");
+        QVERIFY(card);
+        auto *overlay = card->childItems().constFirst();
         QCOMPARE(overlay->isVisible(), covers);
         if (covers) {
-            // The whole window, above everything, and presses do not reach what lies below.
-            QCOMPARE(overlay->width(), double(host.window()->width()));
-            QCOMPARE(overlay->height(), double(host.window()->height()));
+            QCOMPARE(overlay->parentItem(), card);
+            QCOMPARE(overlay->mapToScene(QPointF(0, 0)), QPointF(40, 30));
+            QCOMPARE(overlay->width(), 300.0);
+            QCOMPARE(overlay->height(), 200.0);
             QCOMPARE(child(overlay, "uploadOverlayBar")->property("value").toDouble(), progress);
         } else {
             QCOMPARE(overlay->width(), 0.0);
@@ -332,19 +336,25 @@ private slots:
         }
     }
 
-    void overlayBlocksPresses()
+    void overlayBlocksPressesOnlyInItsArea()
     {
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *button = host.create("AppButton { property int presses: 0; x: 20; y: 20; label: \"OK\"; "
+        QQuickItem *below = host.create("AppButton { property int presses: 0; x: 20; y: 20; label: \"OK\"; "
+                                        "pressAction: () => presses++ }");
+        QQuickItem *beside = host.create("AppButton { property int presses: 0; x: 20; y: 400; label: \"Autre\"; "
                                          "pressAction: () => presses++ }");
-        QQuickItem *overlay = host.create("AppUploadOverlay { label: \"Envoi\"; progress: 0.5 }");
-        QVERIFY(button && overlay);
-        host.click(button);
-        QCOMPARE(button->property("presses").toInt(), 0);
+        QQuickItem *area = host.create("Item { x: 0; y: 0; width: 400; height: 200; "
+                                       "AppUploadOverlay { label: \"Envoi\"; progress: 0.5 } }");
+        QVERIFY(below && beside && area);
+        QQuickItem *overlay = area->childItems().constFirst();
+        host.click(below);
+        QCOMPARE(below->property("presses").toInt(), 0);
+        host.click(beside);
+        QCOMPARE(beside->property("presses").toInt(), 1);
         overlay->setProperty("progress", 0);
-        host.click(button);
-        QCOMPARE(button->property("presses").toInt(), 1);
+        host.click(below);
+        QCOMPARE(below->property("presses").toInt(), 1);
     }
 
     void emptyState_data()

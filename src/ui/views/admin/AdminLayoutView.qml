@@ -14,7 +14,7 @@ Page {
     readonly property var nav: Registry.find("AdminNavController")
     readonly property var network: Registry.find("NetworkStateController")
     readonly property bool offline: network !== null && network.isOffline
-    readonly property bool wide: width > 900
+    readonly property bool wide: ThemeConfig.isWide(width)
 
     background: Rectangle { color: ThemeConfig.current.background }
 

@@ -12,7 +12,7 @@ Page {
 
     readonly property var controller: Registry.find("RegisterCompanyController")
     readonly property var settings: Registry.find("SettingsService")
-    readonly property bool wide: body.width > 900
+    readonly property bool wide: ThemeConfig.isWide(body.width)
 
     background: Rectangle { color: ThemeConfig.current.background }
 
@@ -84,7 +84,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 96; implicitHeight: 96; radius: 48
                 color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.1)
-                AppIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
+                AppIcon { objectName: "registerFormIcon"; anchors.centerIn: parent; name: "business_center"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
             }
             Label {
                 text: qsTr("welcome_exclamation")
@@ -101,31 +101,31 @@ Page {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "nomSocieteField"
                 Layout.fillWidth: true
                 label: qsTr("company_name_required")
                 hint: qsTr("company_name_hint")
-                icon: "business"
+                prefixIcon: "business"
                 text: card.ctl ? card.ctl.nomSociete : ""
                 onEdited: value => card.ctl.nomSociete = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "adresseField"
                 Layout.fillWidth: true
                 label: qsTr("address_optional")
                 hint: qsTr("address_hint")
-                icon: "place"
+                prefixIcon: "place"
                 text: card.ctl ? card.ctl.adresse : ""
                 onEdited: value => card.ctl.adresse = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "telephoneField"
                 Layout.fillWidth: true
                 label: qsTr("phone_optional")
                 hint: qsTr("phone_hint")
-                icon: "phone"
-                inputHints: Qt.ImhDialableCharactersOnly
+                prefixIcon: "phone"
+                keyboardType: "phone"
                 text: card.ctl ? card.ctl.telephone : ""
                 onEdited: value => card.ctl.telephone = value
             }
@@ -142,35 +142,35 @@ Page {
                 columns: 2
                 columnSpacing: 12
                 rowSpacing: 14
-                AuthTextField {
+                AppTextField {
                     objectName: "rcField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("rc"); icon: "receipt"
+                    label: qsTr("rc"); prefixIcon: "receipt"
                     text: card.ctl ? card.ctl.rc : ""
                     onEdited: value => card.ctl.rc = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "iceField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("ice"); icon: "badge"
+                    label: qsTr("ice"); prefixIcon: "badge"
                     text: card.ctl ? card.ctl.ice : ""
                     onEdited: value => card.ctl.ice = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "identifiantFiscalField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("if_tax"); icon: "document"
+                    label: qsTr("if_tax"); prefixIcon: "document"
                     text: card.ctl ? card.ctl.identifiantFiscal : ""
                     onEdited: value => card.ctl.identifiantFiscal = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "patenteField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("patente"); icon: "document"
+                    label: qsTr("patente"); prefixIcon: "document"
                     text: card.ctl ? card.ctl.patente : ""
                     onEdited: value => card.ctl.patente = value
                 }
@@ -187,36 +187,36 @@ Page {
                 font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "emailField"
                 Layout.fillWidth: true
                 label: qsTr("email_required")
                 hint: qsTr("email_hint")
-                icon: "email"
-                inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                prefixIcon: "email"
+                keyboardType: "email"
                 text: card.ctl ? card.ctl.email : ""
                 onEdited: value => card.ctl.email = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "registerPasswordField"
                 Layout.fillWidth: true
                 label: qsTr("password_required")
-                icon: "lock"
+                prefixIcon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl ? card.ctl.isPasswordHidden : true
+                obscureText: card.ctl ? card.ctl.isPasswordHidden : true
                 text: card.ctl ? card.ctl.password : ""
                 onEdited: value => card.ctl.password = value
                 onToggleMask: card.ctl.togglePasswordVisibility()
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "confirmPasswordField"
                 Layout.fillWidth: true
                 label: qsTr("confirm_password_required")
-                icon: "lock"
+                prefixIcon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl ? card.ctl.isConfirmPasswordHidden : true
+                obscureText: card.ctl ? card.ctl.isConfirmPasswordHidden : true
                 text: card.ctl ? card.ctl.confirmPassword : ""
                 onEdited: value => card.ctl.confirmPassword = value
                 onToggleMask: card.ctl.toggleConfirmPasswordVisibility()

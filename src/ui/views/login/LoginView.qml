@@ -12,7 +12,7 @@ Page {
 
     readonly property var controller: Registry.find("LoginController")
     readonly property var settings: Registry.find("SettingsService")
-    readonly property bool wide: width > 900
+    readonly property bool wide: ThemeConfig.isWide(width)
     readonly property string cardVariant: controller && controller.hasRememberedUser ? "welcome_back"
                                                                                   : (wide ? "desktop" : "standard")
     readonly property color accent: ThemeConfig.current.primary
@@ -179,13 +179,13 @@ Page {
         AppIcon { anchors.centerIn: parent; name: "car"; size: 40; color: ThemeConfig.current.primary }
     }
 
-    component PasswordField: AuthTextField {
+    component PasswordField: AppTextField {
         objectName: "passwordField"
         Layout.fillWidth: true
         label: qsTr("password")
-        icon: "lock"
+        prefixIcon: "lock"
         text: Registry.find("LoginController") ? Registry.find("LoginController").password : ""
-        masked: Registry.find("LoginController") ? Registry.find("LoginController").isPasswordHidden : true
+        obscureText: Registry.find("LoginController") ? Registry.find("LoginController").isPasswordHidden : true
         revealable: true
         crossedEyeWhileMasked: true
         onEdited: value => Registry.find("LoginController").password = value
@@ -238,24 +238,24 @@ Page {
                 anchors.margins: 2
                 radius: 16
                 color: ThemeConfig.current.cardColor
-                AuthTextField {
+                AppTextField {
                     id: codeField
                     objectName: "societeCodeField"
                     anchors.fill: parent
                     anchors.margins: 8
                     label: qsTr("tenant_code")
-                    icon: "business"
+                    prefixIcon: "business"
                     text: Registry.find("LoginController") ? Registry.find("LoginController").societeCode : ""
                     onEdited: value => Registry.find("LoginController").societeCode = value
                 }
             }
         }
-        AuthTextField {
+        AppTextField {
             objectName: "identifierField"
             Layout.fillWidth: true
             label: qsTr("email_username")
-            icon: "person"
-            inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            prefixIcon: "person"
+            keyboardType: "email"
             text: Registry.find("LoginController") ? Registry.find("LoginController").identifier : ""
             onEdited: value => Registry.find("LoginController").identifier = value
         }

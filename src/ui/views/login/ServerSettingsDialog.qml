@@ -24,35 +24,6 @@ Popup {
         function onSettingsSaved() { dialog.close() }
     }
 
-    // One part of the protocol choice, filled with the accent when it is the selected protocol.
-    component ProtocolOption: Rectangle {
-        id: part
-        property string protocol
-        property var ctl
-        readonly property bool selected: ctl && ctl.selectedProtocol === protocol
-        objectName: "protocol_" + protocol
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        radius: 10
-        color: selected ? ThemeConfig.current.primary : "transparent"
-        Behavior on color { ColorAnimation { duration: 200 } }
-        Accessible.role: Accessible.RadioButton
-        Accessible.name: protocol.toUpperCase()
-        Accessible.checked: selected
-        Label {
-            anchors.centerIn: parent
-            text: part.protocol.toUpperCase()
-            color: part.selected ? ThemeConfig.palette.white : ThemeConfig.current.secondaryText
-            font.pixelSize: ThemeConfig.fontSize.body; font.weight: Font.Bold
-            Behavior on color { ColorAnimation { duration: 200 } }
-        }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: part.ctl.selectedProtocol = part.protocol
-        }
-    }
-
     background: Rectangle {
         radius: 24
         color: ThemeConfig.current.cardColor
@@ -79,56 +50,24 @@ Popup {
             }
         }
 
-        Label {
-            text: qsTr("protocol")
-            color: ThemeConfig.current.secondaryText
-            font.pixelSize: ThemeConfig.fontSize.detail; font.weight: Font.Medium
-        }
-        Rectangle {
+        ServerSettingsForm {
             Layout.fillWidth: true
-            implicitHeight: 48
-            radius: 14
-            color: ThemeConfig.current.fieldFill
-            border.color: ThemeConfig.current.border
-            // HTTP stays on the left in both directions, as the address reads.
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
-            RowLayout {
-                anchors.fill: parent
-                anchors.margins: 4
-                spacing: 4
-                ProtocolOption { protocol: "http"; ctl: dialog.controller }
-                ProtocolOption { protocol: "https"; ctl: dialog.controller }
-            }
-        }
+            protocol: dialog.controller ? dialog.controller.selectedProtocol : "https"
+            host: dialog.controller ? dialog.controller.serverIp : ""
+            port: dialog.controller ? dialog.controller.serverPort : ""
+            onProtocolChosen: value => dialog.controller.selectedProtocol = value
+            onHostEdited: value => dialog.controller.serverIp = value
+            onPortEdited: value => dialog.controller.serverPort = value
 
-        AuthTextField {
-            objectName: "serverIpField"
-            Layout.fillWidth: true
-            label: qsTr("ip_host")
-            icon: "computer"
-            text: dialog.controller ? dialog.controller.serverIp : ""
-            inputHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-            onEdited: value => dialog.controller.serverIp = value
-        }
-        AuthTextField {
-            objectName: "serverPortField"
-            Layout.fillWidth: true
-            label: qsTr("port")
-            hint: qsTr("port_hint")
-            icon: "server"
-            text: dialog.controller ? dialog.controller.serverPort : ""
-            inputHints: Qt.ImhDigitsOnly
-            onEdited: value => dialog.controller.serverPort = value
-        }
-        AuthTextField {
-            objectName: "dialogCompanyCodeField"
-            Layout.fillWidth: true
-            label: qsTr("company_code")
-            hint: qsTr("company_code_hint")
-            icon: "business"
-            text: dialog.controller ? dialog.controller.societeCode : ""
-            onEdited: value => dialog.controller.societeCode = value
+            AppTextField {
+                objectName: "dialogCompanyCodeField"
+                Layout.fillWidth: true
+                label: qsTr("company_code")
+                hint: qsTr("company_code_hint")
+                prefixIcon: "business"
+                text: dialog.controller ? dialog.controller.societeCode : ""
+                onEdited: value => dialog.controller.societeCode = value
+            }
         }
 
         RowLayout {
@@ -144,14 +83,10 @@ Popup {
                 Material.foreground: ThemeConfig.current.secondaryText
                 onClicked: dialog.close()
             }
-            Button {
+            AppButton {
                 objectName: "settingsSaveButton"
-                text: qsTr("save_button")
-                Accessible.name: text
-                highlighted: true
-                Material.accent: ThemeConfig.current.primary
-                Material.foreground: ThemeConfig.palette.white
-                onClicked: dialog.controller.submitSettings()
+                label: qsTr("save_button")
+                pressAction: () => dialog.controller.submitSettings()
             }
         }
     }

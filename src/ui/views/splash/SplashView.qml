@@ -157,7 +157,7 @@ Page {
             anchors.top: brand.bottom
             anchors.topMargin: 40
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, 560)
+            width: parent.width
             height: cardContent.implicitHeight + 60
 
             // The blur needs the GPU: on the software renderer only the frosted fill shows.

@@ -188,13 +188,11 @@ Item {
         width: Math.min(420, parent ? parent.width - 32 : 420)
         padding: 24
 
-        // Made afresh at every opening; closing without saving drops them.
-        property string protocol: "https"
-
+        // The form's values are made afresh at every opening; closing without saving drops them.
         onAboutToShow: {
-            protocol = root.settings ? root.settings.protocol : "https"
-            hostField.text = root.settings ? root.settings.serverIp : ""
-            portField.text = root.settings ? root.settings.serverPort : ""
+            serverForm.protocol = root.settings ? root.settings.protocol : "https"
+            serverForm.host = root.settings ? root.settings.serverIp : ""
+            serverForm.port = root.settings ? root.settings.serverPort : ""
         }
 
         background: Rectangle {
@@ -217,135 +215,16 @@ Item {
                     wrapMode: Text.Wrap
                 }
             }
-            Label {
+            ServerSettingsForm {
+                id: serverForm
+                Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: "Protocole"
-                font.pixelSize: ThemeConfig.fontSize.small
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 48
-                radius: 12
-                color: ThemeConfig.current.border
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.margins: 4
-                    spacing: 4
-                    Repeater {
-                        model: ["http", "https"]
-
-                        Button {
-                            id: part
-                            required property string modelData
-                            readonly property bool selected: settingsDialog.protocol === modelData
-                            objectName: modelData === "http" ? "protocolHttp" : "protocolHttps"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 40
-                            text: modelData.toUpperCase()
-                            Accessible.name: text
-                            onClicked: settingsDialog.protocol = modelData
-                            background: Rectangle {
-                                radius: 10
-                                color: part.selected ? root.indigo : "transparent"
-                                border.width: part.visualFocus ? 2 : 0
-                                border.color: root.indigo
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                            }
-                            contentItem: Label {
-                                text: part.text
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: ThemeConfig.fontSize.body
-                                font.weight: Font.Bold
-                                color: part.selected ? ThemeConfig.palette.white : root.slate
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                            }
-                        }
-                    }
-                }
-            }
-            Label {
-                Layout.topMargin: 4
-                text: "IP / Host"
-                font.pixelSize: ThemeConfig.fontSize.small
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 52
-                radius: 12
-                color: ThemeConfig.current.fieldSunken
-                border.width: hostField.activeFocus ? 2 : 1
-                border.color: hostField.activeFocus ? root.indigo : (ThemeConfig.current.border)
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 10
-                    AppIcon { name: "computer"; size: 20; color: root.slate }
-                    TextField {
-                        id: hostField
-                        objectName: "offlineHostField"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        background: null
-                        leftPadding: 0
-                        rightPadding: 0
-                        topPadding: 0
-                        bottomPadding: 0
-                        verticalAlignment: TextInput.AlignVCenter
-                        color: ThemeConfig.current.text
-                        placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: ThemeConfig.fontSize.input
-                        selectByMouse: true
-                        Accessible.name: "IP / Host"
-                    }
-                }
-            }
-            Label {
-                Layout.topMargin: 4
-                text: "Port"
-                font.pixelSize: ThemeConfig.fontSize.small
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 52
-                radius: 12
-                color: ThemeConfig.current.fieldSunken
-                border.width: portField.activeFocus ? 2 : 1
-                border.color: portField.activeFocus ? root.indigo : (ThemeConfig.current.border)
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 10
-                    AppIcon { name: "connector"; size: 20; color: root.slate }
-                    TextField {
-                        id: portField
-                        objectName: "offlinePortField"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        background: null
-                        leftPadding: 0
-                        rightPadding: 0
-                        topPadding: 0
-                        bottomPadding: 0
-                        verticalAlignment: TextInput.AlignVCenter
-                        color: ThemeConfig.current.text
-                        placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: ThemeConfig.fontSize.input
-                        selectByMouse: true
-                        Accessible.name: "Port"
-                        placeholderText: "ex: 8000"
-                    }
-                }
+                protocolLabel: "Protocole"
+                hostLabel: "IP / Host"
+                portLabel: "Port"
+                portHint: "ex: 8000"
+                portIcon: "connector"
+                onProtocolChosen: value => serverForm.protocol = value
             }
             RowLayout {
                 Layout.topMargin: 12
@@ -361,31 +240,13 @@ Item {
                     Material.foreground: root.slate
                     onClicked: settingsDialog.close()
                 }
-                Button {
-                    id: saveButton
+                AppButton {
                     objectName: "offlineDialogSave"
-                    text: qsTr("save")
-                    Accessible.name: text
-                    leftPadding: 22
-                    rightPadding: 22
-                    implicitHeight: 44
-                    background: Rectangle {
-                        radius: 12
-                        color: saveButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
-                        border.width: saveButton.visualFocus ? 2 : 0
-                        border.color: ThemeConfig.palette.white
-                    }
-                    contentItem: Label {
-                        text: saveButton.text
-                        color: ThemeConfig.palette.white
-                        font.pixelSize: ThemeConfig.fontSize.input
-                        font.weight: Font.Bold
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: {
-                        GlobalActionsController.saveServerSettings(hostField.text, portField.text,
-                                                                   settingsDialog.protocol)
+                    label: qsTr("save")
+                    borderRadius: ThemeConfig.radius.medium
+                    pressAction: () => {
+                        GlobalActionsController.saveServerSettings(serverForm.host, serverForm.port,
+                                                                   serverForm.protocol)
                         settingsDialog.close()
                         root.retry()
                     }

@@ -14,7 +14,7 @@ Item {
     property string text: controller ? controller.text : ""
     property string label: ""
     property string prefixIcon: ""
-    // "text", "number", "decimal", "phone", "email" or "multiline".
+    // "text", "number", "decimal", "phone", "email", "url" or "multiline".
     property string keyboardType: "text"
     property int maxLines: 1
     property bool readOnly: false
@@ -32,9 +32,16 @@ Item {
     property real borderWidth: 1
     // "none", "words", "sentences" or "characters": a hint to input methods.
     property string capitalization: "none"
+    // Numbers, codes, phones and addresses read left to right, also inside Arabic layouts.
+    property bool ltrContent: ["number", "decimal", "phone", "email", "url"].indexOf(keyboardType) >= 0
+    // A built-in eye button that asks for the mask to be toggled (the owner flips obscureText).
+    property bool revealable: false
+    // Which eye shows while masked: crossed out (sign-in) or open (registration).
+    property bool crossedEyeWhileMasked: true
 
     property string validationError: ""
     readonly property string shownError: errorText !== "" ? errorText : validationError
+    readonly property string shownHint: ltrContent ? DisplayFormat.ltrRuns(hint) : hint
     // A masked field always has one line.
     readonly property bool multiLine: !obscureText && maxLines >= 2
     readonly property int lines: multiLine ? maxLines : 1
@@ -50,12 +57,17 @@ Item {
     readonly property int inputHints: (keyboardType === "number" ? Qt.ImhDigitsOnly
                                        : keyboardType === "decimal" ? Qt.ImhFormattedNumbersOnly
                                        : keyboardType === "phone" ? Qt.ImhDialableCharactersOnly
-                                       : keyboardType === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone)
+                                       : keyboardType === "email" ? Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                       : keyboardType === "url" ? Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase : Qt.ImhNone)
                                       | (capitalization === "characters" ? Qt.ImhUppercaseOnly
                                          : capitalization === "none" ? Qt.ImhNoAutoUppercase : Qt.ImhNone)
                                       | (obscureText ? Qt.ImhHiddenText | Qt.ImhSensitiveData : Qt.ImhNone)
 
     signal edited(string text)
+    // Return pressed in a one-line field.
+    signal accepted()
+    // The eye button was pressed.
+    signal toggleMask()
 
     // Runs the validator; true when the field is valid.
     function validate() {
@@ -69,15 +81,18 @@ Item {
         (multiLine ? multiEditor : singleEditor).forceActiveFocus()
     }
 
+    // Owners that bind `text` to their own state update it from `edited`; the binding is kept
+    // then, and only a field that nobody updates takes the value itself.
     function setText(value) {
         if (value === text)
             return
-        text = value
         if (controller)
             controller.text = value
+        edited(value)
         if (typeof changeAction === "function")
             changeAction(value)
-        edited(value)
+        if (text !== value)
+            text = value
     }
 
     Layout.fillWidth: true
@@ -122,7 +137,7 @@ Item {
 
                 TextField {
                     id: singleEditor
-                    objectName: "fieldEditor"
+                    objectName: root.objectName !== "" ? root.objectName + "Input" : "fieldEditor"
                     anchors.fill: parent
                     visible: !root.multiLine
                     enabled: root.enabled && !root.multiLine
@@ -132,7 +147,7 @@ Item {
                     // Start-aligned whatever the script, so that it mirrors with the layout.
                     horizontalAlignment: TextInput.AlignLeft
                     inputMethodHints: root.inputHints
-                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderText: root.labelFloats || root.label === "" ? root.shownHint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
                     font.pixelSize: ThemeConfig.fontSize.input
@@ -144,6 +159,7 @@ Item {
                     background: null
                     Accessible.name: root.label
                     onTextEdited: root.setText(text)
+                    onAccepted: root.accepted()
                 }
 
                 TextArea {
@@ -157,7 +173,7 @@ Item {
                     wrapMode: TextEdit.Wrap
                     horizontalAlignment: TextEdit.AlignLeft
                     inputMethodHints: root.inputHints
-                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderText: root.labelFloats || root.label === "" ? root.shownHint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
                     font.pixelSize: ThemeConfig.fontSize.input
@@ -178,6 +194,26 @@ Item {
                 sourceComponent: root.suffix
                 visible: root.suffix !== null
             }
+
+            ToolButton {
+                objectName: root.objectName !== "" ? root.objectName + "Eye" : "fieldEye"
+                Layout.alignment: Qt.AlignVCenter
+                Layout.rightMargin: -8
+                visible: root.revealable
+                implicitWidth: 40
+                implicitHeight: 40
+                padding: 0
+                Accessible.name: root.obscureText ? "Afficher le mot de passe" : "Masquer le mot de passe"
+                onClicked: root.toggleMask()
+                contentItem: Item {
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: (root.obscureText === root.crossedEyeWhileMasked) ? "visibility_off" : "visibility"
+                        size: 20
+                        color: ThemeConfig.current.secondaryText
+                    }
+                }
+            }
         }
 
         // The label sits in the field while it is empty and floats onto the border otherwise.
@@ -186,7 +222,11 @@ Item {
             x: root.labelFloats ? row.x + 4 : row.x + (root.prefixIcon !== "" ? 30 : 0)
             y: root.labelFloats ? -height / 2
                                 : (root.multiLine ? root.contentPadding + 2 : (box.height - height) / 2)
-            width: labelText.implicitWidth + (root.labelFloats ? 8 : 0)
+            // A label longer than the field is cut with an ellipsis rather than run past the border.
+            readonly property real room: box.width - 2 * root.contentPadding
+                                         - (root.labelFloats ? 8 : (root.prefixIcon !== "" ? 30 : 0))
+                                         - (root.revealable || root.suffix !== null ? 40 : 0)
+            width: Math.max(0, Math.min(labelText.implicitWidth, room)) + (root.labelFloats ? 8 : 0)
             height: labelText.implicitHeight
             color: root.labelFloats ? box.color : "transparent"
             visible: root.label !== ""
@@ -195,6 +235,8 @@ Item {
             Label {
                 id: labelText
                 anchors.centerIn: parent
+                width: Math.max(0, Math.min(implicitWidth, labelPlate.room))
+                elide: Text.ElideRight
                 text: root.label
                 font.pixelSize: root.labelFloats ? ThemeConfig.fontSize.small : ThemeConfig.fontSize.input
                 color: root.shownError !== "" ? ThemeConfig.palette.red : root.focused ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText

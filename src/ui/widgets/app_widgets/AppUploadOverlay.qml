@@ -3,18 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorlen
 
-// Dims the whole window while an upload runs: spinner, label and progress bar on a glass card.
+// Dims its own area (the page or card it is put over) while an upload runs: spinner, label and
+// progress bar on a glass card.
 Item {
     id: root
 
     property real progress: 0
     property string label: ""
-    // Covers the whole window, title bar included; false keeps it inside its parent.
-    property bool coverWindow: true
-
     readonly property bool active: progress > 0
 
-    parent: coverWindow && Overlay.overlay ? Overlay.overlay : parent
     anchors.fill: active ? parent : undefined
     width: active ? undefined : 0
     height: active ? undefined : 0

@@ -1,0 +1,96 @@
+#include "core/utils/display_format.h"
+
+#include "core/utils/date_format.h"
+
+#include <QtQml/qqmlengine.h>
+
+namespace {
+
+constexpr QChar LeftToRightIsolate(0x2066);
+constexpr QChar PopDirectionalIsolate(0x2069);
+
+bool startsRun(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
+}
+
+bool continuesRun(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || QStringLiteral(" +-./:,()").contains(c);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+DisplayFormat *DisplayFormat::create(QQmlEngine *, QJSEngine *)
+{
+    static DisplayFormat *instance = new DisplayFormat();
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+QString DisplayFormat::ltr(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return LeftToRightIsolate + text + PopDirectionalIsolate;
+}
+
+QString DisplayFormat::ltrRuns(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!startsRun(text.at(i))) {
+            result.append(text.at(i++));
+            continue;
+        }
+        // The run ends on its last digit: spaces and signs after it stay outside.
+        qsizetype end = i;
+        qsizetype lastDigit = -1;
+        while (end < text.size() && continuesRun(text.at(end))) {
+            if (isDigit(text.at(end)))
+                lastDigit = end;
+            ++end;
+        }
+        if (lastDigit < 0) {
+            result.append(text.at(i++));
+            continue;
+        }
+        result.append(LeftToRightIsolate);
+        result.append(QStringView(text).mid(i, lastDigit - i + 1));
+        result.append(PopDirectionalIsolate);
+        i = lastDigit + 1;
+    }
+    return result;
+}
+
+QStringList DisplayFormat::monthNames(const QString &language)
+{
+    return DateFormat::monthNames(DateFormat::forLanguage(language));
+}
+
+QStringList DisplayFormat::weekdayNames(const QString &language)
+{
+    return DateFormat::weekdayNames(DateFormat::forLanguage(language));
+}
+
+QString DisplayFormat::timeText(int hour, int minute)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return {};
+    return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
+}
+
+QString DisplayFormat::twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+#include "moc_display_format.cpp"
