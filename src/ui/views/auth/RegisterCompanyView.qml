@@ -6,7 +6,7 @@ import Zorlen
 import "../login"
 
 // Registration of a new agency and its first administrator; a two-pane layout above 900 px.
-Page {
+AppPage {
     id: page
     objectName: "registerCompanyView"
 
@@ -14,36 +14,20 @@ Page {
     readonly property var settings: Registry.find("SettingsService")
     readonly property bool wide: ThemeConfig.isWide(body.width)
 
-    background: Rectangle { color: ThemeConfig.current.background }
-
-    header: ToolBar {
-        objectName: "registerAppBar"
-        implicitHeight: 60
-        background: Rectangle { color: ThemeConfig.current.primary }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 8
-            ToolButton {
-                objectName: "registerBackButton"
-                Accessible.name: qsTr("back_to_login")
-                onClicked: Navigator.back()
-                contentItem: AppIcon { name: "arrow_back"; size: 24; color: ThemeConfig.palette.white }
-            }
-            Label {
-                text: qsTr("create_company_title")
-                color: ThemeConfig.palette.white
-                font.pixelSize: ThemeConfig.fontSize.title; font.weight: Font.Bold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            LanguageToggle {
-                onAccent: true
-                current: page.settings ? page.settings.currentLanguage : "fr"
-                onChosen: code => page.settings.switchLanguage(code)
-            }
-        }
+    title: qsTr("create_company_title")
+    bar.objectName: "registerAppBar"
+    barHeight: 60
+    barColor: ThemeConfig.current.primary
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    titleSize: ThemeConfig.fontSize.title
+    backName: "registerBackButton"
+    backLabel: qsTr("back_to_login")
+    backAction: () => Navigator.back()
+    barActions: LanguageToggle {
+        onAccent: true
+        current: page.settings ? page.settings.currentLanguage : "fr"
+        onChosen: code => page.settings.switchLanguage(code)
     }
 
     Flickable {

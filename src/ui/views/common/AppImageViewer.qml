@@ -7,7 +7,7 @@ import "../../widgets/icons"
 import "../../widgets/images"
 
 // Full-screen picture, local or from the server, with zoom, pan and a download for server pictures.
-Page {
+AppPage {
     id: root
     objectName: "imageViewerPage"
 
@@ -20,44 +20,25 @@ Page {
 
     background: Rectangle { color: ThemeConfig.palette.black }
 
-    header: ToolBar {
-        objectName: "imageViewerBar"
-        Material.elevation: 0
-        Material.foreground: ThemeConfig.palette.white
-        background: Rectangle { color: ThemeConfig.palette.scrim }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-
-            ToolButton {
-                objectName: "imageViewerClose"
-                Accessible.name: "Fermer"
-                ToolTip.text: "Fermer"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: ThemeConfig.palette.white } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: root.title
-                color: ThemeConfig.palette.white
-                font.pixelSize: ThemeConfig.fontSize.subtitle
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignLeft
-            }
-            ToolButton {
-                objectName: "imageViewerDownload"
-                visible: root.canDownload
-                Accessible.name: "Télécharger"
-                ToolTip.text: "Télécharger"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: ThemeConfig.palette.white } }
-                onClicked: ImageService.openExternally(root.image)
-            }
-        }
+    bar.objectName: "imageViewerBar"
+    barColor: ThemeConfig.palette.scrim
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.DemiBold
+    backName: "imageViewerClose"
+    backIcon: "close"
+    backLabel: "Fermer"
+    backAction: () => Navigator.back()
+    barActions: ToolButton {
+        objectName: "imageViewerDownload"
+        visible: root.canDownload
+        Accessible.name: "Télécharger"
+        ToolTip.text: "Télécharger"
+        ToolTip.visible: hovered
+        contentItem: Item { implicitWidth: 24; implicitHeight: 24; AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: ThemeConfig.palette.white } }
+        onClicked: ImageService.openExternally(root.image)
     }
 
     ZoomableImage {

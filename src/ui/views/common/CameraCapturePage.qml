@@ -7,32 +7,20 @@ import Zorlen
 import "../../widgets/icons"
 
 // Takes one photo with the camera; closes with the saved file's path, or nothing on back.
-Page {
+AppPage {
     id: root
     objectName: "cameraPage"
 
     background: Rectangle { color: ThemeConfig.palette.black }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.foreground: ThemeConfig.palette.white
-        background: Rectangle { color: ThemeConfig.palette.black }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                Accessible.name: "Retour"
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: ThemeConfig.palette.white } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Prendre une photo"
-                color: ThemeConfig.palette.white
-                font.pixelSize: ThemeConfig.fontSize.subtitle
-                horizontalAlignment: Text.AlignLeft
-            }
-        }
-    }
+    title: "Prendre une photo"
+    barColor: ThemeConfig.palette.black
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.Normal
+    backAction: () => Navigator.back()
 
     CaptureSession {
         id: session

@@ -6,7 +6,7 @@ import Zorlen
 import "../../widgets/icons"
 
 // Our crop page: a frame of fixed ratio moved and resized over the picture; "Valider" returns the cut.
-Page {
+AppPage {
     id: root
     objectName: "cropPage"
 
@@ -28,56 +28,38 @@ Page {
         onFinished: (result) => Navigator.back(result)
     }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.foreground: ThemeConfig.palette.white
-        background: Rectangle { color: ThemeConfig.palette.black }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-
-            ToolButton {
-                objectName: "cropBack"
-                Accessible.name: "Retour"
-                ToolTip.text: "Retour"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: ThemeConfig.palette.white } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: "Recadrer l'image"
-                color: ThemeConfig.palette.white
-                font.pixelSize: ThemeConfig.fontSize.subtitle
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
-            }
-            BusyIndicator {
-                objectName: "cropSpinner"
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                padding: 0
-                visible: crop.isCropping
-                running: visible
-                Material.accent: ThemeConfig.palette.white
-            }
-            ToolButton {
-                objectName: "cropValidate"
-                visible: !crop.isCropping
-                enabled: crop.valid
-                Accessible.name: "Valider"
-                ToolTip.text: "Valider"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: ThemeConfig.palette.white } }
-                onClicked: crop.crop()
-            }
+    title: "Recadrer l'image"
+    barColor: ThemeConfig.palette.black
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.DemiBold
+    backName: "cropBack"
+    backAction: () => Navigator.back()
+    barActions: [
+        BusyIndicator {
+            objectName: "cropSpinner"
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            padding: 0
+            visible: crop.isCropping
+            running: visible
+            Material.accent: ThemeConfig.palette.white
+        },
+        ToolButton {
+            objectName: "cropValidate"
+            visible: !crop.isCropping
+            enabled: crop.valid
+            Accessible.name: "Valider"
+            ToolTip.text: "Valider"
+            ToolTip.visible: hovered
+            contentItem: Item { implicitWidth: 24; implicitHeight: 24; AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: ThemeConfig.palette.white } }
+            onClicked: crop.crop()
         }
-    }
+    ]
 
     Item {
         id: area
