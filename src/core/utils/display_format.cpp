@@ -47,7 +47,9 @@ QString DisplayFormat::ltrRuns(const QString &text)
     result.reserve(text.size() + 8);
     qsizetype i = 0;
     while (i < text.size()) {
-        if (!startsRun(text.at(i))) {
+        // A number glued to a word ("ZT01") is part of a code and stays as it is.
+        const bool afterWord = i > 0 && text.at(i - 1).isLetterOrNumber();
+        if (afterWord || !startsRun(text.at(i))) {
             result.append(text.at(i++));
             continue;
         }

@@ -70,15 +70,17 @@ Popup {
         focusPolicy: Qt.StrongFocus
         Keys.onUpPressed: currentIndex = (currentIndex + count - 1) % count
         Keys.onDownPressed: currentIndex = (currentIndex + 1) % count
-        delegate: Label {
-            required property int index
-            text: DisplayFormat.twoDigits(index * wheel.step)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: ThemeConfig.fontSize.title
-            font.weight: index === wheel.currentIndex ? Font.Bold : Font.Normal
-            color: index === wheel.currentIndex ? ThemeConfig.current.primary : ThemeConfig.current.secondaryText
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+        delegate: Component {
+            Label {
+                required property int index
+                text: DisplayFormat.twoDigits(index * wheel.step)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: ThemeConfig.fontSize.title
+                font.weight: index === wheel.currentIndex ? Font.Bold : Font.Normal
+                color: index === wheel.currentIndex ? ThemeConfig.current.primary : ThemeConfig.current.secondaryText
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+            }
         }
     }
 
