@@ -8,7 +8,7 @@ import Zorlen
 ApplicationWindow {
     id: window
     objectName: "galleryWindow"
-    width: 1440
+    width: 1800
     height: 1080
     visible: true
     title: "Controls"
@@ -21,6 +21,7 @@ ApplicationWindow {
     function t(fr, ar) { return rtl ? ar : fr }
 
     color: ThemeConfig.current.background
+    font.capitalization: Font.MixedCase
     Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light
     Material.primary: ThemeConfig.current.primary
     Material.accent: ThemeConfig.current.primary
@@ -39,6 +40,25 @@ ApplicationWindow {
     }
 
     QtObject { id: nameController; property string text: "Alami" }
+    QtObject { id: serverDraft; property string protocol: "https" }
+
+    AppDatePicker {
+        id: datePicker
+        objectName: "galleryDatePicker"
+        language: window.language
+        title: window.t("Date de début", "تاريخ البداية")
+        minimumDate: new Date(2024, 2, 10)
+        maximumDate: new Date(2024, 5, 30)
+    }
+    AppTimePicker {
+        id: timePicker
+        objectName: "galleryTimePicker"
+        language: window.language
+        title: window.t("Heure de départ", "ساعة الانطلاق")
+        minuteStep: 5
+    }
+    function openDatePicker() { datePicker.openOn(new Date(2024, 2, 15)) }
+    function openTimePicker() { timePicker.openAt(9, 30) }
     QtObject { id: searchController; property string text: "Dacia" }
 
     RowLayout {
@@ -173,6 +193,59 @@ ApplicationWindow {
             AppTextField { label: window.t("Matricule", "الترقيم"); prefixIcon: "car"; readOnly: true; text: "12345-A-6"; capitalization: "characters" }
             AppTextField { label: window.t("Montant", "المبلغ"); prefixIcon: "money"; keyboardType: "decimal"; text: "1250.00"; borderColor: ThemeConfig.palette.green; borderWidth: 2 }
             AppTextField { label: window.t("Désactivé", "معطل"); prefixIcon: "calendar"; enabled: false }
+            Item { Layout.fillHeight: true }
+        }
+
+        // Page kit: segmented control, server form, picker fields
+        ColumnLayout {
+            Layout.preferredWidth: 380
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 10
+
+            SectionTitle { text: window.t("Choix segmenté", "اختيار مجزأ") }
+            AppSegmentedControl {
+                Layout.fillWidth: true
+                options: [{ value: "p", label: window.t("Particulier", "فرد") },
+                          { value: "e", label: window.t("Entreprise", "شركة") },
+                          { value: "a", label: window.t("Administration", "إدارة") }]
+                currentValue: "e"
+            }
+            SectionTitle { text: window.t("Serveur", "الخادم") }
+            ServerSettingsForm {
+                Layout.fillWidth: true
+                protocolLabel: window.t("Protocole", "البروتوكول")
+                hostLabel: window.t("Adresse IP / Host", "عنوان IP / المضيف")
+                portLabel: window.t("Port", "المنفذ")
+                portHint: window.t("ex: 8000", "مثال: 8000")
+                protocol: serverDraft.protocol
+                host: "192.168.1.20"
+                port: "8000"
+                onProtocolChosen: value => serverDraft.protocol = value
+            }
+            SectionTitle { text: window.t("Date et heure", "التاريخ والوقت") }
+            AppFormRow {
+                label: window.t("Début de location", "بداية الكراء")
+                message: window.t("Entre le 10/03 et le 30/06", "بين 10/03 و 30/06")
+                RowLayout {
+                    Layout.fillWidth: true
+                    AppButton {
+                        Layout.fillWidth: true
+                        type: AppButton.Outlined
+                        iconName: "calendar"
+                        label: datePicker.calendar.selectedText !== "" ? datePicker.calendar.selectedText : window.t("Choisir un jour", "اختر يوما")
+                        pressAction: () => window.openDatePicker()
+                    }
+                    AppButton {
+                        type: AppButton.Outlined
+                        iconName: "schedule"
+                        label: DisplayFormat.ltr(DisplayFormat.timeText(timePicker.hour, timePicker.minute))
+                        pressAction: () => window.openTimePicker()
+                    }
+                }
+            }
+            DetailRow { label: window.t("Téléphone", "الهاتف"); value: "+212 6 61 23 45 67"; ltrValue: true }
+            DetailRow { label: window.t("Matricule", "الترقيم"); value: "12345-A-6"; ltrValue: true }
             Item { Layout.fillHeight: true }
         }
 

@@ -565,6 +565,58 @@ private slots:
         const QImage shot = window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(shots + QStringLiteral("/ControlsGallery-%1-%2.png").arg(dark ? "dark" : "light", language)));
+
+        // The pickers open over the gallery, one after the other.
+        for (const char *picker : {"Date", "Time"}) {
+            QObject *popup = window->findChild<QObject *>(QStringLiteral("gallery%1Picker").arg(QLatin1String(picker)));
+            QVERIFY(popup);
+            QMetaObject::invokeMethod(window, QStringLiteral("open%1Picker").arg(QLatin1String(picker)).toLatin1().constData());
+            QTRY_VERIFY(popup->property("opened").toBool());
+            const QImage pickerShot = window->grabWindow();
+            QVERIFY(pickerShot.save(shots + QStringLiteral("/ControlsGallery-%1Picker-%2-%3.png")
+                                                .arg(QLatin1String(picker), dark ? "dark" : "light", language)));
+            QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        }
+    }
+
+    void pageKit_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const int width : {900, 901})
+            for (const bool dark : {false, true})
+                for (const char *language : {"fr", "ar"})
+                    QTest::addRow("%d-%s-%s", width, dark ? "dark" : "light", language)
+                        << dark << QString::fromLatin1(language) << width;
+    }
+    void pageKit()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("loop")));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        // The form takes the window less its margins of 20: its own width decides.
+        engine.setInitialProperties({{QStringLiteral("language"), language}, {QStringLiteral("width"), width + 40}});
+        engine.load(QUrl::fromLocalFile(QStringLiteral(ZORLEN_SOURCE_DIR "/tests/controls/PageKitGallery.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // One column up to 900 px, two above.
+        auto *form = window->findChild<QQuickItem *>(QStringLiteral("pageKitForm"));
+        QVERIFY(form);
+        QTRY_COMPARE(form->width(), double(width));
+        QTRY_COMPARE(form->property("columns").toInt(), width > 900 ? 2 : 1);
+        QTest::qWait(400);
+        const QString shots = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
+        QDir().mkpath(shots);
+        const QImage shot = window->grabWindow();
+        QVERIFY(shot.save(shots + QStringLiteral("/PageKit-%1-%2-%3.png")
+                                      .arg(QString::number(width), dark ? "dark" : "light", language)));
     }
 };
 

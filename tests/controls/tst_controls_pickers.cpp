@@ -15,8 +15,8 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 namespace {
 
-const QChar Lri(0x2066);
-const QChar Pdi(0x2069);
+const QChar Lre(0x202A);
+const QChar Pdf(0x202C);
 
 /// The item of that name in the visual tree under `root` (repeaters' items included).
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -73,10 +73,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         QTest::addRow("Arabic phone hint") << QStringLiteral("مثال: +212 6 00 00 00 00")
-                                           << QStringLiteral("مثال: ") + Lri + QStringLiteral("+212 6 00 00 00 00") + Pdi;
+                                           << QStringLiteral("مثال: ") + Lre + QStringLiteral("+212 6 00 00 00 00") + Pdf;
         QTest::addRow("count in brackets") << QStringLiteral("رفع المستندات... (2/4)")
-                                           << QStringLiteral("رفع المستندات... (") + Lri + QStringLiteral("2/4") + Pdi + QStringLiteral(")");
-        QTest::addRow("trailing space stays out") << QStringLiteral("12:30 ") << Lri + QStringLiteral("12:30") + Pdi + QStringLiteral(" ");
+                                           << QStringLiteral("رفع المستندات... (") + Lre + QStringLiteral("2/4") + Pdf + QStringLiteral(")");
+        QTest::addRow("trailing space stays out") << QStringLiteral("12:30 ") << Lre + QStringLiteral("12:30") + Pdf + QStringLiteral(" ");
         QTest::addRow("code glued to a word") << QStringLiteral("مثال: ZORLEN01") << QStringLiteral("مثال: ZORLEN01");
         QTest::addRow("a plus alone") << QStringLiteral("a + b") << QStringLiteral("a + b");
         QTest::addRow("no digits") << QStringLiteral("Bonjour") << QStringLiteral("Bonjour");
@@ -370,7 +370,7 @@ private slots:
                                         + qml + " }");
         QVERIFY(field);
         const QString placeholder = findItem(field, QStringLiteral("fieldEditor"))->property("placeholderText").toString();
-        QCOMPARE(placeholder.contains(Lri + QStringLiteral("+212 6 00 00 00 00") + Pdi), isolated);
+        QCOMPARE(placeholder.contains(Lre + QStringLiteral("+212 6 00 00 00 00") + Pdf), isolated);
     }
 
 private:

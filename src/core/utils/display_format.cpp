@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr QChar LeftToRightIsolate(0x2066);
-constexpr QChar PopDirectionalIsolate(0x2069);
+constexpr QChar LeftToRightEmbedding(0x202A);
+constexpr QChar PopDirectionalFormatting(0x202C);
 
 bool startsRun(QChar c)
 {
@@ -38,7 +38,7 @@ QString DisplayFormat::ltr(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    return LeftToRightIsolate + text + PopDirectionalIsolate;
+    return LeftToRightEmbedding + text + PopDirectionalFormatting;
 }
 
 QString DisplayFormat::ltrRuns(const QString &text)
@@ -65,9 +65,9 @@ QString DisplayFormat::ltrRuns(const QString &text)
             result.append(text.at(i++));
             continue;
         }
-        result.append(LeftToRightIsolate);
+        result.append(LeftToRightEmbedding);
         result.append(QStringView(text).mid(i, lastDigit - i + 1));
-        result.append(PopDirectionalIsolate);
+        result.append(PopDirectionalFormatting);
         i = lastDigit + 1;
     }
     return result;

@@ -18,10 +18,10 @@ class DisplayFormat : public QObject
 public:
     static DisplayFormat *create(QQmlEngine *, QJSEngine *);
 
-    /// The whole text isolated left to right (a phone number, a plate, a code shown alone).
+    /// The whole text embedded left to right (a phone number, a plate, a code shown alone).
     Q_INVOKABLE static QString ltr(const QString &text);
     /// Each run of digits and the signs that go with them ("+212 6 00 00 00 00", "2/4", "12:30")
-    /// isolated left to right, so that a number inside Arabic text keeps its order.
+    /// embedded left to right, so that a number inside Arabic text keeps its order.
     Q_INVOKABLE static QString ltrRuns(const QString &text);
 
     /// Month names, January first, in the interface language ("fr" or "ar").

@@ -14,7 +14,7 @@ AppPage {
 
     property var listModel: null
     property Component delegate: null
-    property real spacing: ThemeConfig.spacing.md
+    property real listSpacing: ThemeConfig.spacing.md
     // Search: the field shows `searchText` and reports each edit; the controller debounces.
     property bool searchable: true
     property string searchText: ""
@@ -77,7 +77,7 @@ AppPage {
                 clip: true
                 model: root.listModel
                 delegate: root.delegate
-                spacing: root.spacing
+                spacing: root.listSpacing
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
                 onContentYChanged: if (root.listModel && visible) root.listModel.loadMoreIfNeeded(contentY, contentHeight, height)

@@ -23,17 +23,22 @@ Popup {
     readonly property int hour: hours.currentIndex
     readonly property int minute: minutes.currentIndex * minuteStep
     property bool _answered: false
+    property int _pendingHour: initialHour
+    property int _pendingMinute: initialMinute
 
     signal finished(var time)
 
     function openAt(hour, minute) {
-        hours.currentIndex = Math.max(0, Math.min(23, hour))
-        minutes.currentIndex = Math.max(0, Math.min(minutes.count - 1, Math.round(minute / minuteStep)))
+        _pendingHour = Math.max(0, Math.min(23, hour))
+        _pendingMinute = Math.max(0, Math.min(59, minute))
+        setTime(_pendingHour, _pendingMinute)
         open()
     }
     function setTime(hour, minute) {
         hours.currentIndex = hour
-        minutes.currentIndex = Math.round(minute / minuteStep)
+        minutes.currentIndex = Math.min(minutes.count - 1, Math.round(minute / minuteStep))
+        hours.positionViewAtIndex(hours.currentIndex, Tumbler.Center)
+        minutes.positionViewAtIndex(minutes.currentIndex, Tumbler.Center)
     }
     function confirm() {
         _answered = true
@@ -51,8 +56,10 @@ Popup {
     padding: ThemeConfig.spacing.xl
 
     onAboutToShow: _answered = false
-    onClosed: if (!_answered) { _answered = true; finished(null) }
+    // A wheel placed while the dialog was still hidden can stand off its value: place it again.
+    onOpened: setTime(_pendingHour, _pendingMinute)
     Component.onCompleted: setTime(initialHour, initialMinute)
+    onClosed: if (!_answered) { _answered = true; finished(null) }
 
     background: Rectangle {
         radius: ThemeConfig.radius.dialog

@@ -10,6 +10,8 @@ Item {
     property string label: ""
     property string value: ""
     property bool isBold: false
+    // A number, code, plate or phone: read left to right inside Arabic text too.
+    property bool ltrValue: false
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: row.implicitWidth
@@ -31,7 +33,7 @@ Item {
         Label {
             objectName: "detailRowValue"
             Layout.fillWidth: true
-            text: root.value
+            text: root.ltrValue ? DisplayFormat.ltr(root.value) : root.value
             color: ThemeConfig.current.text
             font.pixelSize: ThemeConfig.fontSize.detail
             font.weight: root.isBold ? Font.Bold : Font.DemiBold
