@@ -132,6 +132,16 @@ private slots:
         QVERIFY(Registry::instance().findIfBuilt<LoginController>()->identifier().isEmpty());
     }
 
+    void buttonsShowTheirTextsAsWritten()
+    {
+        QVERIFY(startOnLogin({1000, 800}, {{QStringLiteral("remembered_username"), QStringLiteral("admin@zorlen.ma")}}));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = shown(_fx, QStringLiteral("useAnotherAccountButton"))));
+        // "Utiliser un autre compte", not the style's capitals.
+        QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Utiliser un autre compte"));
+    }
+
     void failedSignInShowsTheBannerAndShakes()
     {
         QVERIFY(startOnLogin({700, 900}));
