@@ -76,10 +76,13 @@ private slots:
                                            << QStringLiteral("مثال: ") + Lre + QStringLiteral("+212 6 00 00 00 00") + Pdf;
         QTest::addRow("count in brackets") << QStringLiteral("رفع المستندات... (2/4)")
                                            << QStringLiteral("رفع المستندات... (") + Lre + QStringLiteral("2/4") + Pdf + QStringLiteral(")");
-        QTest::addRow("trailing space stays out") << QStringLiteral("12:30 ") << Lre + QStringLiteral("12:30") + Pdf + QStringLiteral(" ");
-        QTest::addRow("code glued to a word") << QStringLiteral("مثال: ZORLEN01") << QStringLiteral("مثال: ZORLEN01");
-        QTest::addRow("a plus alone") << QStringLiteral("a + b") << QStringLiteral("a + b");
-        QTest::addRow("no digits") << QStringLiteral("Bonjour") << QStringLiteral("Bonjour");
+        QTest::addRow("abbreviation with its dots") << QStringLiteral("السجل التجاري (R.C.)")
+                                                    << QStringLiteral("السجل التجاري (") + Lre + QStringLiteral("R.C.") + Pdf + QStringLiteral(")");
+        QTest::addRow("plate") << QStringLiteral("الترقيم 12345-A-6 ")
+                               << QStringLiteral("الترقيم ") + Lre + QStringLiteral("12345-A-6") + Pdf + QStringLiteral(" ");
+        QTest::addRow("a plus alone") << QStringLiteral("مثال + مثال") << QStringLiteral("مثال + مثال");
+        QTest::addRow("French stays as it is") << QStringLiteral("Ex: +212 6 00 00 00 00")
+                                               << QStringLiteral("Ex: +212 6 00 00 00 00");
         QTest::addRow("empty") << QString() << QString();
     }
     void ltrRuns()
@@ -355,22 +358,26 @@ private slots:
     void numbersStayLeftToRightInFields_data()
     {
         QTest::addColumn<QByteArray>("qml");
-        QTest::addColumn<bool>("isolated");
-        QTest::addRow("phone") << QByteArray("keyboardType: \"phone\"") << true;
-        QTest::addRow("asked for") << QByteArray("ltrContent: true") << true;
-        QTest::addRow("plain text") << QByteArray("") << false;
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("run");
+        QTest::addRow("phone hint") << QByteArray("label: \"\"; hint: \"مثال: +212 6 00 00 00 00\"; keyboardType: \"phone\"")
+                                    << "fieldEditor" << QStringLiteral("+212 6 00 00 00 00");
+        QTest::addRow("abbreviation in a label") << QByteArray("label: \"السجل التجاري (R.C.)\"")
+                                                 << "fieldLabel" << QStringLiteral("R.C.");
     }
     void numbersStayLeftToRightInFields()
     {
         QFETCH(QByteArray, qml);
-        QFETCH(bool, isolated);
+        QFETCH(QString, part);
+        QFETCH(QString, run);
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *field = host.create("AppTextField { width: 300; label: \"\"; hint: \"مثال: +212 6 00 00 00 00\"; "
-                                        + qml + " }");
+        QQuickItem *field = host.create("AppTextField { width: 300; " + qml + " }");
         QVERIFY(field);
-        const QString placeholder = findItem(field, QStringLiteral("fieldEditor"))->property("placeholderText").toString();
-        QCOMPARE(placeholder.contains(Lre + QStringLiteral("+212 6 00 00 00 00") + Pdf), isolated);
+        QQuickItem *item = findItem(field, part);
+        QVERIFY(item);
+        const QString shown = item->property(part == QLatin1String("fieldEditor") ? "placeholderText" : "text").toString();
+        QVERIFY2(shown.contains(Lre + run + Pdf), qPrintable(shown));
     }
 
 private:

@@ -9,20 +9,34 @@ namespace {
 constexpr QChar LeftToRightEmbedding(0x202A);
 constexpr QChar PopDirectionalFormatting(0x202C);
 
-bool startsRun(QChar c)
+bool isAsciiLetter(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+');
-}
-
-bool continuesRun(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-        || QStringLiteral(" +-./:,()").contains(c);
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool startsRun(QChar c)
+{
+    return isDigit(c) || isAsciiLetter(c) || c == QLatin1Char('+');
+}
+
+bool continuesRun(QChar c)
+{
+    return isDigit(c) || isAsciiLetter(c) || QStringLiteral(" +-./:,()@_").contains(c);
+}
+
+bool hasRightToLeft(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -43,32 +57,36 @@ QString DisplayFormat::ltr(const QString &text)
 
 QString DisplayFormat::ltrRuns(const QString &text)
 {
+    // Only right-to-left text reorders what it holds.
+    if (!hasRightToLeft(text))
+        return text;
     QString result;
     result.reserve(text.size() + 8);
     qsizetype i = 0;
     while (i < text.size()) {
-        // A number glued to a word ("ZT01") is part of a code and stays as it is.
-        const bool afterWord = i > 0 && text.at(i - 1).isLetterOrNumber();
-        if (afterWord || !startsRun(text.at(i))) {
+        if (!startsRun(text.at(i))) {
             result.append(text.at(i++));
             continue;
         }
-        // The run ends on its last digit: spaces and signs after it stay outside.
+        // The run ends on its last letter or digit, or on a dot right after one ("R.C."):
+        // spaces and brackets after it stay outside.
         qsizetype end = i;
-        qsizetype lastDigit = -1;
+        qsizetype last = -1;
         while (end < text.size() && continuesRun(text.at(end))) {
-            if (isDigit(text.at(end)))
-                lastDigit = end;
+            const QChar c = text.at(end);
+            if (isDigit(c) || isAsciiLetter(c)
+                || (c == QLatin1Char('.') && end > i && (isDigit(text.at(end - 1)) || isAsciiLetter(text.at(end - 1)))))
+                last = end;
             ++end;
         }
-        if (lastDigit < 0) {
+        if (last < 0 || (last == i && text.at(i) == QLatin1Char('+'))) {
             result.append(text.at(i++));
             continue;
         }
         result.append(LeftToRightEmbedding);
-        result.append(QStringView(text).mid(i, lastDigit - i + 1));
+        result.append(QStringView(text).mid(i, last - i + 1));
         result.append(PopDirectionalFormatting);
-        i = lastDigit + 1;
+        i = last + 1;
     }
     return result;
 }

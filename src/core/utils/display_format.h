@@ -20,8 +20,9 @@ public:
 
     /// The whole text embedded left to right (a phone number, a plate, a code shown alone).
     Q_INVOKABLE static QString ltr(const QString &text);
-    /// Each run of digits and the signs that go with them ("+212 6 00 00 00 00", "2/4", "12:30")
-    /// embedded left to right, so that a number inside Arabic text keeps its order.
+    /// In text that holds Arabic, each run of Latin letters, digits and the signs between them
+    /// ("+212 6 00 00 00 00", "R.C.", "2/4", "12345-A-6") embedded left to right, so that it keeps
+    /// its order; text without Arabic comes back as it is.
     Q_INVOKABLE static QString ltrRuns(const QString &text);
 
     /// Month names, January first, in the interface language ("fr" or "ar").

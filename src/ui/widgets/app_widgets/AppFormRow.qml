@@ -25,7 +25,7 @@ ColumnLayout {
         objectName: "formRowLabel"
         Layout.fillWidth: true
         visible: root.label !== ""
-        text: root.label
+        text: DisplayFormat.ltrRuns(root.label)
         color: ThemeConfig.current.secondaryText
         font.pixelSize: ThemeConfig.fontSize.detail
         font.weight: Font.Medium
@@ -42,7 +42,7 @@ ColumnLayout {
         objectName: "formRowMessage"
         Layout.fillWidth: true
         visible: root.message !== ""
-        text: root.message
+        text: DisplayFormat.ltrRuns(root.message)
         color: root.isError ? ThemeConfig.palette.red : ThemeConfig.current.secondaryText
         font.pixelSize: ThemeConfig.fontSize.small
         horizontalAlignment: Text.AlignLeft

@@ -32,8 +32,6 @@ Item {
     property real borderWidth: 1
     // "none", "words", "sentences" or "characters": a hint to input methods.
     property string capitalization: "none"
-    // Numbers, codes, phones and addresses read left to right, also inside Arabic layouts.
-    property bool ltrContent: ["number", "decimal", "phone", "email", "url"].indexOf(keyboardType) >= 0
     // A built-in eye button that asks for the mask to be toggled (the owner flips obscureText).
     property bool revealable: false
     // Which eye shows while masked: crossed out (sign-in) or open (registration).
@@ -41,7 +39,8 @@ Item {
 
     property string validationError: ""
     readonly property string shownError: errorText !== "" ? errorText : validationError
-    readonly property string shownHint: ltrContent ? DisplayFormat.ltrRuns(hint) : hint
+    // Numbers and codes inside an Arabic hint or label keep their left-to-right order.
+    readonly property string shownHint: DisplayFormat.ltrRuns(hint)
     // A masked field always has one line.
     readonly property bool multiLine: !obscureText && maxLines >= 2
     readonly property int lines: multiLine ? maxLines : 1
@@ -234,10 +233,11 @@ Item {
 
             Label {
                 id: labelText
+                objectName: "fieldLabel"
                 anchors.centerIn: parent
                 width: Math.max(0, Math.min(implicitWidth, labelPlate.room))
                 elide: Text.ElideRight
-                text: root.label
+                text: DisplayFormat.ltrRuns(root.label)
                 font.pixelSize: root.labelFloats ? ThemeConfig.fontSize.small : ThemeConfig.fontSize.input
                 color: root.shownError !== "" ? ThemeConfig.palette.red : root.focused ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText
             }
