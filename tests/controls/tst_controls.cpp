@@ -559,6 +559,21 @@ private slots:
                 QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("unnamed button ") + item->objectName()));
             }
         }
+        // Buttons show their texts as written; the info card's title is put in capitals all the same.
+        auto *button = window->findChild<QQuickItem *>(QStringLiteral("datePickerConfirm"));
+        QVERIFY(button);
+        QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        std::function<QQuickItem *(QQuickItem *)> titleIn = [&](QQuickItem *at) -> QQuickItem * {
+            if (at->objectName() == QLatin1String("infoCardTitle"))
+                return at;
+            for (QQuickItem *child : at->childItems())
+                if (QQuickItem *found = titleIn(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *cardTitle = titleIn(window->contentItem());
+        QVERIFY(cardTitle);
+        QCOMPARE(cardTitle->property("font").value<QFont>().capitalization(), QFont::AllUppercase);
         QTest::qWait(600);
         const QString shots = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots);
