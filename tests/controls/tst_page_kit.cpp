@@ -93,6 +93,42 @@ private slots:
         _fx.stop();
     }
 
+    void pageBarShowsWhatThePageAsks_data()
+    {
+        QTest::addColumn<bool>("globalActions");
+        QTest::addColumn<bool>("back");
+        QTest::addRow("administrator page") << true << false;
+        QTest::addRow("pushed page") << false << true;
+    }
+    void pageBarShowsWhatThePageAsks()
+    {
+        QFETCH(bool, globalActions);
+        QFETCH(bool, back);
+        ControlHost host;
+        QVERIFY(host.ready());
+        QQuickItem *page = host.create(
+            "AppPage { property int backs: 0; width: 700; height: 400; title: \"Finances\"; "
+            "pageInfo: \"Les paiements du mois\"; showGlobalActions: " + QByteArray(globalActions ? "true" : "false")
+            + (back ? "; backAction: () => backs++" : "") + " }");
+        QVERIFY(page);
+        QQuickItem *bar = findItem(page, QStringLiteral("appPageBar"));
+        QVERIFY(shows(bar));
+        QCOMPARE(findItem(bar, QStringLiteral("appPageTitle"))->property("text").toString(), QStringLiteral("Finances"));
+        QQuickItem *actions = findItem(bar, QStringLiteral("globalAppActions"));
+        QVERIFY(actions);
+        QCOMPARE(shows(actions), globalActions);
+        QCOMPARE(actions->property("pageInfo").toString(), QStringLiteral("Les paiements du mois"));
+        QQuickItem *backButton = findItem(bar, QStringLiteral("appPageBack"));
+        QCOMPARE(shows(backButton), back);
+        if (back) {
+            host.click(backButton);
+            QCOMPARE(page->property("backs").toInt(), 1);
+        }
+        // The content sits under the bar.
+        QQuickItem *content = page->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content->mapToItem(page, QPointF(0, 0)).y() >= bar->height());
+    }
+
     void statesFollowTheList_data()
     {
         QTest::addColumn<int>("cars");
