@@ -302,6 +302,25 @@ private slots:
         QCOMPARE(controller->property("text").toString(), QStringLiteral("Alamie"));
     }
 
+    void textFieldFollowsItsOwnerAfterTyping()
+    {
+        // An owner that binds `text` and takes `edited` (as the sign-in screen does with its
+        // controller) must still be able to change the field after the user typed in it.
+        ControlHost host;
+        QVERIFY(host.ready());
+        QQuickItem *field = host.create("AppTextField { id: f; property QtObject owner: QtObject { property string value: \"\" } "
+                                        "width: 300; label: \"Mot de passe\"; text: owner.value; "
+                                        "onEdited: (v) => owner.value = v }");
+        QVERIFY(field);
+        child(field, "fieldEditor")->forceActiveFocus();
+        typeText(host.window(), QStringLiteral("pw"));
+        auto *owner = field->property("owner").value<QObject *>();
+        QCOMPARE(owner->property("value").toString(), QStringLiteral("pw"));
+        owner->setProperty("value", QString());
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(child(field, "fieldEditor")->property("text").toString(), QString());
+    }
+
     void uploadOverlay_data()
     {
         QTest::addColumn<double>("progress");
