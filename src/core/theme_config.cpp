@@ -49,6 +49,25 @@ AppTheme ThemeConfig::lightTheme()
     t.hintColor = QColor::fromRgba(Slate);
     t.focusOutline = QColor::fromRgba(Indigo);
     t.focusOutlineWidth = 2;
+    t.border = QColor(0xE2, 0xE8, 0xF0);
+    t.cardBorder = QColor(0xE0, 0xE7, 0xFF);
+    t.fieldSunken = QColor(0xF8, 0xFA, 0xFC);
+    t.mutedIcon = QColor(0xCB, 0xD5, 0xE1);
+    t.subtleText = QColor(0x9E, 0x9E, 0x9E);
+    t.strongText = QColor::fromRgbF(0, 0, 0, 0.87f);
+    t.alert = QColor(0xDC, 0x26, 0x26);
+    t.selectedAccent = QColor::fromRgba(Indigo);
+    t.idleAccent = QColor::fromRgba(Slate);
+    t.hairline = QColor::fromRgbF(0, 0, 0, 0.06f);
+    t.veil = QColor::fromRgbF(1, 1, 1, 0.4f);
+    t.translucentCard = QColor::fromRgbF(1, 1, 1, 0.8f);
+    t.translucentCardBorder = QColor::fromRgbF(0, 0, 0, 0.06f);
+    t.pillTrack = QColor::fromRgbF(0.39f, 0.4f, 0.95f, 0.08f);
+    t.gradientStart = QColor(0xEE, 0xF2, 0xFF);
+    t.gradientMiddle = Qt::white;
+    t.gradientEnd = QColor(0xF5, 0xF3, 0xFF);
+    t.progressTrack = QColor(0xE2, 0xE8, 0xF0);
+    t.glassShadow = QColor::fromRgbF(1, 1, 1, 0.3f);
     return t;
 }
 
@@ -76,6 +95,26 @@ AppTheme ThemeConfig::darkTheme()
     // No outline is asked for in the dark theme; keep focus visible all the same.
     t.focusOutline = QColor::fromRgba(Indigo);
     t.focusOutlineWidth = 0;
+    t.border = QColor(0x33, 0x41, 0x55);
+    t.cardBorder = QColor(0x33, 0x41, 0x55);
+    t.fieldSunken = QColor(0x0F, 0x17, 0x2A);
+    t.mutedIcon = QColor(0x47, 0x55, 0x69);
+    t.subtleText = QColor(0x94, 0xA3, 0xB8);
+    t.strongText = Qt::white;
+    t.alert = QColor::fromRgba(Red);
+    // A lighter indigo keeps the selected item readable on dark slate.
+    t.selectedAccent = QColor(0x81, 0x8C, 0xF8);
+    t.idleAccent = QColor(0x94, 0xA3, 0xB8);
+    t.hairline = QColor::fromRgbF(1, 1, 1, 0.06f);
+    t.veil = QColor::fromRgbF(0, 0, 0, 0.4f);
+    t.translucentCard = QColor::fromRgbF(0.118f, 0.161f, 0.231f, 0.8f);
+    t.translucentCardBorder = QColor::fromRgbF(1, 1, 1, 0.08f);
+    t.pillTrack = QColor::fromRgbF(1, 1, 1, 0.08f);
+    t.gradientStart = QColor(0x0F, 0x17, 0x2A);
+    t.gradientMiddle = QColor(0x1E, 0x1B, 0x4B);
+    t.gradientEnd = QColor(0x0F, 0x17, 0x2A);
+    t.progressTrack = QColor(0xE2, 0xE8, 0xF0);
+    t.glassShadow = QColor::fromRgbF(0, 0, 0, 0.1f);
     return t;
 }
 

@@ -24,6 +24,8 @@ ApplicationWindow {
         value: Qt.locale(window.settings ? window.settings.localeName : "fr_MA")
     }
     color: ThemeConfig.current.background
+    // Texts show as written: the Material style would put every button in capitals.
+    font.capitalization: Font.MixedCase
 
     Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light
     Material.primary: ThemeConfig.current.primary

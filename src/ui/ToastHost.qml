@@ -60,7 +60,7 @@ Item {
                     width: parent.width
                     implicitHeight: body.implicitHeight + 24
                     radius: 12
-                    color: "#FFFFFF"
+                    color: ThemeConfig.palette.white
                     clip: true
                     LayoutMirroring.enabled: host.rtl
                     LayoutMirroring.childrenInherit: true
@@ -110,7 +110,7 @@ Item {
                                 text: toast.iconName === "success" ? "✓"
                                     : toast.iconName === "info" ? "i" : "!"
                                 color: toast.accent
-                                font.pixelSize: toast.iconName === "warning" ? 13 : 16
+                                font.pixelSize: toast.iconName === "warning" ? ThemeConfig.fontSize.detail : ThemeConfig.fontSize.large
                                 font.bold: true
                             }
                         }
@@ -123,8 +123,8 @@ Item {
                                 objectName: "toastTitle"
                                 Layout.fillWidth: true
                                 text: toast.title
-                                color: "#1A1A1A"
-                                font.pixelSize: 15
+                                color: ThemeConfig.palette.photoBackdrop
+                                font.pixelSize: ThemeConfig.fontSize.input
                                 font.weight: Font.Bold
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignLeft
@@ -134,8 +134,8 @@ Item {
                                 objectName: "toastMessage"
                                 Layout.fillWidth: true
                                 text: toast.message
-                                color: "#2B2B2B"
-                                font.pixelSize: 13
+                                color: ThemeConfig.palette.photoPanel
+                                font.pixelSize: ThemeConfig.fontSize.detail
                                 wrapMode: Text.Wrap
                                 horizontalAlignment: Text.AlignLeft
                                 visible: text.length > 0
@@ -148,8 +148,8 @@ Item {
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 32
                             text: "✕"
-                            font.pixelSize: 14
-                            Material.foreground: "#555555"
+                            font.pixelSize: ThemeConfig.fontSize.body
+                            Material.foreground: ThemeConfig.palette.charcoal
                             Accessible.name: "Fermer"
                             ToolTip.visible: hovered
                             ToolTip.text: "Fermer"

@@ -8,7 +8,7 @@ import Zorlen
 ApplicationWindow {
     id: window
     objectName: "galleryWindow"
-    width: 1440
+    width: 1800
     height: 1080
     visible: true
     title: "Controls"
@@ -21,6 +21,7 @@ ApplicationWindow {
     function t(fr, ar) { return rtl ? ar : fr }
 
     color: ThemeConfig.current.background
+    font.capitalization: Font.MixedCase
     Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light
     Material.primary: ThemeConfig.current.primary
     Material.accent: ThemeConfig.current.primary
@@ -32,13 +33,32 @@ ApplicationWindow {
     component SectionTitle: Label {
         Layout.fillWidth: true
         Layout.topMargin: 6
-        font.pixelSize: 13
+        font.pixelSize: ThemeConfig.fontSize.detail
         font.bold: true
         color: ThemeConfig.current.secondaryText
         horizontalAlignment: Text.AlignLeft
     }
 
     QtObject { id: nameController; property string text: "Alami" }
+    QtObject { id: serverDraft; property string protocol: "https" }
+
+    AppDatePicker {
+        id: datePicker
+        objectName: "galleryDatePicker"
+        language: window.language
+        title: window.t("Date de début", "تاريخ البداية")
+        minimumDate: new Date(2024, 2, 10)
+        maximumDate: new Date(2024, 5, 30)
+    }
+    AppTimePicker {
+        id: timePicker
+        objectName: "galleryTimePicker"
+        language: window.language
+        title: window.t("Heure de départ", "ساعة الانطلاق")
+        minuteStep: 5
+    }
+    function openDatePicker() { datePicker.openOn(new Date(2024, 2, 15)) }
+    function openTimePicker() { timePicker.openAt(9, 30) }
     QtObject { id: searchController; property string text: "Dacia" }
 
     RowLayout {
@@ -66,7 +86,7 @@ ApplicationWindow {
                 AppButton { label: window.t("Texte", "نص"); type: AppButton.Text; pressAction: () => {} }
                 AppButton { label: window.t("Chargement", "تحميل"); isLoading: true; iconName: "check"; pressAction: () => {} }
                 AppButton { label: window.t("Désactivé", "معطل") }
-                AppButton { label: window.t("Vert", "أخضر"); color: "#10B981"; borderRadius: 20; pressAction: () => {} }
+                AppButton { label: window.t("Vert", "أخضر"); color: ThemeConfig.palette.green; borderRadius: 20; pressAction: () => {} }
             }
             AppButton {
                 label: window.t("Activer le contrat", "تفعيل العقد")
@@ -79,19 +99,19 @@ ApplicationWindow {
             RowLayout {
                 spacing: 10
                 AppActionIcon { iconName: "edit"; tooltip: window.t("Modifier", "تعديل"); tapAction: () => {} }
-                AppActionIcon { iconName: "delete"; color: "#EF4444"; tooltip: window.t("Supprimer", "حذف"); tapAction: () => {} }
-                AppActionIcon { iconName: "visibility"; color: "#10B981"; iconSize: 20; insets: 8; tooltip: window.t("Voir", "عرض"); tapAction: () => {} }
-                AppActionIcon { iconName: "download"; color: "#F59E0B"; borderRadius: 4; tooltip: window.t("Télécharger", "تنزيل"); tapAction: () => {} }
+                AppActionIcon { iconName: "delete"; color: ThemeConfig.palette.red; tooltip: window.t("Supprimer", "حذف"); tapAction: () => {} }
+                AppActionIcon { iconName: "visibility"; color: ThemeConfig.palette.green; iconSize: 20; insets: 8; tooltip: window.t("Voir", "عرض"); tapAction: () => {} }
+                AppActionIcon { iconName: "download"; color: ThemeConfig.palette.amber; borderRadius: 4; tooltip: window.t("Télécharger", "تنزيل"); tapAction: () => {} }
                 Rectangle {
                     width: 64; height: 44; radius: 10
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#F59E0B" }
-                        GradientStop { position: 1; color: "#6366F1" }
+                        GradientStop { position: 0; color: ThemeConfig.palette.amber }
+                        GradientStop { position: 1; color: ThemeConfig.palette.indigo }
                     }
                     AppActionIcon {
                         anchors.centerIn: parent
-                        iconName: "close"; color: "white"; isDark: true
+                        iconName: "close"; color: ThemeConfig.palette.white; isDark: true
                         tooltip: window.t("Fermer", "إغلاق"); tapAction: () => {}
                     }
                 }
@@ -131,11 +151,10 @@ ApplicationWindow {
                 Label {
                     anchors.centerIn: parent
                     text: window.t("Page derrière", "الصفحة خلفها")
-                    font.pixelSize: 28
+                    font.pixelSize: ThemeConfig.fontSize.display
                     color: ThemeConfig.current.text
                 }
                 AppUploadOverlay {
-                    coverWindow: false
                     progress: 0.45
                     label: window.t("Envoi des documents... (2/4)", "رفع المستندات... (2/4)")
                 }
@@ -165,15 +184,68 @@ ApplicationWindow {
             AppTextField {
                 label: window.t("Mot de passe", "كلمة المرور"); prefixIcon: "lock"; obscureText: true; maxLines: 3
                 text: "secret123"
-                suffix: Component { AppActionIcon { iconName: "visibility"; color: "#64748B"; tooltip: window.t("Afficher", "إظهار"); tapAction: () => {} } }
+                suffix: Component { AppActionIcon { iconName: "visibility"; color: ThemeConfig.palette.slate; tooltip: window.t("Afficher", "إظهار"); tapAction: () => {} } }
             }
             AppTextField {
                 label: window.t("Notes", "ملاحظات"); prefixIcon: "edit"; maxLines: 3; keyboardType: "multiline"
                 text: window.t("Rayure légère sur la portière avant gauche.\nPlein fait.", "خدش خفيف على الباب الأمامي الأيسر.\nالخزان ممتلئ.")
             }
             AppTextField { label: window.t("Matricule", "الترقيم"); prefixIcon: "car"; readOnly: true; text: "12345-A-6"; capitalization: "characters" }
-            AppTextField { label: window.t("Montant", "المبلغ"); prefixIcon: "money"; keyboardType: "decimal"; text: "1250.00"; borderColor: "#10B981"; borderWidth: 2 }
+            AppTextField { label: window.t("Montant", "المبلغ"); prefixIcon: "money"; keyboardType: "decimal"; text: "1250.00"; borderColor: ThemeConfig.palette.green; borderWidth: 2 }
             AppTextField { label: window.t("Désactivé", "معطل"); prefixIcon: "calendar"; enabled: false }
+            Item { Layout.fillHeight: true }
+        }
+
+        // Page kit: segmented control, server form, picker fields
+        ColumnLayout {
+            Layout.preferredWidth: 380
+            Layout.fillHeight: true
+            Layout.alignment: Qt.AlignTop
+            spacing: 10
+
+            SectionTitle { text: window.t("Choix segmenté", "اختيار مجزأ") }
+            AppSegmentedControl {
+                Layout.fillWidth: true
+                options: [{ value: "p", label: window.t("Particulier", "فرد") },
+                          { value: "e", label: window.t("Entreprise", "شركة") },
+                          { value: "a", label: window.t("Administration", "إدارة") }]
+                currentValue: "e"
+            }
+            SectionTitle { text: window.t("Serveur", "الخادم") }
+            ServerSettingsForm {
+                Layout.fillWidth: true
+                protocolLabel: window.t("Protocole", "البروتوكول")
+                hostLabel: window.t("Adresse IP / Host", "عنوان IP / المضيف")
+                portLabel: window.t("Port", "المنفذ")
+                portHint: window.t("ex: 8000", "مثال: 8000")
+                protocol: serverDraft.protocol
+                host: "192.168.1.20"
+                port: "8000"
+                onProtocolChosen: value => serverDraft.protocol = value
+            }
+            SectionTitle { text: window.t("Date et heure", "التاريخ والوقت") }
+            AppFormRow {
+                label: window.t("Début de location", "بداية الكراء")
+                message: window.t("Entre le 10/03 et le 30/06", "بين 10/03 و 30/06")
+                RowLayout {
+                    Layout.fillWidth: true
+                    AppButton {
+                        Layout.fillWidth: true
+                        type: AppButton.Outlined
+                        iconName: "calendar"
+                        label: datePicker.calendar.selectedText !== "" ? datePicker.calendar.selectedText : window.t("Choisir un jour", "اختر يوما")
+                        pressAction: () => window.openDatePicker()
+                    }
+                    AppButton {
+                        type: AppButton.Outlined
+                        iconName: "schedule"
+                        label: DisplayFormat.ltr(DisplayFormat.timeText(timePicker.hour, timePicker.minute))
+                        pressAction: () => window.openTimePicker()
+                    }
+                }
+            }
+            DetailRow { label: window.t("Téléphone", "الهاتف"); value: "+212 6 61 23 45 67"; ltrValue: true }
+            DetailRow { label: window.t("Matricule", "الترقيم"); value: "12345-A-6"; ltrValue: true }
             Item { Layout.fillHeight: true }
         }
 
@@ -194,10 +266,10 @@ ApplicationWindow {
                 }
                 AppCard {
                     Layout.preferredWidth: 1
-                    color: "#EEF2FF"; borderColor: "#6366F1"; borderWidth: 1; borderRadius: 14; insets: 14
+                    color: ThemeConfig.palette.tintedSurface; borderColor: ThemeConfig.palette.indigo; borderWidth: 1; borderRadius: 14; insets: 14
                     accessibleName: window.t("Carte cliquable", "بطاقة قابلة للنقر")
                     tapAction: () => {}
-                    Label { text: window.t("Teintée, cliquable", "ملونة، قابلة للنقر"); color: "#1E293B" }
+                    Label { text: window.t("Teintée, cliquable", "ملونة، قابلة للنقر"); color: ThemeConfig.palette.darkSlate }
                 }
             }
 
@@ -210,15 +282,15 @@ ApplicationWindow {
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#6366F1" }
-                    GradientStop { position: 1; color: "#10B981" }
+                    GradientStop { position: 0; color: ThemeConfig.palette.indigo }
+                    GradientStop { position: 1; color: ThemeConfig.palette.green }
                 }
                 Row {
                     anchors.top: parent.top
                     anchors.topMargin: 22
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 30
-                    Repeater { model: 6; Rectangle { width: 26; height: 26; radius: 13; color: index % 2 ? "#F59E0B" : "white" } }
+                    Repeater { model: 6; Rectangle { width: 26; height: 26; radius: 13; color: index % 2 ? ThemeConfig.palette.amber : ThemeConfig.palette.white } }
                 }
             }
                 AppGlassCard {
@@ -232,7 +304,7 @@ ApplicationWindow {
                     backdrop: backdropArt
                     accessibleName: window.t("Carte en verre dépoli", "بطاقة زجاجية")
                     tapAction: () => {}
-                    Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: "white"; font.bold: true }
+                    Label { text: window.t("Carte en verre dépoli", "بطاقة زجاجية"); color: ThemeConfig.palette.white; font.bold: true }
                 }
             }
             AppInfoCard {

@@ -302,6 +302,25 @@ private slots:
         QCOMPARE(controller->property("text").toString(), QStringLiteral("Alamie"));
     }
 
+    void textFieldFollowsItsOwnerAfterTyping()
+    {
+        // An owner that binds `text` and takes `edited` (as the sign-in screen does with its
+        // controller) must still be able to change the field after the user typed in it.
+        ControlHost host;
+        QVERIFY(host.ready());
+        QQuickItem *field = host.create("AppTextField { id: f; property QtObject owner: QtObject { property string value: \"\" } "
+                                        "width: 300; label: \"Mot de passe\"; text: owner.value; "
+                                        "onEdited: (v) => owner.value = v }");
+        QVERIFY(field);
+        child(field, "fieldEditor")->forceActiveFocus();
+        typeText(host.window(), QStringLiteral("pw"));
+        auto *owner = field->property("owner").value<QObject *>();
+        QCOMPARE(owner->property("value").toString(), QStringLiteral("pw"));
+        owner->setProperty("value", QString());
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(child(field, "fieldEditor")->property("text").toString(), QString());
+    }
+
     void uploadOverlay_data()
     {
         QTest::addColumn<double>("progress");
@@ -317,14 +336,18 @@ private slots:
         QFETCH(bool, covers);
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *overlay = host.create("AppUploadOverlay { label: \"Envoi des documents...\"; progress: "
-                                          + QByteArray::number(progress) + " }");
-        QVERIFY(overlay);
+        // Put over a card in the middle of the window: it dims that card, not the window.
+        QQuickItem *card = host.create("Item { x: 40; y: 30; width: 300; height: 200; AppUploadOverlay { "
+                                       "label: \"Envoi des documents...\"; progress: "
+                                       + QByteArray::number(progress) + " } }");
+        QVERIFY(card);
+        auto *overlay = card->childItems().constFirst();
         QCOMPARE(overlay->isVisible(), covers);
         if (covers) {
-            // The whole window, above everything, and presses do not reach what lies below.
-            QCOMPARE(overlay->width(), double(host.window()->width()));
-            QCOMPARE(overlay->height(), double(host.window()->height()));
+            QCOMPARE(overlay->parentItem(), card);
+            QCOMPARE(overlay->mapToScene(QPointF(0, 0)), QPointF(40, 30));
+            QCOMPARE(overlay->width(), 300.0);
+            QCOMPARE(overlay->height(), 200.0);
             QCOMPARE(child(overlay, "uploadOverlayBar")->property("value").toDouble(), progress);
         } else {
             QCOMPARE(overlay->width(), 0.0);
@@ -332,19 +355,25 @@ private slots:
         }
     }
 
-    void overlayBlocksPresses()
+    void overlayBlocksPressesOnlyInItsArea()
     {
         ControlHost host;
         QVERIFY(host.ready());
-        QQuickItem *button = host.create("AppButton { property int presses: 0; x: 20; y: 20; label: \"OK\"; "
+        QQuickItem *below = host.create("AppButton { property int presses: 0; x: 20; y: 20; label: \"OK\"; "
+                                        "pressAction: () => presses++ }");
+        QQuickItem *beside = host.create("AppButton { property int presses: 0; x: 20; y: 400; label: \"Autre\"; "
                                          "pressAction: () => presses++ }");
-        QQuickItem *overlay = host.create("AppUploadOverlay { label: \"Envoi\"; progress: 0.5 }");
-        QVERIFY(button && overlay);
-        host.click(button);
-        QCOMPARE(button->property("presses").toInt(), 0);
+        QQuickItem *area = host.create("Item { x: 0; y: 0; width: 400; height: 200; "
+                                       "AppUploadOverlay { label: \"Envoi\"; progress: 0.5 } }");
+        QVERIFY(below && beside && area);
+        QQuickItem *overlay = area->childItems().constFirst();
+        host.click(below);
+        QCOMPARE(below->property("presses").toInt(), 0);
+        host.click(beside);
+        QCOMPARE(beside->property("presses").toInt(), 1);
         overlay->setProperty("progress", 0);
-        host.click(button);
-        QCOMPARE(button->property("presses").toInt(), 1);
+        host.click(below);
+        QCOMPARE(below->property("presses").toInt(), 1);
     }
 
     void emptyState_data()
@@ -549,12 +578,79 @@ private slots:
                 QVERIFY2(!name.isEmpty(), qPrintable(QStringLiteral("unnamed button ") + item->objectName()));
             }
         }
+        // Buttons show their texts as written; the info card's title is put in capitals all the same.
+        auto *button = window->findChild<QQuickItem *>(QStringLiteral("datePickerConfirm"));
+        QVERIFY(button);
+        QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        std::function<QQuickItem *(QQuickItem *)> titleIn = [&](QQuickItem *at) -> QQuickItem * {
+            if (at->objectName() == QLatin1String("infoCardTitle"))
+                return at;
+            for (QQuickItem *child : at->childItems())
+                if (QQuickItem *found = titleIn(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *cardTitle = titleIn(window->contentItem());
+        QVERIFY(cardTitle);
+        QCOMPARE(cardTitle->property("font").value<QFont>().capitalization(), QFont::AllUppercase);
         QTest::qWait(600);
         const QString shots = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
         QDir().mkpath(shots);
         const QImage shot = window->grabWindow();
         QVERIFY(!shot.isNull());
         QVERIFY(shot.save(shots + QStringLiteral("/ControlsGallery-%1-%2.png").arg(dark ? "dark" : "light", language)));
+
+        // The pickers open over the gallery, one after the other.
+        for (const char *picker : {"Date", "Time"}) {
+            QObject *popup = window->findChild<QObject *>(QStringLiteral("gallery%1Picker").arg(QLatin1String(picker)));
+            QVERIFY(popup);
+            QMetaObject::invokeMethod(window, QStringLiteral("open%1Picker").arg(QLatin1String(picker)).toLatin1().constData());
+            QTRY_VERIFY(popup->property("opened").toBool());
+            const QImage pickerShot = window->grabWindow();
+            QVERIFY(pickerShot.save(shots + QStringLiteral("/ControlsGallery-%1Picker-%2-%3.png")
+                                                .arg(QLatin1String(picker), dark ? "dark" : "light", language)));
+            QMetaObject::invokeMethod(popup, "close");
+            QTRY_VERIFY(!popup->property("visible").toBool());
+        }
+    }
+
+    void pageKit_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        for (const int width : {900, 901})
+            for (const bool dark : {false, true})
+                for (const char *language : {"fr", "ar"})
+                    QTest::addRow("%d-%s-%s", width, dark ? "dark" : "light", language)
+                        << dark << QString::fromLatin1(language) << width;
+    }
+    void pageKit()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("loop")));
+        QQmlApplicationEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        // The form takes the window less its margins of 20: its own width decides.
+        engine.setInitialProperties({{QStringLiteral("language"), language}, {QStringLiteral("width"), width + 40}});
+        engine.load(QUrl::fromLocalFile(QStringLiteral(ZORLEN_SOURCE_DIR "/tests/controls/PageKitGallery.qml")));
+        QVERIFY(!engine.rootObjects().isEmpty());
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // One column up to 900 px, two above.
+        auto *form = window->findChild<QQuickItem *>(QStringLiteral("pageKitForm"));
+        QVERIFY(form);
+        QTRY_COMPARE(form->width(), double(width));
+        QTRY_COMPARE(form->property("columns").toInt(), width > 900 ? 2 : 1);
+        QTest::qWait(400);
+        const QString shots = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
+        QDir().mkpath(shots);
+        const QImage shot = window->grabWindow();
+        QVERIFY(shot.save(shots + QStringLiteral("/PageKit-%1-%2-%3.png")
+                                      .arg(QString::number(width), dark ? "dark" : "light", language)));
     }
 };
 

@@ -227,15 +227,15 @@ private slots:
         click(window, find(window, "offlineServerSettingsButton"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         // Filled from the settings in force.
-        QCOMPARE(textOf(find(window, "offlineHostField")), QStringLiteral("127.0.0.1"));
-        QCOMPARE(textOf(find(window, "offlinePortField")), QStringLiteral("9443"));
+        QCOMPARE(textOf(find(window, "serverIpField")), QStringLiteral("127.0.0.1"));
+        QCOMPARE(textOf(find(window, "serverPortField")), QStringLiteral("9443"));
         QCOMPARE(find(window, "protocolHttps")->property("selected").toBool(), true);
         QCOMPARE(find(window, "protocolHttp")->property("selected").toBool(), false);
 
         if (!host.isEmpty())
-            find(window, "offlineHostField")->setProperty("text", host);
+            find(window, "serverIpField")->setProperty("text", host);
         if (!port.isEmpty())
-            find(window, "offlinePortField")->setProperty("text", port);
+            find(window, "serverPortField")->setProperty("text", port);
         if (!protocolPart.isEmpty()) {
             click(window, find(window, protocolPart));
             QTRY_VERIFY(find(window, protocolPart)->property("selected").toBool());
@@ -267,8 +267,8 @@ private slots:
         // Reopening shows the stored values again, not what was typed before.
         click(window, find(window, "offlineServerSettingsButton"));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        QCOMPARE(textOf(find(window, "offlineHostField")), savedHost);
-        QCOMPARE(textOf(find(window, "offlinePortField")), savedPort);
+        QCOMPARE(textOf(find(window, "serverIpField")), savedHost);
+        QCOMPARE(textOf(find(window, "serverPortField")), savedPort);
         QCOMPARE(find(window, "protocolHttp")->property("selected").toBool(), savedProtocol == "http");
     }
 
@@ -296,7 +296,7 @@ private slots:
         QObject *dialog = find(window, "offlineSettingsDialog");
         click(window, find(window, "offlineServerSettingsButton"));
         QTRY_VERIFY(dialog->property("opened").toBool());
-        find(window, "offlinePortField")->setProperty("text", QString::number(_stub.port()));
+        find(window, "serverPortField")->setProperty("text", QString::number(_stub.port()));
         const int rentalsBefore = refresh->rentalUpdates();
         click(window, find(window, "offlineDialogSave"));
 

@@ -17,10 +17,25 @@ QQuickItem *item(const LoginFixture &fx, const QString &name)
     return fx.app->findChild<QQuickItem>(name);
 }
 
+/// Items of that name under `root` in the visual tree (which also holds what repeaters create).
+void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+{
+    if (root->objectName() == name && !found.contains(root))
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        collect(child, name, found);
+}
+
 /// A visible item of that name (cards that were swapped out may linger while they fade).
 QQuickItem *shown(const LoginFixture &fx, const QString &name)
 {
-    const auto items = fx.app->window()->findChildren<QQuickItem *>(name);
+    QList<QQuickItem *> items = fx.app->window()->findChildren<QQuickItem *>(name);
+    // The window's root item holds the pages and the overlay where dialogs open.
+    QQuickItem *root = fx.app->window()->contentItem();
+    while (root && root->parentItem())
+        root = root->parentItem();
+    if (root)
+        collect(root, name, items);
     for (QQuickItem *candidate : items) {
         if (candidate->isVisible() && candidate->opacity() > 0)
             return candidate;
@@ -117,6 +132,16 @@ private slots:
         QVERIFY(Registry::instance().findIfBuilt<LoginController>()->identifier().isEmpty());
     }
 
+    void buttonsShowTheirTextsAsWritten()
+    {
+        QVERIFY(startOnLogin({1000, 800}, {{QStringLiteral("remembered_username"), QStringLiteral("admin@zorlen.ma")}}));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = shown(_fx, QStringLiteral("useAnotherAccountButton"))));
+        // "Utiliser un autre compte", not the style's capitals.
+        QCOMPARE(button->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Utiliser un autre compte"));
+    }
+
     void failedSignInShowsTheBannerAndShakes()
     {
         QVERIFY(startOnLogin({700, 900}));
@@ -158,9 +183,9 @@ private slots:
         QTRY_VERIFY((dialogItem = shown(_fx, QStringLiteral("serverIpFieldInput"))));
         QVERIFY(_fx.app->screenshot(QStringLiteral("ServerSettingsDialog-light-fr")));
         auto *c = Registry::instance().findIfBuilt<LoginController>();
-        click(_fx, shown(_fx, QStringLiteral("protocol_https")));
+        click(_fx, shown(_fx, QStringLiteral("protocolHttps")));
         QCOMPARE(c->selectedProtocol(), QStringLiteral("https"));
-        click(_fx, shown(_fx, QStringLiteral("protocol_http")));
+        click(_fx, shown(_fx, QStringLiteral("protocolHttp")));
         // The agency code typed in the dialog is the sign-in card's field too.
         QQuickItem *code = shown(_fx, QStringLiteral("dialogCompanyCodeFieldInput"));
         code->forceActiveFocus();

@@ -72,6 +72,11 @@ private slots:
         TestApp app({{QStringLiteral("language_code"), QStringLiteral("ar")}});
         QVERIFY(app.start());
         QVERIFY(app.screenshot(QStringLiteral("SplashView-light-ar"), 1500));
+        // The frosted card is as wide as the column, on a wide window too.
+        auto *card = app.findChild<QQuickItem>(QStringLiteral("splashCard"));
+        QVERIFY(card && card->parentItem());
+        QVERIFY(card->width() > 560);
+        QCOMPARE(card->width(), card->parentItem()->width());
         ThemeConfig::instance().setMode(ThemeConfig::Dark);
         QVERIFY(app.screenshot(QStringLiteral("SplashView-dark-ar"), 100));
         ThemeConfig::instance().setMode(ThemeConfig::System);

@@ -205,7 +205,7 @@ private slots:
         QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/login")));
         QVERIFY(settled());
         QMetaObject::invokeMethod(Navigator::instance().currentPage(), "openSettings");
-        QTRY_VERIFY(visibleItem(window(), QStringLiteral("protocol_https")));
+        QTRY_VERIFY(visibleItem(window(), QStringLiteral("protocolHttps")));
         const QStringList problems = walkWindow();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -297,8 +297,8 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addRow("AR with Space") << "langAR" << int(Qt::Key_Space);
         QTest::addRow("AR with Enter") << "langAR" << int(Qt::Key_Return);
-        QTest::addRow("HTTPS with Space") << "protocol_https" << int(Qt::Key_Space);
-        QTest::addRow("HTTPS with Enter") << "protocol_https" << int(Qt::Key_Return);
+        QTest::addRow("HTTPS with Space") << "protocolHttps" << int(Qt::Key_Space);
+        QTest::addRow("HTTPS with Enter") << "protocolHttps" << int(Qt::Key_Return);
     }
     void keyboardChoosesLanguageAndProtocol()
     {
@@ -315,7 +315,7 @@ private slots:
         if (target.startsWith(QLatin1String("protocol"))) {
             QMetaObject::invokeMethod(Navigator::instance().currentPage(), "openSettings");
             QTRY_VERIFY(visibleItem(window(), target));
-            QCOMPARE(visibleItem(window(), QStringLiteral("protocol_http"))->nextItemInFocusChain(),
+            QCOMPARE(visibleItem(window(), QStringLiteral("protocolHttp"))->nextItemInFocusChain(),
                      visibleItem(window(), target));
         }
         QQuickItem *item = visibleItem(window(), target);

@@ -52,6 +52,28 @@ QLocale french()
     return QLocale(QLocale::French, QLocale::France);
 }
 
+QLocale forLanguage(const QString &language)
+{
+    return language == QLatin1String("ar") ? QLocale(QLocale::Arabic, QLocale::Morocco)
+                                           : QLocale(QLocale::French, QLocale::France);
+}
+
+QStringList monthNames(const QLocale &locale)
+{
+    QStringList names;
+    for (int month = 1; month <= 12; ++month)
+        names.append(locale.standaloneMonthName(month, QLocale::LongFormat));
+    return names;
+}
+
+QStringList weekdayNames(const QLocale &locale)
+{
+    QStringList names;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        names.append(locale.standaloneDayName(day, QLocale::ShortFormat));
+    return names;
+}
+
 QString toQtPattern(const QString &pattern)
 {
     QString result;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 /// Date texts with a date pattern and a locale, US English unless a screen asks for French.
 ///
@@ -21,6 +22,14 @@ namespace DateFormat {
 /// An invalid value gives an empty text.
 [[nodiscard]] QString format(const QDateTime &dateTime, const QString &pattern, const QLocale &locale = defaultLocale());
 [[nodiscard]] QString format(const QDate &date, const QString &pattern, const QLocale &locale = defaultLocale());
+
+/// The interface locale of a language code: "ar" gives Moroccan Arabic, anything else French.
+[[nodiscard]] QLocale forLanguage(const QString &language);
+
+/// The twelve month names, January first, as they stand alone (a calendar's title).
+[[nodiscard]] QStringList monthNames(const QLocale &locale);
+/// Short weekday names, Monday first.
+[[nodiscard]] QStringList weekdayNames(const QLocale &locale);
 
 /// The same pattern in Qt's own date-format notation (literals quoted).
 [[nodiscard]] QString toQtPattern(const QString &pattern);

@@ -19,7 +19,7 @@ Page {
             objectName: "placeholderRouteName"
             Layout.alignment: Qt.AlignHCenter
             text: page.routeName
-            font.pixelSize: 28
+            font.pixelSize: ThemeConfig.fontSize.display
             font.weight: Font.Bold
             color: ThemeConfig.current.text
         }

@@ -85,7 +85,7 @@ RowLayout {
             text: pageInfoDialog.title
             padding: 24
             bottomPadding: 8
-            font.pixelSize: 20
+            font.pixelSize: ThemeConfig.fontSize.title
             font.weight: Font.Bold
             color: ThemeConfig.current.text
             elide: Text.ElideRight
@@ -96,7 +96,7 @@ RowLayout {
             objectName: "pageInfoText"
             text: root.pageInfo
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeConfig.fontSize.input
             lineHeight: 1.3
             color: ThemeConfig.current.text
         }
@@ -109,7 +109,7 @@ RowLayout {
             Button {
                 objectName: "pageInfoCloseButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("close")
                 Accessible.name: text
@@ -138,7 +138,7 @@ RowLayout {
             text: logoutDialog.title
             padding: 24
             bottomPadding: 8
-            font.pixelSize: 20
+            font.pixelSize: ThemeConfig.fontSize.title
             font.weight: Font.Bold
             color: ThemeConfig.current.text
             elide: Text.ElideRight
@@ -148,7 +148,7 @@ RowLayout {
             textFormat: Text.PlainText
             text: qsTr("logout_confirm")
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: ThemeConfig.fontSize.input
             color: ThemeConfig.current.text
         }
 
@@ -160,7 +160,7 @@ RowLayout {
             Button {
                 objectName: "logoutCancelButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("cancel")
                 Accessible.name: text
@@ -170,11 +170,11 @@ RowLayout {
             Button {
                 objectName: "logoutConfirmButton"
                 flat: true
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.Bold
                 text: qsTr("logout")
                 Accessible.name: text
-                Material.foreground: "#EF4444"
+                Material.foreground: ThemeConfig.palette.red
                 onClicked: {
                     logoutDialog.close()
                     GlobalActionsController.logout()

@@ -20,7 +20,7 @@ Page {
     required property VoitureController voitureController
     required property SettingsService settings
     readonly property bool offline: root.network.isOffline
-    readonly property bool wide: width > 900
+    readonly property bool wide: ThemeConfig.isWide(width)
 
     background: Rectangle { color: ThemeConfig.current.background }
 

@@ -7,46 +7,29 @@ import Zorlen
 import "../login"
 
 // Registration of a new agency and its first administrator; a two-pane layout above 900 px.
-Page {
+AppPage {
     id: page
     objectName: "registerCompanyView"
 
     // Registered by the route's binding and handed over when the page is created.
     required property RegisterCompanyController controller
     required property SettingsService settings
-    readonly property bool wide: body.width > 900
+    readonly property bool wide: ThemeConfig.isWide(body.width)
 
-    background: Rectangle { color: ThemeConfig.current.background }
-
-    header: ToolBar {
-        objectName: "registerAppBar"
-        implicitHeight: 60
-        background: Rectangle { color: ThemeConfig.current.primary }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 8
-            ToolButton {
-                objectName: "registerBackButton"
-                Accessible.name: qsTr("back_to_login")
-                onClicked: Navigator.back()
-                contentItem: AppIcon { name: "arrow_back"; size: 24; color: "white" }
-            }
-            Label {
-                textFormat: Text.PlainText
-                text: qsTr("create_company_title")
-                color: "white"
-                font.pixelSize: 20; font.weight: Font.Bold
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            LanguageToggle {
-                inverted: true
-                current: page.settings.currentLanguage
-                onChosen: code => page.settings.switchLanguage(code)
-            }
-        }
+    title: qsTr("create_company_title")
+    bar.objectName: "registerAppBar"
+    barHeight: 60
+    barColor: ThemeConfig.current.primary
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    titleSize: ThemeConfig.fontSize.title
+    backName: "registerBackButton"
+    backLabel: qsTr("back_to_login")
+    backAction: () => Navigator.back()
+    barActions: LanguageToggle {
+        inverted: true
+        current: page.settings.currentLanguage
+        onChosen: code => page.settings.switchLanguage(code)
     }
 
     Flickable {
@@ -75,7 +58,7 @@ Page {
         radius: ThemeConfig.current.cardRadius
         color: ThemeConfig.current.cardColor
         border.width: 1
-        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+        border.color: ThemeConfig.current.cardBorder
 
         ColumnLayout {
             id: form
@@ -87,50 +70,50 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 96; implicitHeight: 96; radius: 48
                 color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.1)
-                AppIcon { anchors.centerIn: parent; name: "business"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
+                AppIcon { objectName: "registerFormIcon"; anchors.centerIn: parent; name: "business_center"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
             }
             Label {
                 textFormat: Text.PlainText
                 text: qsTr("welcome_exclamation")
                 color: ThemeConfig.current.primary
-                font.pixelSize: 26; font.weight: Font.Bold
+                font.pixelSize: ThemeConfig.fontSize.headline; font.weight: Font.Bold
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
                 textFormat: Text.PlainText
                 text: qsTr("register_agency_desc")
                 color: ThemeConfig.current.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: ThemeConfig.fontSize.body
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "nomSocieteField"
                 Layout.fillWidth: true
                 label: qsTr("company_name_required")
                 hint: qsTr("company_name_hint")
-                icon: "business"
+                prefixIcon: "business"
                 text: card.ctl.nomSociete
                 onEdited: value => card.ctl.nomSociete = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "adresseField"
                 Layout.fillWidth: true
                 label: qsTr("address_optional")
                 hint: qsTr("address_hint")
-                icon: "place"
+                prefixIcon: "place"
                 text: card.ctl.adresse
                 onEdited: value => card.ctl.adresse = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "telephoneField"
                 Layout.fillWidth: true
                 label: qsTr("phone_optional")
                 hint: qsTr("phone_hint")
-                icon: "phone"
-                inputHints: Qt.ImhDialableCharactersOnly
+                prefixIcon: "phone"
+                keyboardType: "phone"
                 text: card.ctl.telephone
                 onEdited: value => card.ctl.telephone = value
             }
@@ -138,7 +121,7 @@ Page {
                 textFormat: Text.PlainText
                 text: qsTr("legal_tax_info_optional")
                 color: ThemeConfig.current.text
-                font.pixelSize: 15; font.weight: Font.DemiBold
+                font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.DemiBold
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
                 Layout.topMargin: 8
@@ -148,35 +131,35 @@ Page {
                 columns: 2
                 columnSpacing: 12
                 rowSpacing: 14
-                AuthTextField {
+                AppTextField {
                     objectName: "rcField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("rc"); icon: "receipt"
+                    label: qsTr("rc"); prefixIcon: "receipt"
                     text: card.ctl.rc
                     onEdited: value => card.ctl.rc = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "iceField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("ice"); icon: "badge"
+                    label: qsTr("ice"); prefixIcon: "badge"
                     text: card.ctl.ice
                     onEdited: value => card.ctl.ice = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "identifiantFiscalField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("if_tax"); icon: "document"
+                    label: qsTr("if_tax"); prefixIcon: "document"
                     text: card.ctl.identifiantFiscal
                     onEdited: value => card.ctl.identifiantFiscal = value
                 }
-                AuthTextField {
+                AppTextField {
                     objectName: "patenteField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("patente"); icon: "document"
+                    label: qsTr("patente"); prefixIcon: "document"
                     text: card.ctl.patente
                     onEdited: value => card.ctl.patente = value
                 }
@@ -185,45 +168,45 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 implicitHeight: 1
-                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+                color: ThemeConfig.current.border
             }
             Label {
                 textFormat: Text.PlainText
                 text: qsTr("admin_account")
                 color: ThemeConfig.current.text
-                font.pixelSize: 15; font.weight: Font.DemiBold
+                font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "emailField"
                 Layout.fillWidth: true
                 label: qsTr("email_required")
                 hint: qsTr("email_hint")
-                icon: "email"
-                inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                prefixIcon: "email"
+                keyboardType: "email"
                 text: card.ctl.email
                 onEdited: value => card.ctl.email = value
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "registerPasswordField"
                 Layout.fillWidth: true
                 label: qsTr("password_required")
-                icon: "lock"
+                prefixIcon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl.isPasswordHidden
+                obscureText: card.ctl.isPasswordHidden
                 text: card.ctl.password
                 onEdited: value => card.ctl.password = value
                 onToggleMask: card.ctl.togglePasswordVisibility()
             }
-            AuthTextField {
+            AppTextField {
                 objectName: "confirmPasswordField"
                 Layout.fillWidth: true
                 label: qsTr("confirm_password_required")
-                icon: "lock"
+                prefixIcon: "lock"
                 revealable: true
                 crossedEyeWhileMasked: false
-                masked: card.ctl.isConfirmPasswordHidden
+                obscureText: card.ctl.isConfirmPasswordHidden
                 text: card.ctl.confirmPassword
                 onEdited: value => card.ctl.confirmPassword = value
                 onToggleMask: card.ctl.toggleConfirmPasswordVisibility()
@@ -256,14 +239,14 @@ Page {
         spacing: 14
         Rectangle {
             implicitWidth: 40; implicitHeight: 40; radius: 12
-            color: Qt.rgba(1, 1, 1, 0.18)
-            AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: "white" }
+            color: ThemeConfig.palette.onAccentFillSoft
+            AppIcon { anchors.centerIn: parent; name: feature.icon; size: 22; color: ThemeConfig.palette.white }
         }
         Label {
             textFormat: Text.PlainText
             text: feature.text
-            color: "white"
-            font.pixelSize: 16; font.weight: Font.Medium
+            color: ThemeConfig.palette.white
+            font.pixelSize: ThemeConfig.fontSize.large; font.weight: Font.Medium
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
@@ -298,22 +281,22 @@ Page {
                     spacing: 24
                     Rectangle {
                         implicitWidth: 72; implicitHeight: 72; radius: 20
-                        color: Qt.rgba(1, 1, 1, 0.2)
-                        AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: "white" }
+                        color: ThemeConfig.palette.onAccentFill
+                        AppIcon { anchors.centerIn: parent; name: "business"; size: 40; color: ThemeConfig.palette.white }
                     }
                     Label {
                         textFormat: Text.PlainText
                         text: qsTr("your_agency_digitalized")
-                        color: "white"
-                        font.pixelSize: 40; font.weight: Font.Bold
+                        color: ThemeConfig.palette.white
+                        font.pixelSize: ThemeConfig.fontSize.heroLarge; font.weight: Font.Bold
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
                     Label {
                         textFormat: Text.PlainText
                         text: qsTr("create_company_desc")
-                        color: Qt.rgba(1, 1, 1, 0.88)
-                        font.pixelSize: 16
+                        color: ThemeConfig.palette.onAccentText
+                        font.pixelSize: ThemeConfig.fontSize.large
                         lineHeight: 1.3
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true

@@ -7,7 +7,7 @@ import "../../widgets/icons"
 import "../../widgets/images"
 
 // Full-screen picture, local or from the server, with zoom, pan and a download for server pictures.
-Page {
+AppPage {
     id: root
     objectName: "imageViewerPage"
 
@@ -18,47 +18,27 @@ Page {
     readonly property bool remote: sourceKind === ImageService.Remote
     readonly property bool canDownload: ImageService.canDownload(image)
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
-    header: ToolBar {
-        objectName: "imageViewerBar"
-        Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: Qt.rgba(0, 0, 0, 0.5) }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-
-            ToolButton {
-                objectName: "imageViewerClose"
-                Accessible.name: "Fermer"
-                ToolTip.text: "Fermer"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "close"; size: 22; color: "white" } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.fillWidth: true
-                text: root.title
-                color: "white"
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignLeft
-            }
-            ToolButton {
-                objectName: "imageViewerDownload"
-                visible: root.canDownload
-                Accessible.name: "Télécharger"
-                ToolTip.text: "Télécharger"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: "white" } }
-                onClicked: ImageService.openExternally(root.image)
-            }
-        }
+    bar.objectName: "imageViewerBar"
+    barColor: ThemeConfig.palette.scrim
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.DemiBold
+    backName: "imageViewerClose"
+    backIcon: "close"
+    backLabel: "Fermer"
+    backAction: () => Navigator.back()
+    barActions: ToolButton {
+        objectName: "imageViewerDownload"
+        visible: root.canDownload
+        Accessible.name: "Télécharger"
+        ToolTip.text: "Télécharger"
+        ToolTip.visible: hovered
+        contentItem: Item { implicitWidth: 24; implicitHeight: 24; AppIcon { anchors.centerIn: parent; name: "download"; size: 22; color: ThemeConfig.palette.white } }
+        onClicked: ImageService.openExternally(root.image)
     }
 
     ZoomableImage {
@@ -76,7 +56,7 @@ Page {
         visible: root.sourceKind === ImageService.Unknown
         name: "broken_image"
         size: 100
-        color: "white"
+        color: ThemeConfig.palette.white
     }
 
     Keys.onEscapePressed: Navigator.back()

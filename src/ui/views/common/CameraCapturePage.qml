@@ -7,33 +7,20 @@ import Zorlen
 import "../../widgets/icons"
 
 // Takes one photo with the camera; closes with the saved file's path, or nothing on back.
-Page {
+AppPage {
     id: root
     objectName: "cameraPage"
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: "black" }
-        RowLayout {
-            anchors.fill: parent
-            ToolButton {
-                Accessible.name: "Retour"
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.fillWidth: true
-                text: "Prendre une photo"
-                color: "white"
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignLeft
-            }
-        }
-    }
+    title: "Prendre une photo"
+    barColor: ThemeConfig.palette.black
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.Normal
+    backAction: () => Navigator.back()
 
     CaptureSession {
         id: session
@@ -76,8 +63,8 @@ Page {
         height: 72
         enabled: capture.readyForCapture
         Accessible.name: "Prendre la photo"
-        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "camera"; size: 30; color: "#1E293B" } }
-        background: Rectangle { radius: 36; color: "white" }
+        contentItem: Item { AppIcon { anchors.centerIn: parent; name: "camera"; size: 30; color: ThemeConfig.palette.darkSlate } }
+        background: Rectangle { radius: 36; color: ThemeConfig.palette.white }
         onClicked: capture.captureToFile(UploadService.newCapturePath())
     }
 }

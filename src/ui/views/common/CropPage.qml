@@ -7,17 +7,17 @@ import Zorlen
 import "../../widgets/icons"
 
 // Our crop page: a frame of fixed ratio moved and resized over the picture; "Valider" returns the cut.
-Page {
+AppPage {
     id: root
     objectName: "cropPage"
 
     property var imageBytes
     property var options
 
-    readonly property color handleColor: options ? options.handleColor : "#6366F1"
+    readonly property color handleColor: options ? options.handleColor : ThemeConfig.palette.indigo
     readonly property alias controller: crop
 
-    background: Rectangle { color: "black" }
+    background: Rectangle { color: ThemeConfig.palette.black }
 
     CropController {
         id: crop
@@ -29,57 +29,38 @@ Page {
         onFinished: (result) => Navigator.back(result)
     }
 
-    header: ToolBar {
-        Material.elevation: 0
-        Material.foreground: "white"
-        background: Rectangle { color: "black" }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-
-            ToolButton {
-                objectName: "cropBack"
-                Accessible.name: "Retour"
-                ToolTip.text: "Retour"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "arrow_back"; size: 22; color: "white" } }
-                onClicked: Navigator.back()
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.fillWidth: true
-                text: "Recadrer l'image"
-                color: "white"
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
-                horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
-            }
-            BusyIndicator {
-                objectName: "cropSpinner"
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                padding: 0
-                visible: crop.isCropping
-                running: visible
-                Material.accent: "white"
-            }
-            ToolButton {
-                objectName: "cropValidate"
-                visible: !crop.isCropping
-                enabled: crop.valid
-                Accessible.name: "Valider"
-                ToolTip.text: "Valider"
-                ToolTip.visible: hovered
-                contentItem: Item { AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: "white" } }
-                onClicked: crop.crop()
-            }
+    title: "Recadrer l'image"
+    barColor: ThemeConfig.palette.black
+    barForeground: ThemeConfig.palette.white
+    barDivider: false
+    barHeight: 48
+    titleSize: ThemeConfig.fontSize.subtitle
+    titleWeight: Font.DemiBold
+    backName: "cropBack"
+    backAction: () => Navigator.back()
+    barActions: [
+        BusyIndicator {
+            objectName: "cropSpinner"
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            padding: 0
+            visible: crop.isCropping
+            running: visible
+            Material.accent: ThemeConfig.palette.white
+        },
+        ToolButton {
+            objectName: "cropValidate"
+            visible: !crop.isCropping
+            enabled: crop.valid
+            Accessible.name: "Valider"
+            ToolTip.text: "Valider"
+            ToolTip.visible: hovered
+            contentItem: Item { implicitWidth: 24; implicitHeight: 24; AppIcon { anchors.centerIn: parent; name: "check"; size: 24; color: ThemeConfig.palette.white } }
+            onClicked: crop.crop()
         }
-    }
+    ]
 
     Item {
         id: area
@@ -122,7 +103,7 @@ Page {
                 y: modelData.y
                 width: Math.max(0, modelData.width)
                 height: Math.max(0, modelData.height)
-                color: Qt.rgba(0, 0, 0, 0.5)
+                color: ThemeConfig.palette.scrim
             }
         }
 
@@ -134,7 +115,7 @@ Page {
             width: crop.frameRect.width
             height: crop.frameRect.height
             color: "transparent"
-            border.color: "white"
+            border.color: ThemeConfig.palette.white
             border.width: activeFocus ? 3 : 1
             // Tab reaches the frame; the arrows move it (Shift: larger steps).
             activeFocusOnTab: true

@@ -20,8 +20,8 @@ Button {
             anchors.centerIn: parent
             visible: !root.busy
             text: root.text
-            color: "white"
-            font.pixelSize: 15
+            color: ThemeConfig.palette.white
+            font.pixelSize: ThemeConfig.fontSize.input
             font.weight: Font.Bold
             font.letterSpacing: 0.5
             elide: Text.ElideRight
@@ -35,7 +35,7 @@ Button {
             running: root.busy
             implicitWidth: 28
             implicitHeight: 28
-            Material.accent: "white"
+            Material.accent: ThemeConfig.palette.white
         }
     }
 

@@ -16,7 +16,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 8
     implicitHeight: row.implicitHeight + 8
     radius: height / 2
-    color: inverted ? Qt.rgba(1, 1, 1, 0.2) : (ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0.39, 0.4, 0.95, 0.08))
+    color: inverted ? ThemeConfig.palette.onAccentFill : ThemeConfig.current.pillTrack
 
     // The order FR, AR stays the same in both directions.
     LayoutMirroring.enabled: false
@@ -39,19 +39,19 @@ Rectangle {
         Keys.onEnterPressed: pill.clicked()
         background: Rectangle {
             radius: 15
-            color: pill.selected ? (pill.inverted ? "white" : ThemeConfig.current.primary) : "transparent"
+            color: pill.selected ? (pill.inverted ? ThemeConfig.palette.white : ThemeConfig.current.primary) : "transparent"
             border.width: pill.visualFocus ? 2 : 0
-            border.color: pill.inverted ? "white" : ThemeConfig.current.primary
+            border.color: pill.inverted ? ThemeConfig.palette.white : ThemeConfig.current.primary
         }
         contentItem: Label {
             text: pill.code.toUpperCase()
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
+            font.pixelSize: ThemeConfig.fontSize.detail
             font.weight: pill.selected ? Font.Bold : Font.Medium
-            color: pill.selected ? (pill.inverted ? ThemeConfig.current.primary : "white")
-                                 : (pill.inverted ? "white" : ThemeConfig.current.secondaryText)
+            color: pill.selected ? (pill.inverted ? ThemeConfig.current.primary : ThemeConfig.palette.white)
+                                 : (pill.inverted ? ThemeConfig.palette.white : ThemeConfig.current.secondaryText)
         }
     }
 

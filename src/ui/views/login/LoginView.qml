@@ -14,7 +14,7 @@ Page {
     // Registered by the route's binding and handed over when the page is created.
     required property LoginController controller
     required property SettingsService settings
-    readonly property bool wide: width > 900
+    readonly property bool wide: ThemeConfig.isWide(width)
     readonly property string cardVariant: page.controller.hasRememberedUser ? "welcome_back"
                                                                                   : (wide ? "desktop" : "standard")
     readonly property color accent: ThemeConfig.current.primary
@@ -29,9 +29,9 @@ Page {
                 strokeWidth: -1
                 fillGradient: LinearGradient {
                     x1: 0; y1: 0; x2: page.width; y2: page.height
-                    GradientStop { position: 0; color: ThemeConfig.dark ? "#0F172A" : "#EEF2FF" }
-                    GradientStop { position: 0.5; color: ThemeConfig.dark ? "#1E1B4B" : "#FFFFFF" }
-                    GradientStop { position: 1; color: ThemeConfig.dark ? "#0F172A" : "#F5F3FF" }
+                    GradientStop { position: 0; color: ThemeConfig.current.gradientStart }
+                    GradientStop { position: 0.5; color: ThemeConfig.current.gradientMiddle }
+                    GradientStop { position: 1; color: ThemeConfig.current.gradientEnd }
                 }
                 PathLine { x: page.width; y: 0 }
                 PathLine { x: page.width; y: page.height }
@@ -46,7 +46,7 @@ Page {
     component BlurCircle: Shape {
         id: circle
         property real diameter: 300
-        property color tint: "#6366F1"
+        property color tint: ThemeConfig.palette.indigo
         readonly property real strength: ThemeConfig.dark ? 0.10 : 0.05
         width: diameter
         height: diameter
@@ -139,7 +139,7 @@ Page {
         radius: ThemeConfig.current.cardRadius
         color: ThemeConfig.current.cardColor
         border.width: 1
-        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+        border.color: ThemeConfig.current.cardBorder
         ColumnLayout {
             id: column
             anchors.fill: parent
@@ -156,21 +156,21 @@ Page {
         Layout.fillWidth: true
         implicitHeight: visible ? bannerRow.implicitHeight + 24 : 0
         radius: 12
-        color: Qt.rgba(0.94, 0.27, 0.27, 0.1)
-        border.color: Qt.rgba(0.94, 0.27, 0.27, 0.35)
+        color: ThemeConfig.palette.errorTint
+        border.color: ThemeConfig.palette.errorTintBorder
         RowLayout {
             id: bannerRow
             anchors.fill: parent
             anchors.margins: 12
             spacing: 10
-            AppIcon { name: "error"; size: 20; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
+            AppIcon { name: "error"; size: 20; color: ThemeConfig.palette.red; Layout.alignment: Qt.AlignTop }
             Label {
                 objectName: "loginErrorText"
                 text: banner.ctl.errorMessage
                 textFormat: Text.PlainText
-                color: "#EF4444"
+                color: ThemeConfig.palette.red
                 wrapMode: Text.WordWrap
-                font.pixelSize: 14
+                font.pixelSize: ThemeConfig.fontSize.body
                 Layout.fillWidth: true
             }
         }
@@ -185,15 +185,15 @@ Page {
         AppIcon { anchors.centerIn: parent; name: "car"; size: 40; color: ThemeConfig.current.primary }
     }
 
-    component PasswordField: AuthTextField {
+    component PasswordField: AppTextField {
         id: passwordField
         required property LoginController ctl
         objectName: "passwordField"
         Layout.fillWidth: true
         label: qsTr("password")
-        icon: "lock"
+        prefixIcon: "lock"
         text: passwordField.ctl.password
-        masked: passwordField.ctl.isPasswordHidden
+        obscureText: passwordField.ctl.isPasswordHidden
         revealable: true
         crossedEyeWhileMasked: true
         onEdited: value => passwordField.ctl.password = value
@@ -220,7 +220,7 @@ Page {
         Label {
             textFormat: Text.PlainText
             text: qsTr("welcome_to_zorlen")
-            font.pixelSize: 26
+            font.pixelSize: ThemeConfig.fontSize.headline
             font.weight: Font.Bold
             color: ThemeConfig.current.text
             horizontalAlignment: Text.AlignHCenter
@@ -230,7 +230,7 @@ Page {
         Label {
             textFormat: Text.PlainText
             text: qsTr("login_to_account")
-            font.pixelSize: 15
+            font.pixelSize: ThemeConfig.fontSize.input
             color: ThemeConfig.current.secondaryText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -252,24 +252,24 @@ Page {
                 anchors.margins: 2
                 radius: 16
                 color: ThemeConfig.current.cardColor
-                AuthTextField {
+                AppTextField {
                     id: codeField
                     objectName: "societeCodeField"
                     anchors.fill: parent
                     anchors.margins: 8
                     label: qsTr("tenant_code")
-                    icon: "business"
+                    prefixIcon: "business"
                     text: credentials.ctl.societeCode
                     onEdited: value => credentials.ctl.societeCode = value
                 }
             }
         }
-        AuthTextField {
+        AppTextField {
             objectName: "identifierField"
             Layout.fillWidth: true
             label: qsTr("email_username")
-            icon: "person"
-            inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+            prefixIcon: "person"
+            keyboardType: "email"
             text: credentials.ctl.identifier
             onEdited: value => credentials.ctl.identifier = value
         }
@@ -286,9 +286,9 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 spacing: 12
-                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.dark ? "#334155" : "#E2E8F0" }
-                Label { text: qsTr("new_user"); textFormat: Text.PlainText; color: ThemeConfig.current.secondaryText; font.pixelSize: 12; font.weight: Font.DemiBold }
-                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.dark ? "#334155" : "#E2E8F0" }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
+                Label { text: qsTr("new_user"); textFormat: Text.PlainText; color: ThemeConfig.current.secondaryText; font.pixelSize: ThemeConfig.fontSize.small; font.weight: Font.DemiBold }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
             }
             ItemDelegate {
                 id: registerTile
@@ -308,7 +308,7 @@ Page {
                     Rectangle {
                         implicitWidth: 44; implicitHeight: 44; radius: 12
                         color: ThemeConfig.current.primary
-                        AppIcon { anchors.centerIn: parent; name: "rocket"; size: 24; color: "white" }
+                        AppIcon { anchors.centerIn: parent; name: "rocket"; size: 24; color: ThemeConfig.palette.white }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -316,14 +316,14 @@ Page {
                         Label {
                             textFormat: Text.PlainText
                             text: qsTr("create_account")
-                            font.pixelSize: 15; font.weight: Font.Bold
+                            font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.Bold
                             color: ThemeConfig.current.text
                             Layout.fillWidth: true; elide: Text.ElideRight
                         }
                         Label {
                             textFormat: Text.PlainText
                             text: qsTr("setup_company_space")
-                            font.pixelSize: 12
+                            font.pixelSize: ThemeConfig.fontSize.small
                             color: ThemeConfig.current.secondaryText
                             Layout.fillWidth: true; wrapMode: Text.WordWrap
                         }
@@ -364,22 +364,22 @@ Page {
                         spacing: 20
                         Rectangle {
                             implicitWidth: 64; implicitHeight: 64; radius: 18
-                            color: Qt.rgba(1, 1, 1, 0.2)
-                            AppIcon { anchors.centerIn: parent; name: "rocket"; size: 36; color: "white" }
+                            color: ThemeConfig.palette.onAccentFill
+                            AppIcon { anchors.centerIn: parent; name: "rocket"; size: 36; color: ThemeConfig.palette.white }
                         }
                         Label {
                             textFormat: Text.PlainText
                             text: qsTr("start_with_zorlen_today")
-                            color: "white"
-                            font.pixelSize: 34; font.weight: Font.Bold
+                            color: ThemeConfig.palette.white
+                            font.pixelSize: ThemeConfig.fontSize.hero; font.weight: Font.Bold
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
                         }
                         Label {
                             textFormat: Text.PlainText
                             text: qsTr("zorlen_description")
-                            color: Qt.rgba(1, 1, 1, 0.88)
-                            font.pixelSize: 16
+                            color: ThemeConfig.palette.onAccentText
+                            font.pixelSize: ThemeConfig.fontSize.large
                             lineHeight: 1.3
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
@@ -390,14 +390,14 @@ Page {
                             Layout.topMargin: 8
                             Accessible.name: qsTr("create_my_company_space")
                             onClicked: Navigator.pushNamed("/register-company")
-                            background: Rectangle { radius: 14; color: "white"; opacity: spaceButton.down ? 0.85 : 1 }
+                            background: Rectangle { radius: 14; color: ThemeConfig.palette.white; opacity: spaceButton.down ? 0.85 : 1 }
                             contentItem: RowLayout {
                                 spacing: 10
                                 Label {
                                     textFormat: Text.PlainText
                                     text: qsTr("create_my_company_space")
                                     color: ThemeConfig.current.primary
-                                    font.pixelSize: 15; font.weight: Font.Bold
+                                    font.pixelSize: ThemeConfig.fontSize.input; font.weight: Font.Bold
                                 }
                                 AppIcon { name: "arrow_forward"; size: 18; color: ThemeConfig.current.primary }
                             }
@@ -464,7 +464,7 @@ Page {
                 textFormat: Text.PlainText
                 text: qsTr("welcome_back")
                 color: ThemeConfig.current.secondaryText
-                font.pixelSize: 16
+                font.pixelSize: ThemeConfig.fontSize.large
                 Layout.alignment: Qt.AlignHCenter
             }
             Rectangle {
@@ -485,7 +485,7 @@ Page {
                         text: page.controller && page.controller.societeCode.length > 0 ? page.controller.societeCode
                                                                                         : qsTr("tenant_code_default")
                         color: ThemeConfig.current.primary
-                        font.pixelSize: 13; font.weight: Font.DemiBold
+                        font.pixelSize: ThemeConfig.fontSize.detail; font.weight: Font.DemiBold
                     }
                 }
             }
@@ -494,7 +494,7 @@ Page {
                 objectName: "rememberedIdentifier"
                 text: page.controller ? page.controller.identifier : ""
                 color: ThemeConfig.current.text
-                font.pixelSize: 24; font.weight: Font.Bold
+                font.pixelSize: ThemeConfig.fontSize.heading; font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideMiddle
                 Layout.fillWidth: true

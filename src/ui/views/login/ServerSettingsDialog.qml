@@ -24,47 +24,11 @@ Popup {
         function onSettingsSaved() { dialog.close() }
     }
 
-    // One part of the protocol choice, filled with the accent when it is the selected protocol.
-    // A button, so that Tab reaches it and Space or Enter chooses it.
-    component ProtocolOption: AbstractButton {
-        id: part
-        property string protocol
-        required property LoginController ctl
-        readonly property bool selected: part.ctl.selectedProtocol === part.protocol
-        objectName: "protocol_" + protocol
-        Layout.fillWidth: true
-        Layout.fillHeight: true
-        focusPolicy: Qt.StrongFocus
-        checked: selected
-        Accessible.role: Accessible.RadioButton
-        Accessible.name: protocol.toUpperCase()
-        Accessible.checked: selected
-        Keys.onReturnPressed: part.clicked()
-        Keys.onEnterPressed: part.clicked()
-        onClicked: part.ctl.selectedProtocol = part.protocol
-        background: Rectangle {
-            radius: 10
-            color: part.selected ? ThemeConfig.current.primary : "transparent"
-            border.width: part.visualFocus ? 2 : 0
-            border.color: ThemeConfig.current.secondary
-            Behavior on color { ColorAnimation { duration: 200 } }
-        }
-        contentItem: Label {
-            text: part.protocol.toUpperCase()
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            color: part.selected ? "white" : ThemeConfig.current.secondaryText
-            font.pixelSize: 14; font.weight: Font.Bold
-            Behavior on color { ColorAnimation { duration: 200 } }
-        }
-    }
-
     background: Rectangle {
         radius: 24
         color: ThemeConfig.current.cardColor
         border.width: 1
-        border.color: ThemeConfig.dark ? "#334155" : "#E0E7FF"
+        border.color: ThemeConfig.current.cardBorder
     }
 
     contentItem: ColumnLayout {
@@ -81,63 +45,30 @@ Popup {
                 textFormat: Text.PlainText
                 text: qsTr("server_configuration")
                 color: ThemeConfig.current.text
-                font.pixelSize: 20; font.weight: Font.Bold
+                font.pixelSize: ThemeConfig.fontSize.title; font.weight: Font.Bold
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
             }
         }
 
-        Label {
-            textFormat: Text.PlainText
-            text: qsTr("protocol")
-            color: ThemeConfig.current.secondaryText
-            font.pixelSize: 13; font.weight: Font.Medium
-        }
-        Rectangle {
+        ServerSettingsForm {
             Layout.fillWidth: true
-            implicitHeight: 48
-            radius: 14
-            color: ThemeConfig.current.fieldFill
-            border.color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
-            // HTTP stays on the left in both directions, as the address reads.
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
-            RowLayout {
-                anchors.fill: parent
-                anchors.margins: 4
-                spacing: 4
-                ProtocolOption { protocol: "http"; ctl: dialog.controller }
-                ProtocolOption { protocol: "https"; ctl: dialog.controller }
-            }
-        }
+            protocol: dialog.controller.selectedProtocol
+            host: dialog.controller.serverIp
+            port: dialog.controller.serverPort
+            onProtocolChosen: value => dialog.controller.selectedProtocol = value
+            onHostEdited: value => dialog.controller.serverIp = value
+            onPortEdited: value => dialog.controller.serverPort = value
 
-        AuthTextField {
-            objectName: "serverIpField"
-            Layout.fillWidth: true
-            label: qsTr("ip_host")
-            icon: "computer"
-            text: dialog.controller.serverIp
-            inputHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-            onEdited: value => dialog.controller.serverIp = value
-        }
-        AuthTextField {
-            objectName: "serverPortField"
-            Layout.fillWidth: true
-            label: qsTr("port")
-            hint: qsTr("port_hint")
-            icon: "server"
-            text: dialog.controller.serverPort
-            inputHints: Qt.ImhDigitsOnly
-            onEdited: value => dialog.controller.serverPort = value
-        }
-        AuthTextField {
-            objectName: "dialogCompanyCodeField"
-            Layout.fillWidth: true
-            label: qsTr("company_code")
-            hint: qsTr("company_code_hint")
-            icon: "business"
-            text: dialog.controller.societeCode
-            onEdited: value => dialog.controller.societeCode = value
+            AppTextField {
+                objectName: "dialogCompanyCodeField"
+                Layout.fillWidth: true
+                label: qsTr("company_code")
+                hint: qsTr("company_code_hint")
+                prefixIcon: "business"
+                text: dialog.controller.societeCode
+                onEdited: value => dialog.controller.societeCode = value
+            }
         }
 
         RowLayout {
@@ -153,14 +84,10 @@ Popup {
                 Material.foreground: ThemeConfig.current.secondaryText
                 onClicked: dialog.close()
             }
-            Button {
+            AppButton {
                 objectName: "settingsSaveButton"
-                text: qsTr("save_button")
-                Accessible.name: text
-                highlighted: true
-                Material.accent: ThemeConfig.current.primary
-                Material.foreground: "white"
-                onClicked: dialog.controller.submitSettings()
+                label: qsTr("save_button")
+                pressAction: () => dialog.controller.submitSettings()
             }
         }
     }

@@ -1,9 +1,10 @@
 import QtQuick
+import Zorlen
 
 // A small dot circling its own random centre on a 50-pixel radius, once per 10 to 19 seconds.
 Rectangle {
     id: particle
-    property color tint: "#6366F1"
+    property color tint: ThemeConfig.palette.indigo
     readonly property real _size: 4 + 8 * Math.random()
     readonly property real _top: 800 * Math.random()
     readonly property real _left: 400 * Math.random()

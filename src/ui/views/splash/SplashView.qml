@@ -88,7 +88,7 @@ Page {
                     id: circle
                     anchors.fill: parent
                     radius: width / 2
-                    color: "white"
+                    color: ThemeConfig.palette.white
                     border.width: GraphicsInfo.api === GraphicsInfo.Software ? 6 : 0
                     border.color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
                     NumberAnimation on scale { from: 0; to: 1; duration: 1000; easing.type: Easing.OutElastic; running: true }
@@ -137,9 +137,9 @@ Page {
                             required property string modelData
                             required property int index
                             text: modelData
-                            color: letters.isShadow ? "#1A000000" : page.theme.primary
+                            color: letters.isShadow ? ThemeConfig.palette.shadow : page.theme.primary
                             font.family: "Outfit"
-                            font.pixelSize: 44
+                            font.pixelSize: ThemeConfig.fontSize.brand
                             font.weight: Font.Black
                             font.letterSpacing: 4
                             SequentialAnimation on y {
@@ -161,7 +161,7 @@ Page {
             anchors.top: brand.bottom
             anchors.topMargin: 40
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, 560)
+            width: parent.width
             height: cardContent.implicitHeight + 60
 
             // The blur needs the GPU: on the software renderer only the frosted fill shows.
@@ -201,7 +201,7 @@ Page {
                     wrapMode: Text.Wrap
                     color: page.theme.primary
                     font.family: "Outfit"
-                    font.pixelSize: 22
+                    font.pixelSize: ThemeConfig.fontSize.slogan
                     font.weight: Font.Bold
                     font.letterSpacing: 0.5
                 }
@@ -230,7 +230,7 @@ Page {
                     lineHeight: 1.5
                     color: Qt.rgba(page.theme.text.r, page.theme.text.g, page.theme.text.b, 0.8)
                     font.family: "Tajawal"
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeConfig.fontSize.large
                     font.weight: Font.DemiBold
                 }
             }
@@ -245,7 +245,7 @@ Page {
             text: "ZORLEN TECH · Location de voitures"
             opacity: 0.6
             color: page.theme.text
-            font.pixelSize: 11
+            font.pixelSize: ThemeConfig.fontSize.caption
             font.weight: Font.Light
             font.letterSpacing: 1.5
         }

@@ -10,7 +10,7 @@ Item {
     id: root
 
     property string iconName: ""
-    property color color: "#6366F1"
+    property color color: ThemeConfig.palette.indigo
     property var tapAction: null
     property real iconSize: 16
     property real insets: 6
@@ -43,7 +43,7 @@ Item {
         objectName: "actionIconBackground"
         anchors.fill: parent
         radius: root.radius
-        color: root.isDark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
+        color: root.isDark ? ThemeConfig.palette.scrim : Qt.rgba(root.color.r, root.color.g, root.color.b, 0.12)
         border.width: root.activeFocus ? 2 : 0
         border.color: root.color
     }

@@ -22,7 +22,7 @@ Item {
     property string text: controller ? controller.text : ""
 
     readonly property bool dark: ThemeConfig.dark
-    readonly property color partColor: dark ? "#1E293B" : "#FFFFFF"
+    readonly property color partColor: ThemeConfig.current.cardColor
 
     Layout.fillWidth: true
     implicitWidth: 420
@@ -50,7 +50,7 @@ Item {
             bottomInset: 0
             font.weight: Font.DemiBold
             Accessible.name: displayText
-            Material.foreground: root.dark ? "white" : Qt.rgba(0, 0, 0, 0.87)
+            Material.foreground: ThemeConfig.current.strongText
             Material.background: root.partColor
 
             // Picking the entry already chosen is reported too.
@@ -65,7 +65,7 @@ Item {
                 y: (chooser.height - height) / 2
                 name: "arrow_drop_down"
                 size: 22
-                color: "#6366F1"
+                color: ThemeConfig.palette.indigo
             }
             contentItem: Label {
                 textFormat: Text.PlainText
@@ -73,7 +73,7 @@ Item {
                 rightPadding: chooser.mirrored ? 0 : 26
                 text: chooser.displayText
                 font: chooser.font
-                color: root.dark ? "white" : Qt.rgba(0, 0, 0, 0.87)
+                color: ThemeConfig.current.strongText
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
@@ -120,7 +120,7 @@ Item {
                 AppIcon {
                     name: "search"
                     size: 20
-                    color: searchEditor.activeFocus ? "#6366F1" : "#64748B"
+                    color: searchEditor.activeFocus ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
                 }
                 TextField {
                     id: searchEditor
@@ -169,8 +169,8 @@ Item {
             textFormat: Text.PlainText
             objectName: "searchResultCount"
             text: AppWidgets.resultCountText(root.resultCount)
-            color: "#64748B"
-            font.pixelSize: 12
+            color: ThemeConfig.palette.slate
+            font.pixelSize: ThemeConfig.fontSize.small
             font.weight: Font.Medium
         }
     }

@@ -26,9 +26,9 @@ Button {
 
     readonly property bool filled: type === AppButton.Primary || type === AppButton.Secondary
     readonly property color backgroundColor: type === AppButton.Primary
-                                             ? (color !== undefined && color !== null ? color : "#6366F1")
-                                             : type === AppButton.Secondary ? "#8B5CF6" : "transparent"
-    readonly property color contentColor: filled ? "white" : "#6366F1"
+                                             ? (color !== undefined && color !== null ? color : ThemeConfig.palette.indigo)
+                                             : type === AppButton.Secondary ? ThemeConfig.palette.violet : "transparent"
+    readonly property color contentColor: filled ? ThemeConfig.palette.white : ThemeConfig.palette.indigo
 
     enabled: !isLoading && typeof pressAction === "function"
     onClicked: {
@@ -69,7 +69,7 @@ Button {
             padding: 0
             visible: root.isLoading
             running: root.isLoading
-            Material.accent: root.filled ? "white" : "#6366F1"
+            Material.accent: root.filled ? ThemeConfig.palette.white : ThemeConfig.palette.indigo
         }
 
         Row {
@@ -90,7 +90,7 @@ Button {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label
                 color: root.contentColor
-                font.pixelSize: 15
+                font.pixelSize: ThemeConfig.fontSize.input
                 font.weight: Font.DemiBold
             }
         }
@@ -102,13 +102,13 @@ Button {
         color: root.backgroundColor
         opacity: root.enabled || root.isLoading ? 1 : 0.45
         border.width: root.type === AppButton.Outlined ? 1 : 0
-        border.color: "#6366F1"
+        border.color: ThemeConfig.palette.indigo
 
         // Hover and press shade, clipped by the same corners.
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: root.filled ? "white" : "#6366F1"
+            color: root.filled ? ThemeConfig.palette.white : ThemeConfig.palette.indigo
             opacity: root.pressed ? 0.18 : root.hovered && root.enabled ? 0.08 : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
@@ -119,7 +119,7 @@ Button {
             radius: parent.radius + 3
             color: "transparent"
             border.width: 2
-            border.color: "#6366F1"
+            border.color: ThemeConfig.palette.indigo
             opacity: 0.5
             visible: root.visualFocus
         }

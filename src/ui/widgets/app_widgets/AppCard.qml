@@ -25,7 +25,7 @@ Item {
     readonly property bool hasOwnColor: color !== undefined && color !== null
     // Only a card without a colour, or given the transparent one, casts the shadow.
     readonly property bool hasShadow: !hasOwnColor || Qt.colorEqual(color, "#00000000")
-    readonly property color fillColor: hasOwnColor ? color : (ThemeConfig.dark ? "#1E293B" : "#FFFFFF")
+    readonly property color fillColor: hasOwnColor ? color : (ThemeConfig.current.cardColor)
     readonly property bool tappable: typeof tapAction === "function"
 
     Layout.fillWidth: true
@@ -45,7 +45,7 @@ Item {
         verticalOffset: 4
         radius: 10
         samples: 21
-        color: Qt.rgba(0, 0, 0, 0.025)
+        color: ThemeConfig.palette.softShadow
         transparentBorder: true
     }
 

@@ -30,7 +30,7 @@ Flickable {
             name: root.iconName
             size: 80
             strokeWidth: 1.5
-            color: ThemeConfig.dark ? "#475569" : "#CBD5E1"
+            color: ThemeConfig.current.mutedIcon
         }
         Item { width: 1; height: 16 }
         Label {
@@ -38,8 +38,8 @@ Flickable {
             objectName: "emptyStateTitle"
             width: parent.width
             text: root.title
-            color: "#64748B"
-            font.pixelSize: 16
+            color: ThemeConfig.palette.slate
+            font.pixelSize: ThemeConfig.fontSize.large
             font.weight: Font.Medium
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -56,8 +56,8 @@ Flickable {
             width: parent.width
             visible: root.subtitle !== ""
             text: root.subtitle
-            color: ThemeConfig.dark ? "#94A3B8" : "#9E9E9E"
-            font.pixelSize: 13
+            color: ThemeConfig.current.subtleText
+            font.pixelSize: ThemeConfig.fontSize.detail
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

@@ -23,7 +23,7 @@ Item {
     readonly property bool dark: ThemeConfig.dark
     readonly property bool hasTint: color !== undefined && color !== null
     readonly property bool tappable: typeof tapAction === "function"
-    readonly property color tint: hasTint ? color : "white"
+    readonly property color tint: hasTint ? color : ThemeConfig.palette.white
     readonly property color fillColor: Qt.rgba(tint.r, tint.g, tint.b,
                                                hasTint ? (dark ? 0.15 : 0.25) : (dark ? 0.05 : 0.5))
     readonly property color outlineColor: Qt.rgba(tint.r, tint.g, tint.b,
@@ -49,7 +49,7 @@ Item {
         radius: 20
         samples: 41
         spread: 0
-        color: root.dark ? Qt.rgba(0, 0, 0, 0.10) : Qt.rgba(1, 1, 1, 0.30)
+        color: ThemeConfig.current.glassShadow
         transparentBorder: true
     }
 
@@ -103,7 +103,7 @@ Item {
             anchors.fill: parent
             radius: root.borderRadius
             visible: root.tappable
-            color: root.dark ? "white" : "black"
+            color: root.dark ? ThemeConfig.palette.white : ThemeConfig.palette.black
             opacity: tapArea.pressed ? 0.10 : tapArea.containsMouse ? 0.05 : 0
         }
     }

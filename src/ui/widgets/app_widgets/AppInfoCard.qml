@@ -29,8 +29,8 @@ Item {
                 width: parent.width
                 text: root.title
                 font.capitalization: Font.AllUppercase
-                color: "#64748B"
-                font.pixelSize: 11
+                color: ThemeConfig.palette.slate
+                font.pixelSize: ThemeConfig.fontSize.caption
                 font.bold: true
                 font.letterSpacing: 1.2
                 elide: Text.ElideRight
@@ -39,7 +39,7 @@ Item {
             Rectangle {
                 width: parent.width
                 height: 0.5
-                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
+                color: ThemeConfig.current.border
             }
             Item { width: 1; height: 12 }
             Column {

@@ -18,10 +18,10 @@ Item {
     property string message: ""
 
     readonly property bool dark: ThemeConfig.dark
-    readonly property color alertColor: dark ? "#EF4444" : "#DC2626"
-    readonly property color indigo: "#6366F1"
+    readonly property color alertColor: ThemeConfig.current.alert
+    readonly property color indigo: ThemeConfig.palette.indigo
     // Slate grey, lighter on the dark card so that it stays readable.
-    readonly property color slate: dark ? "#94A3B8" : "#64748B"
+    readonly property color slate: ThemeConfig.current.idleAccent
     required property SettingsService settings
     readonly property bool rightToLeft: settings ? settings.rightToLeft : false
 
@@ -41,7 +41,7 @@ Item {
         }
         Rectangle {
             anchors.fill: parent
-            color: root.dark ? Qt.rgba(0, 0, 0, 0.4) : Qt.rgba(1, 1, 1, 0.4)
+            color: ThemeConfig.current.veil
         }
     }
 
@@ -69,9 +69,9 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             y: Math.max(24, (scroller.height - height) / 2)
             radius: 24
-            color: root.dark ? Qt.rgba(0.118, 0.161, 0.231, 0.8) : Qt.rgba(1, 1, 1, 0.8)
+            color: ThemeConfig.current.translucentCard
             border.width: 1
-            border.color: root.dark ? Qt.rgba(1, 1, 1, 0.08) : Qt.rgba(0, 0, 0, 0.06)
+            border.color: ThemeConfig.current.translucentCardBorder
 
             ColumnLayout {
                 id: content
@@ -101,7 +101,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: qsTr("oops").toUpperCase()
                     color: root.alertColor
-                    font.pixelSize: 18
+                    font.pixelSize: ThemeConfig.fontSize.subtitle
                     font.weight: Font.Black
                     // Spaced letters would break the joined Arabic script apart.
                     font.letterSpacing: root.rightToLeft ? 0 : 3
@@ -115,7 +115,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: qsTr("offline")
                     color: ThemeConfig.current.text
-                    font.pixelSize: 32
+                    font.pixelSize: ThemeConfig.fontSize.displayLarge
                     font.weight: Font.Bold
                 }
                 Label {
@@ -127,7 +127,7 @@ Item {
                     wrapMode: Text.Wrap
                     text: root.message !== "" ? root.message : root.defaultMessage
                     color: ThemeConfig.current.secondaryText
-                    font.pixelSize: 16
+                    font.pixelSize: ThemeConfig.fontSize.large
                     lineHeight: 1.5
                 }
                 Button {
@@ -143,17 +143,17 @@ Item {
                         radius: 16
                         color: retryButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
                         border.width: retryButton.visualFocus ? 2 : 0
-                        border.color: "white"
+                        border.color: ThemeConfig.palette.white
                     }
                     contentItem: RowLayout {
                         spacing: 10
                         Item { Layout.fillWidth: true }
-                        AppIcon { name: "refresh"; size: 22; color: "white" }
+                        AppIcon { name: "refresh"; size: 22; color: ThemeConfig.palette.white }
                         Label {
                             textFormat: Text.PlainText
                             text: retryButton.text
-                            color: "white"
-                            font.pixelSize: 16
+                            color: ThemeConfig.palette.white
+                            font.pixelSize: ThemeConfig.fontSize.large
                             font.weight: Font.Bold
                         }
                         Item { Layout.fillWidth: true }
@@ -175,7 +175,7 @@ Item {
                             textFormat: Text.PlainText
                             text: serverButton.text
                             color: root.slate
-                            font.pixelSize: 15
+                            font.pixelSize: ThemeConfig.fontSize.input
                             font.weight: Font.Medium
                         }
                     }
@@ -194,18 +194,16 @@ Item {
         width: Math.min(420, parent ? parent.width - 32 : 420)
         padding: 24
 
-        // Made afresh at every opening; closing without saving drops them.
-        property string protocol: "https"
-
+        // The form's values are made afresh at every opening; closing without saving drops them.
         onAboutToShow: {
-            protocol = root.settings ? root.settings.protocol : "https"
-            hostField.text = root.settings ? root.settings.serverIp : ""
-            portField.text = root.settings ? root.settings.serverPort : ""
+            serverForm.protocol = root.settings.protocol
+            serverForm.host = root.settings.serverIp
+            serverForm.port = root.settings.serverPort
         }
 
         background: Rectangle {
             radius: 20
-            color: root.dark ? "#1E293B" : "white"
+            color: ThemeConfig.current.cardColor
         }
 
         contentItem: ColumnLayout {
@@ -218,145 +216,22 @@ Item {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: qsTr("server_settings")
-                    font.pixelSize: 19
+                    font.pixelSize: ThemeConfig.fontSize.dialogTitle
                     font.weight: Font.Bold
                     color: ThemeConfig.current.text
                     wrapMode: Text.Wrap
                 }
             }
-            Label {
-                textFormat: Text.PlainText
+            ServerSettingsForm {
+                id: serverForm
+                Layout.fillWidth: true
                 Layout.topMargin: 8
-                text: "Protocole"
-                font.pixelSize: 12
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 48
-                radius: 12
-                color: root.dark ? "#334155" : "#E2E8F0"
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.margins: 4
-                    spacing: 4
-                    Repeater {
-                        model: ["http", "https"]
-
-                        Button {
-                            id: part
-                            required property string modelData
-                            readonly property bool selected: settingsDialog.protocol === modelData
-                            objectName: modelData === "http" ? "protocolHttp" : "protocolHttps"
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 40
-                            text: modelData.toUpperCase()
-                            Accessible.name: text
-                            onClicked: settingsDialog.protocol = modelData
-                            background: Rectangle {
-                                radius: 10
-                                color: part.selected ? root.indigo : "transparent"
-                                border.width: part.visualFocus ? 2 : 0
-                                border.color: root.indigo
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                            }
-                            contentItem: Label {
-                                textFormat: Text.PlainText
-                                text: part.text
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 14
-                                font.weight: Font.Bold
-                                color: part.selected ? "white" : root.slate
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                            }
-                        }
-                    }
-                }
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.topMargin: 4
-                text: "IP / Host"
-                font.pixelSize: 12
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 52
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
-                border.width: hostField.activeFocus ? 2 : 1
-                border.color: hostField.activeFocus ? root.indigo : (root.dark ? "#334155" : "#E2E8F0")
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 10
-                    AppIcon { name: "computer"; size: 20; color: root.slate }
-                    TextField {
-                        id: hostField
-                        objectName: "offlineHostField"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        background: null
-                        leftPadding: 0
-                        rightPadding: 0
-                        topPadding: 0
-                        bottomPadding: 0
-                        verticalAlignment: TextInput.AlignVCenter
-                        color: ThemeConfig.current.text
-                        placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: 15
-                        selectByMouse: true
-                        Accessible.name: "IP / Host"
-                    }
-                }
-            }
-            Label {
-                textFormat: Text.PlainText
-                Layout.topMargin: 4
-                text: "Port"
-                font.pixelSize: 12
-                font.weight: Font.Bold
-                color: root.slate
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 52
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
-                border.width: portField.activeFocus ? 2 : 1
-                border.color: portField.activeFocus ? root.indigo : (root.dark ? "#334155" : "#E2E8F0")
-
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 14
-                    anchors.rightMargin: 14
-                    spacing: 10
-                    AppIcon { name: "connector"; size: 20; color: root.slate }
-                    TextField {
-                        id: portField
-                        objectName: "offlinePortField"
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        background: null
-                        leftPadding: 0
-                        rightPadding: 0
-                        topPadding: 0
-                        bottomPadding: 0
-                        verticalAlignment: TextInput.AlignVCenter
-                        color: ThemeConfig.current.text
-                        placeholderTextColor: ThemeConfig.current.hintColor
-                        font.pixelSize: 15
-                        selectByMouse: true
-                        Accessible.name: "Port"
-                        placeholderText: "ex: 8000"
-                    }
-                }
+                protocolLabel: "Protocole"
+                hostLabel: "IP / Host"
+                portLabel: "Port"
+                portHint: "ex: 8000"
+                portIcon: "connector"
+                onProtocolChosen: value => serverForm.protocol = value
             }
             RowLayout {
                 Layout.topMargin: 12
@@ -367,37 +242,18 @@ Item {
                     flat: true
                     text: qsTr("close")
                     Accessible.name: text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     font.weight: Font.Bold
                     Material.foreground: root.slate
                     onClicked: settingsDialog.close()
                 }
-                Button {
-                    id: saveButton
+                AppButton {
                     objectName: "offlineDialogSave"
-                    text: qsTr("save")
-                    Accessible.name: text
-                    leftPadding: 22
-                    rightPadding: 22
-                    implicitHeight: 44
-                    background: Rectangle {
-                        radius: 12
-                        color: saveButton.down ? Qt.darker(root.indigo, 1.15) : root.indigo
-                        border.width: saveButton.visualFocus ? 2 : 0
-                        border.color: "white"
-                    }
-                    contentItem: Label {
-                        textFormat: Text.PlainText
-                        text: saveButton.text
-                        color: "white"
-                        font.pixelSize: 15
-                        font.weight: Font.Bold
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: {
-                        GlobalActionsController.saveServerSettings(hostField.text, portField.text,
-                                                                   settingsDialog.protocol)
+                    label: qsTr("save")
+                    borderRadius: ThemeConfig.radius.medium
+                    pressAction: () => {
+                        GlobalActionsController.saveServerSettings(serverForm.host, serverForm.port,
+                                                                   serverForm.protocol)
                         settingsDialog.close()
                         root.retry()
                     }

@@ -14,7 +14,7 @@ Item {
     property string text: controller ? controller.text : ""
     property string label: ""
     property string prefixIcon: ""
-    // "text", "number", "decimal", "phone", "email" or "multiline".
+    // "text", "number", "decimal", "phone", "email", "url" or "multiline".
     property string keyboardType: "text"
     property int maxLines: 1
     property bool readOnly: false
@@ -32,9 +32,15 @@ Item {
     property real borderWidth: 1
     // "none", "words", "sentences" or "characters": a hint to input methods.
     property string capitalization: "none"
+    // A built-in eye button that asks for the mask to be toggled (the owner flips obscureText).
+    property bool revealable: false
+    // Which eye shows while masked: crossed out (sign-in) or open (registration).
+    property bool crossedEyeWhileMasked: true
 
     property string validationError: ""
     readonly property string shownError: errorText !== "" ? errorText : validationError
+    // Numbers and codes inside an Arabic hint or label keep their left-to-right order.
+    readonly property string shownHint: DisplayFormat.ltrRuns(hint)
     // A masked field always has one line.
     readonly property bool multiLine: !obscureText && maxLines >= 2
     readonly property int lines: multiLine ? maxLines : 1
@@ -42,20 +48,25 @@ Item {
     readonly property bool focused: singleEditor.activeFocus || multiEditor.activeFocus
     readonly property bool hasOwnBorder: borderColor !== undefined && borderColor !== null
     readonly property color currentBorderColor: hasOwnBorder ? borderColor
-                                                : shownError !== "" ? "#EF4444"
-                                                : focused ? "#6366F1"
-                                                : enabled ? Qt.rgba(0.62, 0.62, 0.62, 0.3) : "black"
+                                                : shownError !== "" ? ThemeConfig.palette.red
+                                                : focused ? ThemeConfig.palette.indigo
+                                                : enabled ? ThemeConfig.palette.fieldIdleBorder : ThemeConfig.palette.black
     readonly property real currentBorderWidth: hasOwnBorder ? borderWidth : focused ? 2 : 1
     readonly property bool labelFloats: focused || text !== ""
     readonly property int inputHints: (keyboardType === "number" ? Qt.ImhDigitsOnly
                                        : keyboardType === "decimal" ? Qt.ImhFormattedNumbersOnly
                                        : keyboardType === "phone" ? Qt.ImhDialableCharactersOnly
-                                       : keyboardType === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone)
+                                       : keyboardType === "email" ? Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                       : keyboardType === "url" ? Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase : Qt.ImhNone)
                                       | (capitalization === "characters" ? Qt.ImhUppercaseOnly
                                          : capitalization === "none" ? Qt.ImhNoAutoUppercase : Qt.ImhNone)
                                       | (obscureText ? Qt.ImhHiddenText | Qt.ImhSensitiveData : Qt.ImhNone)
 
     signal edited(string text)
+    // Return pressed in a one-line field.
+    signal accepted()
+    // The eye button was pressed.
+    signal toggleMask()
 
     // Runs the validator; true when the field is valid.
     function validate() {
@@ -70,15 +81,18 @@ Item {
         (multiLine ? multiEditor : singleEditor).forceActiveFocus()
     }
 
+    // Owners that bind `text` to their own state update it from `edited`; the binding is kept
+    // then, and only a field that nobody updates takes the value itself.
     function setText(value) {
         if (value === text)
             return
-        text = value
         if (controller)
             controller.text = value
+        edited(value)
         if (typeof changeAction === "function")
             changeAction(value)
-        edited(value)
+        if (text !== value)
+            text = value
     }
 
     Layout.fillWidth: true
@@ -96,7 +110,7 @@ Item {
         width: parent.width
         height: (root.multiLine ? multiEditor.implicitHeight : singleEditor.implicitHeight)
         radius: 15
-        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+        color: ThemeConfig.current.cardColor
         border.color: root.currentBorderColor
         border.width: root.currentBorderWidth
         opacity: root.enabled ? 1 : 0.6
@@ -114,7 +128,7 @@ Item {
                 name: root.prefixIcon
                 size: 20
                 visible: root.prefixIcon !== ""
-                color: root.focused ? "#6366F1" : "#64748B"
+                color: root.focused ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
             }
 
             Item {
@@ -123,7 +137,7 @@ Item {
 
                 TextField {
                     id: singleEditor
-                    objectName: "fieldEditor"
+                    objectName: root.objectName !== "" ? root.objectName + "Input" : "fieldEditor"
                     anchors.fill: parent
                     visible: !root.multiLine
                     enabled: root.enabled && !root.multiLine
@@ -133,10 +147,10 @@ Item {
                     // Start-aligned whatever the script, so that it mirrors with the layout.
                     horizontalAlignment: TextInput.AlignLeft
                     inputMethodHints: root.inputHints
-                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderText: root.labelFloats || root.label === "" ? root.shownHint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     topPadding: root.contentPadding + 6
                     bottomPadding: root.contentPadding - 2
                     leftPadding: 0
@@ -145,6 +159,7 @@ Item {
                     background: null
                     Accessible.name: root.label
                     onTextEdited: root.setText(text)
+                    onAccepted: root.accepted()
                 }
 
                 TextArea {
@@ -159,10 +174,10 @@ Item {
                     wrapMode: TextEdit.Wrap
                     horizontalAlignment: TextEdit.AlignLeft
                     inputMethodHints: root.inputHints
-                    placeholderText: root.labelFloats || root.label === "" ? root.hint : ""
+                    placeholderText: root.labelFloats || root.label === "" ? root.shownHint : ""
                     placeholderTextColor: ThemeConfig.current.hintColor
                     color: ThemeConfig.current.text
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     topPadding: root.contentPadding + 4
                     bottomPadding: root.contentPadding
                     leftPadding: 0
@@ -180,6 +195,26 @@ Item {
                 sourceComponent: root.suffix
                 visible: root.suffix !== null
             }
+
+            ToolButton {
+                objectName: root.objectName !== "" ? root.objectName + "Eye" : "fieldEye"
+                Layout.alignment: Qt.AlignVCenter
+                Layout.rightMargin: -8
+                visible: root.revealable
+                implicitWidth: 40
+                implicitHeight: 40
+                padding: 0
+                Accessible.name: root.obscureText ? "Afficher le mot de passe" : "Masquer le mot de passe"
+                onClicked: root.toggleMask()
+                contentItem: Item {
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: (root.obscureText === root.crossedEyeWhileMasked) ? "visibility_off" : "visibility"
+                        size: 20
+                        color: ThemeConfig.current.secondaryText
+                    }
+                }
+            }
         }
 
         // The label sits in the field while it is empty and floats onto the border otherwise.
@@ -188,7 +223,11 @@ Item {
             x: root.labelFloats ? row.x + 4 : row.x + (root.prefixIcon !== "" ? 30 : 0)
             y: root.labelFloats ? -height / 2
                                 : (root.multiLine ? root.contentPadding + 2 : (box.height - height) / 2)
-            width: labelText.implicitWidth + (root.labelFloats ? 8 : 0)
+            // A label longer than the field is cut with an ellipsis rather than run past the border.
+            readonly property real room: box.width - 2 * root.contentPadding
+                                         - (root.labelFloats ? 8 : (root.prefixIcon !== "" ? 30 : 0))
+                                         - (root.revealable || root.suffix !== null ? 40 : 0)
+            width: Math.max(0, Math.min(labelText.implicitWidth, room)) + (root.labelFloats ? 8 : 0)
             height: labelText.implicitHeight
             color: root.labelFloats ? box.color : "transparent"
             visible: root.label !== ""
@@ -197,10 +236,13 @@ Item {
             Label {
                 textFormat: Text.PlainText
                 id: labelText
+                objectName: "fieldLabel"
                 anchors.centerIn: parent
-                text: root.label
-                font.pixelSize: root.labelFloats ? 12 : 15
-                color: root.shownError !== "" ? "#EF4444" : root.focused ? "#6366F1" : ThemeConfig.current.secondaryText
+                width: Math.max(0, Math.min(implicitWidth, labelPlate.room))
+                elide: Text.ElideRight
+                text: DisplayFormat.ltrRuns(root.label)
+                font.pixelSize: root.labelFloats ? ThemeConfig.fontSize.small : ThemeConfig.fontSize.input
+                color: root.shownError !== "" ? ThemeConfig.palette.red : root.focused ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText
             }
             Behavior on y { NumberAnimation { duration: 120 } }
         }
@@ -227,13 +269,13 @@ Item {
         anchors.right: parent.right
         visible: root.shownError !== ""
         text: root.shownError
-        color: "#EF4444"
-        font.pixelSize: 12
+        color: ThemeConfig.palette.red
+        font.pixelSize: ThemeConfig.fontSize.small
         wrapMode: Text.WordWrap
     }
 
     FontMetrics {
         id: fontMetrics
-        font.pixelSize: 15
+        font.pixelSize: ThemeConfig.fontSize.input
     }
 }

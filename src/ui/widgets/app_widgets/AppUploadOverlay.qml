@@ -3,18 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorlen
 
-// Dims the whole window while an upload runs: spinner, label and progress bar on a glass card.
+// Dims its own area (the page or card it is put over) while an upload runs: spinner, label and
+// progress bar on a glass card.
 Item {
     id: root
 
     property real progress: 0
     property string label: ""
-    // Covers the whole window, title bar included; false keeps it inside its parent.
-    property bool coverWindow: true
-
     readonly property bool active: progress > 0
 
-    parent: coverWindow && Overlay.overlay ? Overlay.overlay as Item : parent
     anchors.fill: active ? parent : undefined
     width: active ? undefined : 0
     height: active ? undefined : 0
@@ -29,7 +26,7 @@ Item {
     Rectangle {
         objectName: "uploadOverlayDim"
         anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: ThemeConfig.palette.scrim
     }
 
     // Blocks every press, wheel and hover below.
@@ -54,7 +51,7 @@ Item {
             BusyIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter
                 running: root.active
-                Material.accent: "#6366F1"
+                Material.accent: ThemeConfig.palette.indigo
             }
             Item { width: 1; height: 20 }
             Label {
@@ -63,7 +60,7 @@ Item {
                 width: parent.width
                 text: root.label
                 color: ThemeConfig.current.text
-                font.pixelSize: 16
+                font.pixelSize: ThemeConfig.fontSize.large
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -78,7 +75,7 @@ Item {
                 from: 0
                 to: 1
                 value: root.progress
-                background: Rectangle { implicitWidth: 200; implicitHeight: 8; radius: 4; color: "#E2E8F0" }
+                background: Rectangle { implicitWidth: 200; implicitHeight: 8; radius: 4; color: ThemeConfig.current.progressTrack }
                 contentItem: Item {
                     implicitWidth: 200
                     implicitHeight: 8
@@ -86,7 +83,7 @@ Item {
                         width: bar.visualPosition * parent.width
                         height: parent.height
                         radius: 4
-                        color: "#6366F1"
+                        color: ThemeConfig.palette.indigo
                     }
                 }
             }

@@ -28,7 +28,7 @@ Dialog {
 
     background: Rectangle {
         radius: 20
-        color: ThemeConfig.dark ? "#1E293B" : "#FFFFFF"
+        color: ThemeConfig.current.cardColor
     }
 
     header: Label {
@@ -36,7 +36,7 @@ Dialog {
         objectName: "confirmDialogTitle"
         text: root.title
         font.bold: true
-        font.pixelSize: 19
+        font.pixelSize: ThemeConfig.fontSize.dialogTitle
         color: ThemeConfig.current.text
         padding: 24
         bottomPadding: 0
@@ -49,7 +49,7 @@ Dialog {
         objectName: "confirmDialogMessage"
         text: root.message
         color: ThemeConfig.current.text
-        font.pixelSize: 15
+        font.pixelSize: ThemeConfig.fontSize.input
         wrapMode: Text.WordWrap
         horizontalAlignment: root.rtl ? Text.AlignRight : Text.AlignLeft
     }
@@ -70,7 +70,7 @@ Dialog {
                 text: "ANNULER"
                 flat: true
                 Accessible.name: text
-                Material.foreground: "#64748B"
+                Material.foreground: ThemeConfig.palette.slate
                 onClicked: root.close()
             }
             Button {
@@ -85,16 +85,16 @@ Dialog {
                 contentItem: Label {
                     textFormat: Text.PlainText
                     text: root.confirmLabel
-                    color: "white"
+                    color: ThemeConfig.palette.white
                     font.bold: true
-                    font.pixelSize: 15
+                    font.pixelSize: ThemeConfig.fontSize.input
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
                 background: Rectangle {
                     implicitHeight: 40
                     radius: 10
-                    color: confirmButton.down ? "#DC2626" : "#EF4444"
+                    color: confirmButton.down ? ThemeConfig.palette.redDark : ThemeConfig.palette.red
                 }
                 onClicked: {
                     root.confirmed = true

@@ -10,6 +10,8 @@ Item {
     property string label: ""
     property string value: ""
     property bool isBold: false
+    // A number, code, plate or phone: read left to right inside Arabic text too.
+    property bool ltrValue: false
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: row.implicitWidth
@@ -26,16 +28,16 @@ Item {
         Label {
             textFormat: Text.PlainText
             text: root.label
-            color: "#64748B"
-            font.pixelSize: 13
+            color: ThemeConfig.palette.slate
+            font.pixelSize: ThemeConfig.fontSize.detail
         }
         Label {
             textFormat: Text.PlainText
             objectName: "detailRowValue"
             Layout.fillWidth: true
-            text: root.value
+            text: root.ltrValue ? DisplayFormat.ltr(root.value) : root.value
             color: ThemeConfig.current.text
-            font.pixelSize: 13
+            font.pixelSize: ThemeConfig.fontSize.detail
             font.weight: root.isBold ? Font.Bold : Font.DemiBold
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideRight

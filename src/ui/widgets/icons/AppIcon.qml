@@ -7,11 +7,11 @@ Item {
 
     property string name: ""
     property real size: 24
-    property color color: "#64748B"
+    property color color: ThemeConfig.palette.slate
     property real strokeWidth: 2
     // Arrows point the other way when the layout is mirrored.
     property bool mirrored: LayoutMirroring.enabled
-                            && /^(arrow_back|arrow_forward|chevron_right|logout)$/.test(name)
+                            && /^(arrow_back|arrow_forward|chevron_right|chevron_left|logout)$/.test(name)
 
     readonly property var paths: ({
         "search": "M17 10.5a6.5 6.5 0 1 1-13 0a6.5 6.5 0 1 1 13 0M15.5 15.5L20 20",
@@ -57,9 +57,12 @@ Item {
         "dns": "M4 4h16v6H4zM4 14h16v6H4zM7.5 7h.5M7.5 17h.5",
         "computer": "M4 5h16v11H4zM2.5 19.5h19",
         "connector": "M8 3v4M16 3v4M5.5 7h5v4.5a2.5 2.5 0 0 1-5 0zM13.5 7h5v4.5a2.5 2.5 0 0 1-5 0zM8 14v7M16 14v7",
+        "business_center": "M3.5 8h17v11.5h-17zM9 8V5h6v3M3.5 13.5h17M10.5 12.5h3v2.5h-3z",
+        "schedule": "M21 12a9 9 0 1 1-18 0a9 9 0 1 1 18 0M12 7v5l3.5 2",
+        "chevron_left": "M14.5 6l-6 6l6 6",
         "business": "M4 20V6h9v14M13 10h7v10M2.5 20h19M7 9.5h1M9.5 9.5h1M7 13h1M9.5 13h1M7 16.5h1M9.5 16.5h1M16 13.5h1M16 16.5h1",
         "visibility_off": "M2.5 12c2.5-4.5 6-6.5 9.5-6.5s7 2 9.5 6.5c-2.5 4.5-6 6.5-9.5 6.5s-7-2-9.5-6.5zM15 12a3 3 0 1 1-6 0a3 3 0 1 1 6 0M4 4l16 16",
-        "settings": "M12 8.5a3.5 3.5 0 1 1 0 7a3.5 3.5 0 1 1 0-7M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1",
+        "settings": "M18.95 10.14L21.42 10.17L21.42 13.83L18.95 13.86L18.24 15.6L19.96 17.37L17.37 19.96L15.6 18.24L13.86 18.95L13.83 21.42L10.17 21.42L10.14 18.95L8.4 18.24L6.63 19.96L4.04 17.37L5.76 15.6L5.05 13.86L2.58 13.83L2.58 10.17L5.05 10.14L5.76 8.4L4.04 6.63L6.63 4.04L8.4 5.76L10.14 5.05L10.17 2.58L13.83 2.58L13.86 5.05L15.6 5.76L17.37 4.04L19.96 6.63L18.24 8.4zM15 12a3 3 0 1 1-6 0a3 3 0 1 1 6 0",
         "server": "M4 4h16v6H4zM4 14h16v6H4zM7.5 7h.5M7.5 17h.5",
         "rocket": "M12 3c3.5 2 5 5.5 5 9.5l-2 3.5H9l-2-3.5C7 8.5 8.5 5 12 3zM13.5 10a1.5 1.5 0 1 1-3 0a1.5 1.5 0 1 1 3 0M9 16l-2.5 3.5M15 16l2.5 3.5M12 16v5",
         "arrow_forward": "M5 12h14M13 6l6 6l-6 6",

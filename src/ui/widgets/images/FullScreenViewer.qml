@@ -7,5 +7,5 @@ ZoomableImage {
 
     source: ImageService.normalizeUrl(path)
     errorText: "Impossible de charger l'image"
-    errorIconColor: "#EF4444"
+    errorIconColor: ThemeConfig.palette.red
 }

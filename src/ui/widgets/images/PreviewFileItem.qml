@@ -34,7 +34,7 @@ Item {
         height: root.size
         radius: 15
         color: "transparent"
-        border.color: "#EEEEEE"
+        border.color: ThemeConfig.palette.photoPlaceholder
         border.width: 1
 
         LocalThumbnail {
@@ -51,7 +51,7 @@ Item {
             visible: !root.showsImage
             name: "pdf"
             size: 40
-            color: "#EF4444"
+            color: ThemeConfig.palette.red
         }
 
         // Remove badge in the top corner.
@@ -64,7 +64,7 @@ Item {
             width: 20
             height: 20
             radius: 10
-            color: "#EF4444"
+            color: ThemeConfig.palette.red
             activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: "Retirer " + (root.file ? root.file.name : "")
@@ -75,7 +75,7 @@ Item {
                 name: "close"
                 size: 12
                 strokeWidth: 3
-                color: "white"
+                color: ThemeConfig.palette.white
             }
             MouseArea {
                 anchors.fill: parent

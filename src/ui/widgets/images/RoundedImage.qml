@@ -17,7 +17,7 @@ Item {
     property size decodeSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
     property string fallbackIcon: "broken_image"
     property real fallbackSize: Math.min(width, height) * 0.4
-    property color fallbackColor: "#9E9E9E"
+    property color fallbackColor: ThemeConfig.palette.grey
     property Component errorView: null
 
     readonly property int status: String(root.source) === "" ? Image.Error : image.status

@@ -11,7 +11,7 @@ Item {
     property url source
     property real contentMargin: 0
     property string errorText: ""
-    property color errorIconColor: "white"
+    property color errorIconColor: ThemeConfig.palette.white
     readonly property real minimumScale: 0.5
     readonly property real maximumScale: 4
     readonly property alias zoom: holder.scale
@@ -75,7 +75,7 @@ Item {
         anchors.centerIn: parent
         visible: root.status === Image.Loading
         running: visible
-        Material.accent: "white"
+        Material.accent: ThemeConfig.palette.white
     }
 
     Column {
@@ -94,8 +94,8 @@ Item {
             textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.errorText
-            color: "white"
-            font.pixelSize: 15
+            color: ThemeConfig.palette.white
+            font.pixelSize: ThemeConfig.fontSize.input
         }
     }
 }

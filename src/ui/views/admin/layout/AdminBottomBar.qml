@@ -15,8 +15,8 @@ Item {
     property bool wide: false
 
     // A lighter indigo keeps the selected item readable on dark slate.
-    readonly property color selectedColor: ThemeConfig.dark ? "#818CF8" : ThemeConfig.current.primary
-    readonly property color idleColor: ThemeConfig.dark ? "#94A3B8" : "#64748B"
+    readonly property color selectedColor: ThemeConfig.current.selectedAccent
+    readonly property color idleColor: ThemeConfig.current.idleAccent
 
     implicitHeight: wide ? 76 : 84
 
@@ -27,7 +27,7 @@ Item {
         glowRadius: 20
         spread: 0.25
         cornerRadius: 30 + glowRadius
-        color: Qt.rgba(0, 0, 0, 0.1)
+        color: ThemeConfig.palette.shadow
     }
 
     // Only the top corners are rounded: the rounded rectangle runs on below the clip.
@@ -39,10 +39,10 @@ Item {
             width: parent.width
             height: parent.height + 30
             radius: 30
-            color: ThemeConfig.dark ? "#1E293B" : "white"
+            color: ThemeConfig.current.cardColor
             // A hairline keeps the edge visible where the shadow cannot be drawn.
             border.width: 1
-            border.color: ThemeConfig.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)
+            border.color: ThemeConfig.current.hairline
         }
     }
 
@@ -117,7 +117,7 @@ Item {
                             elide: Text.ElideRight
                             text: item.text
                             color: item.tint
-                            font.pixelSize: bar.wide ? 15 : 12
+                            font.pixelSize: bar.wide ? ThemeConfig.fontSize.input : ThemeConfig.fontSize.small
                             font.weight: item.selected ? Font.Bold : Font.Medium
                         }
                     }

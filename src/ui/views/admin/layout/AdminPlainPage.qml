@@ -2,53 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorlen
-import "../../../widgets" as Widgets
 
 // Stands in for an administrator page whose view is not written yet: its title and the toolbar.
-Page {
+AppPage {
     id: page
     objectName: "adminPlainPage"
 
     property string titleKey
     property string infoKey
 
-    background: Rectangle { color: ThemeConfig.current.background }
-
-    header: ToolBar {
-        implicitHeight: 64
-        background: Rectangle {
-            color: ThemeConfig.current.surface
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: 1
-                color: ThemeConfig.dark ? "#334155" : "#E2E8F0"
-            }
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 8
-            spacing: 8
-
-            Label {
-                textFormat: Text.PlainText
-                objectName: "plainPageTitle"
-                Layout.fillWidth: true
-                text: qsTr(page.titleKey)
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignLeft
-                color: ThemeConfig.current.appBarForeground
-                font.pixelSize: ThemeConfig.current.appBarTitleSize
-                font.weight: ThemeConfig.current.appBarTitleWeight
-            }
-            Widgets.GlobalAppActions {
-                pageInfo: qsTr(page.infoKey)
-                refreshAction: function() {}
-            }
-        }
-    }
+    title: qsTr(page.titleKey)
+    titleName: "plainPageTitle"
+    showGlobalActions: true
+    pageInfo: qsTr(page.infoKey)
+    refreshAction: function() {}
 
     Label {
         textFormat: Text.PlainText
@@ -59,7 +26,7 @@ Page {
         wrapMode: Text.Wrap
         text: qsTr(page.titleKey)
         color: ThemeConfig.current.secondaryText
-        font.pixelSize: 28
+        font.pixelSize: ThemeConfig.fontSize.display
         font.weight: Font.Bold
     }
 }
