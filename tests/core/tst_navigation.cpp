@@ -60,6 +60,7 @@ private slots:
     void cleanup()
     {
         Navigator::instance().reset();
+        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
         Registry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Owned::closes = 0;
@@ -250,12 +251,14 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         Navigator &nav = Navigator::instance();
+        QCOMPARE(nav.transitionMs(), 300);
+        // A long fade here, so that a busy machine still sees it under way.
+        nav.setTransitionMs(3000);
         nav.pushNamed(QStringLiteral("/login"));
         auto *page = qobject_cast<QQuickItem *>(nav.currentPage());
         QVERIFY(page);
-        QTest::qWait(100);
-        QVERIFY2(page->opacity() < 1.0, "the new page fades in");
-        QTRY_COMPARE_WITH_TIMEOUT(page->opacity(), 1.0, 1000);
+        QTRY_VERIFY2(page->opacity() > 0.0 && page->opacity() < 1.0, "the new page fades in");
+        QTRY_COMPARE_WITH_TIMEOUT(page->opacity(), 1.0, 30000);
 
         // A dialog does not change the route name.
         QQmlComponent dialog(app.engine());

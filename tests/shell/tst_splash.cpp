@@ -3,6 +3,7 @@
 #include "core/secure_store.h"
 #include "controllers/splash_controller.h"
 #include "test_app.h"
+#include "test_waits.h"
 #include "core/theme_config.h"
 
 #include <QElapsedTimer>
@@ -12,12 +13,23 @@
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
+namespace {
+/// Long enough that no test sees the splash leave on its own.
+constexpr int kStays = 3600 * 1000;
+} // namespace
+
 class TestSplash : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void routesBySessionAfterThreeSeconds_data()
+    void cleanup()
+    {
+        SplashController::setWaitMs(SplashController::WaitMs);
+        ThemeConfig::instance().setMode(ThemeConfig::System);
+    }
+
+    void routesBySessionAfterItsWait_data()
     {
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<int>("lifetime");
@@ -27,11 +39,15 @@ private slots:
         QTest::addRow("employee") << QStringList{"ROLE_USER"} << 3600 << "/employee-home";
         QTest::addRow("expired token") << QStringList{"ROLE_ADMIN"} << -60 << "/login";
     }
-    void routesBySessionAfterThreeSeconds()
+    void routesBySessionAfterItsWait()
     {
         QFETCH(QStringList, roles);
         QFETCH(int, lifetime);
         QFETCH(QString, route);
+        // Three seconds in the product; shortened here.
+        QCOMPARE(SplashController::waitMs(), 3000);
+        constexpr int waitMs = 500;
+        SplashController::setWaitMs(waitMs);
         TestApp app;
         if (!roles.isEmpty()) {
             ApiStub stub;
@@ -42,13 +58,9 @@ private slots:
         sinceStart.start();
         QVERIFY(app.start());
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-light-fr"), 1500));
-
-        // Nothing happens before three seconds have passed since the first frame.
-        QTest::qWait(2500 - int(sinceStart.elapsed()));
-        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
-        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), route, 3000);
-        QVERIFY(sinceStart.elapsed() >= SplashController::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), route, 30000);
+        // The wait runs from the first frame, which came after the start.
+        QVERIFY2(sinceStart.elapsed() >= waitMs, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(Navigator::instance().depth(), 1);
         // Leaving the splash released its controller.
         QVERIFY(!Registry::instance().isRegistered<SplashController>());
@@ -56,25 +68,40 @@ private slots:
 
     void rebuildingThePageDoesNotRestartTheWait()
     {
+        SplashController::setWaitMs(kStays);
         TestApp app;
         QVERIFY(app.start());
-        QTest::qWait(1500);
-        // A theme and a language change rebuild what the page shows, not the wait.
+        QTRY_VERIFY(Registry::instance().isRegistered<SplashController>());
+        // A theme change rebuilds what the page shows, and a second ready call (a rebuilt page)
+        // would restart the wait: with a short wait now, a restart would leave the splash.
         ThemeConfig::instance().setMode(ThemeConfig::Dark);
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-dark-fr"), 100));
-        ThemeConfig::instance().setMode(ThemeConfig::System);
+        SplashController::setWaitMs(50);
         Registry::instance().find<SplashController>()->onReady();
-        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/login"), 2500);
+        QVERIFY(TestWaits::letTimersDueWithin(50));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
     }
 
-    void arabicSplash()
+    void screenshots_data()
     {
-        TestApp app({{QStringLiteral("language_code"), QStringLiteral("ar")}});
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        for (const bool dark : {false, true})
+            for (const char *language : {"fr", "ar"})
+                QTest::addRow("SplashView-%s-%s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+    }
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        SplashController::setWaitMs(kStays);
+        ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        TestApp app({{QStringLiteral("language_code"), language}});
         QVERIFY(app.start());
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-light-ar"), 1500));
-        ThemeConfig::instance().setMode(ThemeConfig::Dark);
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-dark-ar"), 100));
-        ThemeConfig::instance().setMode(ThemeConfig::System);
+        QTRY_VERIFY(app.findChild<QQuickItem>(QStringLiteral("splashBrand")));
+        QCOMPARE(app.window()->property("rtl").toBool(), language == QLatin1String("ar"));
+        // The logo's bounce and the first letters of the slogan are over by then.
+        QVERIFY(app.screenshot(QString::fromLatin1(QTest::currentDataTag()), 1500));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
     }
 };
 

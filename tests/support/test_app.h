@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/secure_store.h"
+#include "test_waits.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -73,10 +74,14 @@ public:
         return window() ? window()->findChild<T *>(objectName) : nullptr;
     }
 
-    /// Waits for transitions to settle, then saves build/screenshots/<name>.png.
+    /// Waits for the page fades to end and the page's own animations to settle, then saves
+    /// build/screenshots/<name>.png.
     bool screenshot(const QString &name, int settleMs = 400) const
     {
-        QTest::qWait(settleMs);
+        if (!TestWaits::stackSettled(window()))
+            return false;
+        QTest::qWait(settleMs); // only what the picture shows depends on it
+
         const QString dir = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
         QDir().mkpath(dir);
         const QImage image = window()->grabWindow();
