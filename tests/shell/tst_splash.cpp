@@ -98,6 +98,8 @@ private slots:
         TestApp app({{QStringLiteral("language_code"), language}});
         QVERIFY(app.start());
         QTRY_VERIFY(app.findChild<QQuickItem>(QStringLiteral("splashBrand")));
+        // The particles come after the first frame, and do come.
+        QTRY_COMPARE_WITH_TIMEOUT(app.window()->findChildren<QQuickItem *>(QStringLiteral("splashParticle")).size(), 15, 30000);
         QCOMPARE(app.window()->property("rtl").toBool(), language == QLatin1String("ar"));
         // The logo's bounce and the first letters of the slogan are over by then.
         QVERIFY(app.screenshot(QString::fromLatin1(QTest::currentDataTag()), 1500));

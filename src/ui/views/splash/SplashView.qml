@@ -12,6 +12,14 @@ Page {
 
     background: Rectangle { color: page.theme.surface }
 
+    // Particles and effects come after the first frame, so that the page shows at once.
+    property bool decorated: false
+    Connections {
+        target: page.Window.window
+        enabled: !page.decorated
+        function onFrameSwapped() { page.decorated = true }
+    }
+
     // Gradient and particles behind everything.
     Item {
         id: backdropLayer
@@ -37,12 +45,19 @@ Page {
                 }
             }
         }
-        Repeater {
-            model: 15
-            delegate: FloatingParticle {
-                required property int index
-                objectName: "splashParticle"
-                tint: index % 2 === 0 ? page.theme.primary : page.theme.secondary
+        Loader {
+            anchors.fill: parent
+            active: page.decorated
+            asynchronous: true
+            sourceComponent: Item {
+                Repeater {
+                    model: 15
+                    delegate: FloatingParticle {
+                        required property int index
+                        objectName: "splashParticle"
+                        tint: index % 2 === 0 ? page.theme.primary : page.theme.secondary
+                    }
+                }
             }
         }
     }
@@ -74,13 +89,16 @@ Page {
                     NumberAnimation { from: 1.1; to: 1.0; duration: 2000; easing.type: Easing.InOutQuad }
                 }
 
+                // Loaded by address: the effects module is only read once it is wanted.
                 Loader {
+                    id: glow
                     anchors.fill: circle
-                    active: GraphicsInfo.api !== GraphicsInfo.Software
-                    sourceComponent: SplashGlow {
-                        color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
-                        scale: circle.scale
-                    }
+                    active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
+                    asynchronous: true
+                    source: "SplashGlow.qml"
+                    Binding { target: glow.item; property: "color"; when: glow.item
+                        value: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2) }
+                    Binding { target: glow.item; property: "scale"; when: glow.item; value: circle.scale }
                 }
                 Rectangle {
                     id: circle
@@ -95,6 +113,8 @@ Page {
                         anchors.fill: parent
                         anchors.margins: 15
                         source: "qrc:/zorlen/assets/logo.png"
+                        // Decoded off the first frame: the circle grows in from nothing anyway.
+                        asynchronous: true
                         sourceSize: Qt.size(220, 220)
                         fillMode: Image.PreserveAspectFit
                         smooth: true
@@ -162,13 +182,15 @@ Page {
 
             // The blur needs the GPU: on the software renderer only the frosted fill shows.
             Loader {
+                id: blur
                 anchors.fill: parent
-                active: GraphicsInfo.api !== GraphicsInfo.Software
-                sourceComponent: SplashBlur {
-                    backdrop: backdropLayer
-                    sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
-                    cornerRadius: 30
-                }
+                active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
+                asynchronous: true
+                source: "SplashBlur.qml"
+                Binding { target: blur.item; property: "backdrop"; when: blur.item; value: backdropLayer }
+                Binding { target: blur.item; property: "sourceRect"; when: blur.item
+                    value: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height) }
+                Binding { target: blur.item; property: "cornerRadius"; when: blur.item; value: 30 }
             }
             Rectangle {
                 anchors.fill: parent
