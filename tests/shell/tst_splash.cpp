@@ -16,6 +16,15 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 namespace {
 /// Long enough that no test sees the splash leave on its own.
 constexpr int kStays = 3600 * 1000;
+
+/// Items of that name in the visual tree under `root` (loaded items are not QObject children).
+int itemsNamed(const QQuickItem *root, const QString &name)
+{
+    int found = 0;
+    for (const QQuickItem *child : root->childItems())
+        found += (child->objectName() == name ? 1 : 0) + itemsNamed(child, name);
+    return found;
+}
 } // namespace
 
 class TestSplash : public QObject
@@ -99,7 +108,7 @@ private slots:
         QVERIFY(app.start());
         QTRY_VERIFY(app.findChild<QQuickItem>(QStringLiteral("splashBrand")));
         // The particles come after the first frame, and do come.
-        QTRY_COMPARE_WITH_TIMEOUT(app.window()->findChildren<QQuickItem *>(QStringLiteral("splashParticle")).size(), 15, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(app.window()->contentItem(), QStringLiteral("splashParticle")), 15, 30000);
         QCOMPARE(app.window()->property("rtl").toBool(), language == QLatin1String("ar"));
         // The logo's bounce and the first letters of the slogan are over by then.
         QVERIFY(app.screenshot(QString::fromLatin1(QTest::currentDataTag()), 1500));
