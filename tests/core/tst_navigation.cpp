@@ -255,7 +255,7 @@ private slots:
         // A long fade here, so that a busy machine still sees it under way.
         nav.setTransitionMs(3000);
         nav.pushNamed(QStringLiteral("/login"));
-        auto *page = qobject_cast<QQuickItem *>(nav.currentPage());
+        QPointer<QQuickItem> page = qobject_cast<QQuickItem *>(nav.currentPage());
         QVERIFY(page);
         QTRY_VERIFY2(page->opacity() > 0.0 && page->opacity() < 1.0, "the new page fades in");
         QTRY_COMPARE_WITH_TIMEOUT(page->opacity(), 1.0, 30000);

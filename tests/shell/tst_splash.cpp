@@ -14,8 +14,6 @@
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 namespace {
-/// Long enough that no test sees the splash leave on its own.
-constexpr int kStays = 3600 * 1000;
 
 /// Items of that name in the visual tree under `root` (loaded items are not QObject children).
 int itemsNamed(const QQuickItem *root, const QString &name)
@@ -56,8 +54,8 @@ private slots:
         // Three seconds in the product; shortened here.
         QCOMPARE(SplashController::waitMs(), 3000);
         constexpr int waitMs = 500;
-        SplashController::setWaitMs(waitMs);
         TestApp app;
+        SplashController::setWaitMs(waitMs);
         if (!roles.isEmpty()) {
             ApiStub stub;
             const QString token = stub.issueToken(QStringLiteral("ZORLEN01"), QStringLiteral("admin"), roles, lifetime);
@@ -77,7 +75,6 @@ private slots:
 
     void rebuildingThePageDoesNotRestartTheWait()
     {
-        SplashController::setWaitMs(kStays);
         TestApp app;
         QVERIFY(app.start());
         QTRY_VERIFY(Registry::instance().isRegistered<SplashController>());
@@ -102,7 +99,6 @@ private slots:
     {
         QFETCH(bool, dark);
         QFETCH(QString, language);
-        SplashController::setWaitMs(kStays);
         ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
         TestApp app({{QStringLiteral("language_code"), language}});
         QVERIFY(app.start());
