@@ -96,9 +96,9 @@ Page {
                     active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
                     asynchronous: true
                     source: "SplashGlow.qml"
-                    Binding { target: glow.item; property: "color"; when: glow.item
+                    Binding { target: glow.item; property: "color"; when: glow.status === Loader.Ready
                         value: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2) }
-                    Binding { target: glow.item; property: "scale"; when: glow.item; value: circle.scale }
+                    Binding { target: glow.item; property: "scale"; when: glow.status === Loader.Ready; value: circle.scale }
                 }
                 Rectangle {
                     id: circle
@@ -187,10 +187,10 @@ Page {
                 active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
                 asynchronous: true
                 source: "SplashBlur.qml"
-                Binding { target: blur.item; property: "backdrop"; when: blur.item; value: backdropLayer }
-                Binding { target: blur.item; property: "sourceRect"; when: blur.item
+                Binding { target: blur.item; property: "backdrop"; when: blur.status === Loader.Ready; value: backdropLayer }
+                Binding { target: blur.item; property: "sourceRect"; when: blur.status === Loader.Ready
                     value: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height) }
-                Binding { target: blur.item; property: "cornerRadius"; when: blur.item; value: 30 }
+                Binding { target: blur.item; property: "cornerRadius"; when: blur.status === Loader.Ready; value: 30 }
             }
             Rectangle {
                 anchors.fill: parent
