@@ -23,6 +23,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -263,15 +265,16 @@ private slots:
         // A dialog does not change the route name.
         QQmlComponent dialog(app.engine());
         dialog.setData("import QtQuick.Controls\nDialog { title: \"Confirmer\"; modal: true }", QUrl());
-        QObject *popup = dialog.createWithInitialProperties(
-            {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())}});
+        // Owned here, so that a failed check below does not leave it behind.
+        const std::unique_ptr<QObject> popup(dialog.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())}}));
         QVERIFY2(popup, qPrintable(dialog.errorString()));
-        QMetaObject::invokeMethod(popup, "open");
+        QMetaObject::invokeMethod(popup.get(), "open");
         QTRY_VERIFY(popup->property("opened").toBool());
         QCOMPARE(nav.currentRoute(), QStringLiteral("/login"));
 
         // Neither does an unnamed page, which still closes with its result.
-        QMetaObject::invokeMethod(popup, "close");
+        QMetaObject::invokeMethod(popup.get(), "close");
         auto pending = nav.toPage(QUrl(QStringLiteral("qrc:/Zorlen/ui/views/PlaceholderView.qml")),
                                   {{QStringLiteral("routeName"), QStringLiteral("Image")}});
         QCOMPARE(nav.depth(), 3);
@@ -280,7 +283,6 @@ private slots:
         nav.back(QStringLiteral("cropped"));
         QCOMPARE(QCoro::waitFor(pending).toString(), QStringLiteral("cropped"));
         QCOMPARE(nav.depth(), 2);
-        delete popup;
     }
 };
 
