@@ -265,7 +265,9 @@ private slots:
         c->setErrorClearMs(clearMs);
         fill(c, LoginFixture::tenant(), QStringLiteral("admin"), QStringLiteral("wrong"));
         QElapsedTimer sinceFailure;
-        QObject::connect(c, &LoginController::errorMessageChanged, c, [&] {
+        // Scoped to this test: the controller outlives it until the clean-up.
+        QObject context;
+        QObject::connect(c, &LoginController::errorMessageChanged, &context, [&] {
             if (!c->errorMessage().isEmpty())
                 sinceFailure.start();
         });
