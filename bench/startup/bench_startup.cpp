@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    constexpr int runs = 7;
+    constexpr int runs = 11; // a median over more runs stays put on a busy machine
     std::vector<double> appTimes;
     std::vector<double> bareTimes;
     for (int i = 0; i < runs; ++i) {

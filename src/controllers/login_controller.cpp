@@ -118,7 +118,7 @@ void LoginController::fail(const QString &message)
     ++_errorShakeCount;
     emit errorShakeCountChanged();
     // Parented to the controller, so a released controller takes its timer with it.
-    QTimer::singleShot(ErrorClearMs, this, [this, message] {
+    QTimer::singleShot(_errorClearMs, this, [this, message] {
         if (_closed)
             return;
         if (_errorMessage == message || _errorMessage == QLatin1String(DefaultFailureMessage))

@@ -39,6 +39,9 @@ public:
     static constexpr const char *DefaultFailureMessage = "Identifiant ou mot de passe incorrect";
     /// How long a failed sign-in's message stays on the banner.
     static constexpr int ErrorClearMs = 6000;
+    /// Tests shorten the banner's time; applies to the failures that follow.
+    void setErrorClearMs(int ms) { _errorClearMs = ms; }
+    [[nodiscard]] int errorClearMs() const { return _errorClearMs; }
 
     /// Takes its services and the user repository from the registry.
     explicit LoginController(QObject *parent = nullptr);
@@ -122,5 +125,6 @@ private:
     bool _hasRememberedUser = false;
     QString _errorMessage;
     int _errorShakeCount = 0;
+    int _errorClearMs = ErrorClearMs;
     bool _closed = false;
 };

@@ -5,6 +5,20 @@
 
 #include <QTimer>
 
+namespace {
+int g_waitMs = SplashController::WaitMs;
+} // namespace
+
+void SplashController::setWaitMs(int ms)
+{
+    g_waitMs = ms;
+}
+
+int SplashController::waitMs()
+{
+    return g_waitMs;
+}
+
 SplashController::SplashController(QObject *parent)
     : QObject(parent),
       _authService(Registry::instance().isRegistered<AuthService>() ? Registry::instance().find<AuthService>() : nullptr)
@@ -17,7 +31,7 @@ void SplashController::onReady()
     if (_started)
         return;
     _started = true;
-    QTimer::singleShot(WaitMs, Qt::PreciseTimer, this, &SplashController::_navigateToNext);
+    QTimer::singleShot(g_waitMs, Qt::PreciseTimer, this, &SplashController::_navigateToNext);
 }
 
 QString SplashController::nextRoute() const

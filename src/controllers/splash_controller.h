@@ -16,6 +16,9 @@ class SplashController : public QObject, public Lifecycle
 
 public:
     static constexpr int WaitMs = 3000;
+    /// Tests shorten the wait; applies to the splash pages that get ready afterwards.
+    static void setWaitMs(int ms);
+    [[nodiscard]] static int waitMs();
 
     explicit SplashController(QObject *parent = nullptr);
 

@@ -48,10 +48,20 @@ class Navigator : public QObject
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY currentRouteChanged)
     Q_PROPERTY(QVariant arguments READ arguments NOTIFY currentRouteChanged)
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+    Q_PROPERTY(int transitionMs READ transitionMs WRITE setTransitionMs NOTIFY transitionMsChanged)
 
 public:
     /// Fade used for every route change.
     static constexpr int TransitionMs = 300;
+    /// The fade the frame's stack uses; tests change it.
+    [[nodiscard]] int transitionMs() const { return _transitionMs; }
+    void setTransitionMs(int ms)
+    {
+        if (ms != _transitionMs) {
+            _transitionMs = ms;
+            emit transitionMsChanged();
+        }
+    }
 
     static Navigator &instance();
     static Navigator *create(QQmlEngine *, QJSEngine *);
@@ -97,6 +107,7 @@ public:
 signals:
     void currentRouteChanged();
     void depthChanged();
+    void transitionMsChanged();
 
 private:
     struct Entry
@@ -136,4 +147,5 @@ private:
     /// Set while a route's binding runs: what it opens waits until its own page is attached.
     int _binding = 0;
     std::vector<std::function<void()>> _deferred;
+    int _transitionMs = TransitionMs;
 };

@@ -51,12 +51,12 @@ ApplicationWindow {
         function navPop() { pop(); return null }
         function navClear() { clear(); return null }
 
-        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
-        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
-        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
-        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
-        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 } }
-        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 } }
+        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Navigator.transitionMs } }
+        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Navigator.transitionMs } }
+        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Navigator.transitionMs } }
+        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Navigator.transitionMs } }
+        replaceEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Navigator.transitionMs } }
+        replaceExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Navigator.transitionMs } }
 
         Component.onCompleted: Navigator.attach(stack)
     }

@@ -1,7 +1,9 @@
 #include "controllers/settings/audit_log_controller.h"
 #include "backoffice_fixture.h"
+#include "test_waits.h"
 
 #include <QAbstractItemModelTester>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -146,10 +148,13 @@ private slots:
     {
         seedEntries(30);
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 400));
+        QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         AuditLogController *c = registerWatched();
         QVERIFY(c->isLoading());
         c->setActionFilter(QStringLiteral("LOGIN"));
-        QTest::qWait(700);
+        // Both answers in, the delayed first one included.
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 2 && !c->isLoading(), 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(!c->isLoading());
         QCOMPARE(_fx.requestsTo(kLogs).size(), 2);
         QCOMPARE(c->logs().size(), 10);
@@ -342,9 +347,10 @@ private slots:
         QVERIFY2(ticks <= 4, qPrintable(QString::number(ticks)));
         c->stopPolling();
         QVERIFY(!c->isPolling());
-        QTest::qWait(150);
+        // A tick's load may still be on its way; once it is in, several periods bring no other.
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isLoading(), 30000);
         const int stopped = _fx.requestsTo(kLogs).size();
-        QTest::qWait(250);
+        QVERIFY(TestWaits::letTimersDueWithin(80 * 4));
         QCOMPARE(_fx.requestsTo(kLogs).size(), stopped);
         c->stopPolling(); // harmless
         QVERIFY(!c->isPolling());
@@ -362,13 +368,16 @@ private slots:
         seedEntries(3);
         if (midRequest)
             _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kLogs, 400));
+        QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         QPointer<AuditLogController> c = registerWatched();
         c->setPollingPeriodMs(50);
         c->startPolling();
         QVERIFY(Registry::instance().remove<AuditLogController>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!c);
-        QTest::qWait(600);
+        // The start-up load's answer comes in and finds nobody; several periods bring no tick.
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 1, 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(50 * 4));
         // Only the start-up load went out; no tick after the release.
         QCOMPARE(_fx.requestsTo(kLogs).size(), 1);
         QVERIFY(_fx.toasts.isEmpty());

@@ -1,10 +1,12 @@
 #include "backoffice_fixture.h"
+#include "test_waits.h"
 #include "core/utils/rental_utils.h"
 #include "controllers/settings/settings_controller.h"
 #include "data/models/voiture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -325,6 +327,7 @@ private slots:
         QFETCH(bool, saving);
         const qint64 id = seedConfig(configRecord(QStringLiteral("Atlas Cars")));
         QPointer<SettingsController> c;
+        QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         if (saving) {
             c = registerAndLoad();
             QVERIFY(c);
@@ -340,7 +343,8 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!c);
         // The answer arrives after the release and finds nobody.
-        QTest::qWait(700);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= (saving ? 2 : 1), 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(!CompanyConfigSource::current());
         QVERIFY2(_fx.toasts.isEmpty(), qPrintable(_fx.errorMessages().join(u'\n')));
     }

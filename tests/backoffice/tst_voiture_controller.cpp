@@ -1,5 +1,6 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "backoffice_fixture.h"
+#include "test_waits.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
 #include "controllers/voiture/voiture_controller.h"
@@ -7,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,13 +163,13 @@ private slots:
         QVERIFY(c);
         QCOMPARE(c->searchDebouncer()->interval(), 500);
         c->searchDebouncer()->setInterval(150);
-        for (const QString &text : {QStringLiteral("d"), QStringLiteral("da"), QStringLiteral("dac")}) {
+        // Typed in one go: each letter restarts the wait.
+        for (const QString &text : {QStringLiteral("d"), QStringLiteral("da"), QStringLiteral("dac")})
             c->filterBySearch(text);
-            QTest::qWait(40);
-        }
+        QVERIFY(c->searchDebouncer()->isPending());
         QCOMPARE(listRequests().size(), 1);
-        QVERIFY(BackOfficeFixture::waitUntil([&] { return listRequests().size() == 2; }));
-        QTest::qWait(250);
+        QVERIFY(BackOfficeFixture::waitUntil([&] { return listRequests().size() == 2; }, 30000));
+        QVERIFY(TestWaits::letTimersDueWithin(150 * 2));
         QCOMPARE(listRequests().size(), 2);
         QCOMPARE(listRequests().last().queryValue(QStringLiteral("search")), QStringLiteral("dac"));
     }
@@ -179,11 +181,14 @@ private slots:
         for (int i = 6; i <= 8; ++i)
             seedCar(i, QStringLiteral("Vignette"));
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
+        QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         VoitureController *c = registerWatched();
         QVERIFY(c->isLoading());
         QSignalSpy pages(c->displayedItems(), &PagedListModel::pageLoaded);
         c->setAlertFilter(QStringLiteral("Vignette"));
-        QTest::qWait(700);
+        // Both answers in, the delayed first one included.
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 2 && !c->isLoading(), 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(!c->isLoading());
         QCOMPARE(listRequests().size(), 2);
         QCOMPARE(pages.count(), 1); // the first answer arrived and was dropped
@@ -389,13 +394,16 @@ private slots:
     {
         seedCar(1);
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), kCars, 400));
+        QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         QPointer<VoitureController> c = registerWatched();
         QVERIFY(c->isLoading());
         c->filterBySearch(QStringLiteral("x")); // a pending debounce dies with it too
         QVERIFY(Registry::instance().remove<VoitureController>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!c);
-        QTest::qWait(900);
+        // The answer comes in and finds nobody; the debounce's time passes without a search.
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 1, 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(Debouncer::DefaultIntervalMs));
         QCOMPARE(listRequests().size(), 1);
         QVERIFY(_fx.toasts.isEmpty());
     }

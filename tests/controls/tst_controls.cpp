@@ -534,7 +534,10 @@ private slots:
         auto *confirm = host.window()->findChild<QQuickItem *>(QStringLiteral("confirmDialogConfirm"));
         QVERIFY(confirm);
         QTRY_VERIFY(confirm->isVisible() && confirm->width() > 0);
-        QTest::qWait(250); // opening transition
+        // A click during the opening transition is not one the user can make.
+        QObject *dialog = host.window()->findChild<QObject *>(QStringLiteral("confirmDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 30000);
         host.click(confirm);
         QVERIFY(QCoro::waitFor(task));
     }

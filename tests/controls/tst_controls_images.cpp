@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/settings_service.h"
 #include "test_app.h"
+#include "test_waits.h"
 #include "core/services/toast_service.h"
 #include "services/upload_service.h"
 
@@ -254,7 +255,7 @@ private slots:
         QObject *page = Navigator::instance().currentPage();
         QQuickItem *zoom = child(page, "imageViewerZoom");
         QTRY_COMPARE(zoom->property("status").toInt(), 1); // Image.Ready
-        QTest::qWait(350);
+        QVERIFY(TestWaits::stackSettled(app.window())); // the stack takes no input while it fades
         const QPoint centre = zoom->mapToScene(QPointF(zoom->width() / 2, zoom->height() / 2)).toPoint();
         auto wheel = [&](int steps) {
             for (int i = 0; i < 40; ++i) {

@@ -26,6 +26,8 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -112,6 +114,7 @@ private slots:
         Navigator::instance().reset();
         Navigator::instance().setRouteTable(nullptr);
         AppPages::install();
+        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
         Registry::instance().clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Owned::closes = 0;
@@ -308,25 +311,28 @@ private slots:
         TestApp app;
         QVERIFY(app.start());
         Navigator &nav = Navigator::instance();
+        QCOMPARE(nav.transitionMs(), 300);
+        // A long fade here, so that a busy machine still sees it under way.
+        nav.setTransitionMs(3000);
         nav.pushNamed(QStringLiteral("/login"));
-        auto *page = qobject_cast<QQuickItem *>(nav.currentPage());
+        QPointer<QQuickItem> page = qobject_cast<QQuickItem *>(nav.currentPage());
         QVERIFY(page);
-        QTest::qWait(100);
-        QVERIFY2(page->opacity() < 1.0, "the new page fades in");
-        QTRY_COMPARE_WITH_TIMEOUT(page->opacity(), 1.0, 1000);
+        QTRY_VERIFY2(page->opacity() > 0.0 && page->opacity() < 1.0, "the new page fades in");
+        QTRY_COMPARE_WITH_TIMEOUT(page->opacity(), 1.0, 30000);
 
         // A dialog does not change the route name.
         QQmlComponent dialog(app.engine());
         dialog.setData("import QtQuick.Controls\nDialog { title: \"Confirmer\"; modal: true }", QUrl());
-        QObject *popup = dialog.createWithInitialProperties(
-            {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())}});
+        // Owned here, so that a failed check below does not leave it behind.
+        const std::unique_ptr<QObject> popup(dialog.createWithInitialProperties(
+            {{QStringLiteral("parent"), QVariant::fromValue(app.window()->contentItem())}}));
         QVERIFY2(popup, qPrintable(dialog.errorString()));
-        QMetaObject::invokeMethod(popup, "open");
+        QMetaObject::invokeMethod(popup.get(), "open");
         QTRY_VERIFY(popup->property("opened").toBool());
         QCOMPARE(nav.currentRoute(), QStringLiteral("/login"));
 
         // Neither does an unnamed page, which still closes with its result.
-        QMetaObject::invokeMethod(popup, "close");
+        QMetaObject::invokeMethod(popup.get(), "close");
         auto pending = nav.toPage(QUrl(QStringLiteral("qrc:/Zorlen/ui/views/PlaceholderView.qml")),
                                   {{QStringLiteral("routeName"), QStringLiteral("Image")}});
         QCOMPARE(nav.depth(), 3);
@@ -335,7 +341,6 @@ private slots:
         nav.back(QStringLiteral("cropped"));
         QCOMPARE(QCoro::waitFor(pending).toString(), QStringLiteral("cropped"));
         QCOMPARE(nav.depth(), 2);
-        delete popup;
     }
 
     void pageReceivesTheControllerItsBindingRegistered_data()

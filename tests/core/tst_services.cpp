@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(toasts.count(), 1);
         QCOMPARE(toasts.data(toasts.index(0), ToastService::MessageRole).toString(), QStringLiteral("second"));
         // Each closes itself when its time is up.
-        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 0, 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 0, 30000); // a busy machine fires them late
     }
 
     void toastsShowAboveADialogAndClose()

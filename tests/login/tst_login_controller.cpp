@@ -1,6 +1,9 @@
 #include "controllers/login_controller.h"
 #include "login_fixture.h"
+#include "test_waits.h"
 
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -10,6 +13,8 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 namespace {
 
+/// The banner's time in these tests: short, and the same for every failure.
+constexpr int kClearMs = 150;
 const QString kLogin = QStringLiteral("/api/login_check");
 const QString kMissing = QString::fromUtf8(LoginController::MissingFieldsMessage);
 const QString kDefaultFailure = QString::fromUtf8(LoginController::DefaultFailureMessage);
@@ -27,7 +32,10 @@ private:
     LoginController *openLogin()
     {
         Navigator::instance().offAllNamed(QStringLiteral("/login"));
-        return Registry::instance().findIfBuilt<LoginController>();
+        auto *c = Registry::instance().findIfBuilt<LoginController>();
+        if (c)
+            c->setErrorClearMs(kClearMs);
+        return c;
     }
 
     static void fill(LoginController *c, const QString &code, const QString &identifier, const QString &password)
@@ -100,7 +108,7 @@ private slots:
         QVERIFY(_fx.settings()->societeCode().isEmpty()); // nothing stored either
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
         // The presence message is no failure of the server: no timer clears it.
-        QTest::qWait(200);
+        QVERIFY(TestWaits::letTimersDueWithin(kClearMs));
         QCOMPARE(c->errorMessage(), kMissing);
     }
 
@@ -246,15 +254,28 @@ private slots:
         QCOMPARE(_fx.settings()->societeCode(), QStringLiteral("ZORLEN02"));
     }
 
-    void failureMessageIsClearedAfterSixSeconds()
+    void failureMessageIsClearedAfterItsTime()
     {
-        LoginController *c = openLogin();
+        Navigator::instance().offAllNamed(QStringLiteral("/login"));
+        auto *c = Registry::instance().findIfBuilt<LoginController>();
+        QVERIFY(c);
+        // Six seconds in the product; shortened here, and never cleared before its time.
+        QCOMPARE(c->errorClearMs(), 6000);
+        constexpr int clearMs = 400;
+        c->setErrorClearMs(clearMs);
         fill(c, LoginFixture::tenant(), QStringLiteral("admin"), QStringLiteral("wrong"));
+        QElapsedTimer sinceFailure;
+        // Scoped to this test: the controller outlives it until the clean-up.
+        QObject context;
+        QObject::connect(c, &LoginController::errorMessageChanged, &context, [&] {
+            if (!c->errorMessage().isEmpty())
+                sinceFailure.start();
+        });
         runLogin(c);
         QCOMPARE(c->errorMessage(), QStringLiteral("Invalid credentials."));
-        QTest::qWait(LoginController::ErrorClearMs - 800);
-        QCOMPARE(c->errorMessage(), QStringLiteral("Invalid credentials."));
-        QTRY_VERIFY_WITH_TIMEOUT(c->errorMessage().isEmpty(), 2000);
+        QVERIFY(sinceFailure.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(c->errorMessage().isEmpty(), 30000);
+        QVERIFY2(sinceFailure.elapsed() >= clearMs, qPrintable(QString::number(sinceFailure.elapsed())));
     }
 
     void presenceMessageOutlivesAnEarlierFailureTimer()
@@ -266,7 +287,7 @@ private slots:
         c->setPassword({});
         runLogin(c);
         QCOMPARE(c->errorMessage(), kMissing);
-        QTest::qWait(LoginController::ErrorClearMs + 500);
+        QVERIFY(TestWaits::letTimersDueWithin(kClearMs));
         QCOMPARE(c->errorMessage(), kMissing);
         QCOMPARE(c->errorShakeCount(), 2);
     }
@@ -283,13 +304,14 @@ private slots:
 
         // Closed but still alive (its page fading out): the timer must not touch it.
         LoginController closed;
+        closed.setErrorClearMs(kClearMs);
         closed.onInit();
         fill(&closed, LoginFixture::tenant(), QStringLiteral("admin"), QStringLiteral("wrong"));
         runLogin(&closed);
         QCOMPARE(closed.errorMessage(), QStringLiteral("Invalid credentials."));
         QSignalSpy changes(&closed, &LoginController::errorMessageChanged);
         closed.onClose();
-        QTest::qWait(LoginController::ErrorClearMs + 400);
+        QVERIFY(TestWaits::letTimersDueWithin(kClearMs));
         QCOMPARE(changes.count(), 0);
         QCOMPARE(closed.errorMessage(), QStringLiteral("Invalid credentials."));
     }
@@ -299,11 +321,14 @@ private slots:
         LoginController *c = openLogin();
         _fx.stub->addFault(StubFault::delay(QStringLiteral("POST"), kLogin, 500));
         fill(c, LoginFixture::tenant(), QStringLiteral("admin"), QStringLiteral("admin123"));
+        QSignalSpy answered(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
         c->submitLogin();
         QTRY_VERIFY(!_fx.requestsTo(kLogin).isEmpty());
         Navigator::instance().offAllNamed(QStringLiteral("/splash"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(900);
+        // The delayed answer arrives after the release and is left alone.
+        QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 30000);
+        QVERIFY(TestWaits::letTimersDueWithin(0));
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
         QVERIFY(_fx.settings()->rememberedUsername().isEmpty());
         QVERIFY(_fx.requestsTo(QStringLiteral("/api/users")).isEmpty());

@@ -1,5 +1,6 @@
 #include "controllers/login_controller.h"
 #include "login_fixture.h"
+#include "test_waits.h"
 #include "controllers/auth/register_company_controller.h"
 #include "core/theme_config.h"
 
@@ -79,8 +80,8 @@ private:
         if (!_fx.start(prefs, /*withFrame=*/true, size))
             return false;
         Navigator::instance().offAllNamed(QStringLiteral("/login"));
-        QTest::qWait(350);
-        return Navigator::instance().currentRoute() == QLatin1String("/login");
+        return Navigator::instance().currentRoute() == QLatin1String("/login")
+               && TestWaits::stackSettled(_fx.app->window());
     }
 
 private slots:
@@ -230,7 +231,7 @@ private slots:
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/register-company"));
         QCOMPARE(Navigator::instance().depth(), 2);
         QTRY_VERIFY(shown(_fx, QStringLiteral("registerButton")));
-        QTest::qWait(Navigator::TransitionMs + 100); // the stack takes no input while it fades
+        QVERIFY(TestWaits::stackSettled(_fx.app->window())); // the stack takes no input while it fades
         click(_fx, shown(_fx, QStringLiteral("registerBackButton")));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
     }

@@ -3,6 +3,7 @@
 #include "core/secure_store.h"
 #include "controllers/splash_controller.h"
 #include "test_app.h"
+#include "test_waits.h"
 #include "core/theme_config.h"
 
 #include <QElapsedTimer>
@@ -12,12 +13,30 @@
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
+namespace {
+
+/// Items of that name in the visual tree under `root` (loaded items are not QObject children).
+int itemsNamed(const QQuickItem *root, const QString &name)
+{
+    int found = 0;
+    for (const QQuickItem *child : root->childItems())
+        found += (child->objectName() == name ? 1 : 0) + itemsNamed(child, name);
+    return found;
+}
+} // namespace
+
 class TestSplash : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void routesBySessionAfterThreeSeconds_data()
+    void cleanup()
+    {
+        SplashController::setWaitMs(SplashController::WaitMs);
+        ThemeConfig::instance().setMode(ThemeConfig::System);
+    }
+
+    void routesBySessionAfterItsWait_data()
     {
         QTest::addColumn<QStringList>("roles");
         QTest::addColumn<int>("lifetime");
@@ -27,12 +46,16 @@ private slots:
         QTest::addRow("employee") << QStringList{"ROLE_USER"} << 3600 << "/employee-home";
         QTest::addRow("expired token") << QStringList{"ROLE_ADMIN"} << -60 << "/login";
     }
-    void routesBySessionAfterThreeSeconds()
+    void routesBySessionAfterItsWait()
     {
         QFETCH(QStringList, roles);
         QFETCH(int, lifetime);
         QFETCH(QString, route);
+        // Three seconds in the product; shortened here.
+        QCOMPARE(SplashController::waitMs(), 3000);
+        constexpr int waitMs = 500;
         TestApp app;
+        SplashController::setWaitMs(waitMs);
         if (!roles.isEmpty()) {
             ApiStub stub;
             const QString token = stub.issueToken(QStringLiteral("ZORLEN01"), QStringLiteral("admin"), roles, lifetime);
@@ -42,13 +65,9 @@ private slots:
         sinceStart.start();
         QVERIFY(app.start());
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-light-fr"), 1500));
-
-        // Nothing happens before three seconds have passed since the first frame.
-        QTest::qWait(2500 - int(sinceStart.elapsed()));
-        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
-        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), route, 3000);
-        QVERIFY(sinceStart.elapsed() >= SplashController::WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), route, 30000);
+        // The wait runs from the first frame, which came after the start.
+        QVERIFY2(sinceStart.elapsed() >= waitMs, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(Navigator::instance().depth(), 1);
         // Leaving the splash released its controller.
         QVERIFY(!Registry::instance().isRegistered<SplashController>());
@@ -58,28 +77,43 @@ private slots:
     {
         TestApp app;
         QVERIFY(app.start());
-        QTest::qWait(1500);
-        // A theme and a language change rebuild what the page shows, not the wait.
+        QTRY_VERIFY(Registry::instance().isRegistered<SplashController>());
+        // A theme change rebuilds what the page shows, and a second ready call (a rebuilt page)
+        // would restart the wait: with a short wait now, a restart would leave the splash.
         ThemeConfig::instance().setMode(ThemeConfig::Dark);
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-dark-fr"), 100));
-        ThemeConfig::instance().setMode(ThemeConfig::System);
+        SplashController::setWaitMs(50);
         Registry::instance().find<SplashController>()->onReady();
-        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/login"), 2500);
+        QVERIFY(TestWaits::letTimersDueWithin(50));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
     }
 
-    void arabicSplash()
+    void screenshots_data()
     {
-        TestApp app({{QStringLiteral("language_code"), QStringLiteral("ar")}});
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("language");
+        for (const bool dark : {false, true})
+            for (const char *language : {"fr", "ar"})
+                QTest::addRow("SplashView-%s-%s", dark ? "dark" : "light", language) << dark << QString::fromLatin1(language);
+    }
+    void screenshots()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, language);
+        ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        TestApp app({{QStringLiteral("language_code"), language}});
         QVERIFY(app.start());
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-light-ar"), 1500));
+        QTRY_VERIFY(app.findChild<QQuickItem>(QStringLiteral("splashBrand")));
+        // The particles come after the first frame, and do come.
+        QTRY_COMPARE_WITH_TIMEOUT(itemsNamed(app.window()->contentItem(), QStringLiteral("splashParticle")), 15, 30000);
+        QCOMPARE(app.window()->property("rtl").toBool(), language == QLatin1String("ar"));
         // The frosted card is as wide as the column, on a wide window too.
         auto *card = app.findChild<QQuickItem>(QStringLiteral("splashCard"));
         QVERIFY(card && card->parentItem());
         QVERIFY(card->width() > 560);
         QCOMPARE(card->width(), card->parentItem()->width());
-        ThemeConfig::instance().setMode(ThemeConfig::Dark);
-        QVERIFY(app.screenshot(QStringLiteral("SplashView-dark-ar"), 100));
-        ThemeConfig::instance().setMode(ThemeConfig::System);
+        // The logo's bounce and the first letters of the slogan are over by then.
+        QVERIFY(app.screenshot(QString::fromLatin1(QTest::currentDataTag()), 1500));
+        QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/splash"));
     }
 };
 

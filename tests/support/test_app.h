@@ -3,9 +3,11 @@
 // Starts the real program offscreen for view tests: services, frame, screenshots.
 
 #include "app/app_startup.h"
+#include "controllers/splash_controller.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/secure_store.h"
+#include "test_waits.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -25,6 +27,9 @@ public:
     /// Preferences in a temporary INI file, pre-filled with `preferences`.
     explicit TestApp(const QVariantMap &preferences = {})
     {
+        // The splash would leave on its own after three seconds, in the middle of whatever a slow
+        // test does on top of it; a test that wants it to leave sets its own wait after this.
+        SplashController::setWaitMs(SplashStaysMs);
         _prefsPath = _dir.filePath(QStringLiteral("prefs.ini"));
         if (!preferences.isEmpty()) {
             QSettings ini(_prefsPath, QSettings::IniFormat);
@@ -32,7 +37,14 @@ public:
                 ini.setValue(it.key(), it.value());
         }
     }
-    ~TestApp() { stop(); }
+    ~TestApp()
+    {
+        stop();
+        SplashController::setWaitMs(SplashController::WaitMs);
+    }
+
+    /// The splash's wait in tests: it never ends while a test runs.
+    static constexpr int SplashStaysMs = 24 * 3600 * 1000;
 
     [[nodiscard]] QString preferencesPath() const { return _prefsPath; }
     /// The token store the services use: in memory, never the keyring of the machine running the tests.
@@ -73,10 +85,14 @@ public:
         return window() ? window()->findChild<T *>(objectName) : nullptr;
     }
 
-    /// Waits for transitions to settle, then saves build/screenshots/<name>.png.
+    /// Waits for the page fades to end and the page's own animations to settle, then saves
+    /// build/screenshots/<name>.png.
     bool screenshot(const QString &name, int settleMs = 400) const
     {
-        QTest::qWait(settleMs);
+        if (!TestWaits::stackSettled(window()))
+            return false;
+        QTest::qWait(settleMs); // only what the picture shows depends on it
+
         const QString dir = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR", QStringLiteral(ZORLEN_BINARY_DIR "/screenshots"));
         QDir().mkpath(dir);
         const QImage image = window()->grabWindow();

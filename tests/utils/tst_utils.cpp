@@ -1022,11 +1022,12 @@ void TestUtils::debouncer_data()
 
     QTest::addRow("single call runs once") << 100 << QStringList{"call:A"} << QStringList{"A"};
     QTest::addRow("burst keeps the last") << 100 << QStringList{"call:A", "call:B", "call:C"} << QStringList{"C"};
+    // Waits well inside the interval, so that a stalled machine still calls again in time.
     QTest::addRow("restart within the interval")
-        << 300 << QStringList{"call:A", "wait:60", "call:B", "wait:60", "call:C"} << QStringList{"C"};
+        << 1000 << QStringList{"call:A", "wait:60", "call:B", "wait:60", "call:C"} << QStringList{"C"};
     QTest::addRow("calls far apart each run")
         << 50 << QStringList{"call:A", "wait:400", "call:B"} << QStringList{"A", "B"};
-    QTest::addRow("cancel drops") << 300 << QStringList{"call:A", "wait:30", "cancel"} << QStringList{};
+    QTest::addRow("cancel drops") << 1000 << QStringList{"call:A", "wait:30", "cancel"} << QStringList{};
     QTest::addRow("call after cancel runs") << 100 << QStringList{"call:A", "cancel", "call:B"} << QStringList{"B"};
     QTest::addRow("flush runs now") << 100 << QStringList{"call:A", "flush", "flush"} << QStringList{"A"};
     QTest::addRow("action may call again") << 60 << QStringList{"recall:A"} << QStringList{"A", "A2"};

@@ -14,6 +14,14 @@ Page {
 
     background: Rectangle { color: page.theme.surface }
 
+    // Particles and effects come after the first frame, so that the page shows at once.
+    property bool decorated: false
+    Connections {
+        target: page.Window.window
+        enabled: !page.decorated
+        function onFrameSwapped() { page.decorated = true }
+    }
+
     // Gradient and particles behind everything.
     Item {
         id: backdropLayer
@@ -39,12 +47,16 @@ Page {
                 }
             }
         }
-        Repeater {
-            model: 15
-            delegate: FloatingParticle {
-                required property int index
-                objectName: "splashParticle"
-                tint: index % 2 === 0 ? page.theme.primary : page.theme.secondary
+        Item {
+            anchors.fill: parent
+            Repeater {
+                // None until the first frame is out.
+                model: page.decorated ? 15 : 0
+                delegate: FloatingParticle {
+                    required property int index
+                    objectName: "splashParticle"
+                    tint: index % 2 === 0 ? page.theme.primary : page.theme.secondary
+                }
             }
         }
     }
@@ -76,13 +88,16 @@ Page {
                     NumberAnimation { from: 1.1; to: 1.0; duration: 2000; easing.type: Easing.InOutQuad }
                 }
 
-                BoundLoader {
+                // Loaded by address: the effects module is only read once it is wanted.
+                Loader {
+                    id: glow
                     anchors.fill: circle
-                    active: GraphicsInfo.api !== GraphicsInfo.Software
-                    sourceComponent: SplashGlow {
-                        color: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2)
-                        scale: circle.scale
-                    }
+                    active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
+                    asynchronous: true
+                    source: "SplashGlow.qml"
+                    Binding { target: glow.item; property: "color"; when: glow.status === Loader.Ready
+                        value: Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.2) }
+                    Binding { target: glow.item; property: "scale"; when: glow.status === Loader.Ready; value: circle.scale }
                 }
                 Rectangle {
                     id: circle
@@ -96,6 +111,8 @@ Page {
                         anchors.fill: parent
                         anchors.margins: 15
                         source: "qrc:/zorlen/assets/logo.png"
+                        // Decoded off the first frame: the circle grows in from nothing anyway.
+                        asynchronous: true
                         sourceSize.width: 220
                         sourceSize.height: 220
                         fillMode: Image.PreserveAspectFit
@@ -165,14 +182,16 @@ Page {
             height: cardContent.implicitHeight + 60
 
             // The blur needs the GPU: on the software renderer only the frosted fill shows.
-            BoundLoader {
+            Loader {
+                id: blur
                 anchors.fill: parent
-                active: GraphicsInfo.api !== GraphicsInfo.Software
-                sourceComponent: SplashBlur {
-                    backdrop: backdropLayer
-                    sourceRect: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height)
-                    cornerRadius: 30
-                }
+                active: page.decorated && GraphicsInfo.api !== GraphicsInfo.Software
+                asynchronous: true
+                source: "SplashBlur.qml"
+                Binding { target: blur.item; property: "backdrop"; when: blur.status === Loader.Ready; value: backdropLayer }
+                Binding { target: blur.item; property: "sourceRect"; when: blur.status === Loader.Ready
+                    value: Qt.rect(column.x + card.x, column.y + card.y, card.width, card.height) }
+                Binding { target: blur.item; property: "cornerRadius"; when: blur.status === Loader.Ready; value: 30 }
             }
             Rectangle {
                 anchors.fill: parent
