@@ -1,6 +1,7 @@
 // The page kit's pickers and form controls, and the display helpers behind them.
 
 #include "control_host.h"
+#include "quick_items.h"
 #include "core/theme_config.h"
 #include "core/utils/calendar_month.h"
 #include "core/utils/display_format.h"
@@ -13,24 +14,12 @@
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
+using QuickItems::findItem;
+
 namespace {
 
 const QChar Lre(0x202A);
 const QChar Pdf(0x202C);
-
-/// The item of that name in the visual tree under `root` (repeaters' items included).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QQuickItem *inWindow(const ControlHost &host, const char *name)
 {

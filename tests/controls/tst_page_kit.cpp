@@ -1,6 +1,7 @@
 // AppListPage over a real paged list that reads the local API stub: each state of the list shows.
 
 #include "control_host.h"
+#include "quick_items.h"
 #include "controllers/paged_list_model.h"
 #include "data/models/voiture.h"
 #include "data/repositories/base_repository.h"
@@ -13,31 +14,12 @@
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
+using QuickItems::findItem;
+using QuickItems::shows;
+
 namespace {
 
 const QString kTenant = QStringLiteral("PK01");
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-bool shows(QQuickItem *item)
-{
-    for (QQuickItem *at = item; at; at = at->parentItem()) {
-        if (!at->isVisible() || at->opacity() <= 0)
-            return false;
-    }
-    return item != nullptr;
-}
 
 } // namespace
 

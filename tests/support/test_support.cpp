@@ -1,2 +1,30 @@
-// Holds the precompiled headers every test reuses; test helpers with a body of their own go here.
+// Holds the precompiled headers every test reuses, and the test helpers with a body of their own.
 #include <QtTest/QtTest>
+
+#include "quick_items.h"
+
+namespace QuickItems {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+bool shows(const QQuickItem *item)
+{
+    for (const QQuickItem *at = item; at; at = at->parentItem()) {
+        if (!at->isVisible() || at->opacity() <= 0)
+            return false;
+    }
+    return item != nullptr;
+}
+
+} // namespace QuickItems

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QString>
+
+/// Finding and judging items of a loaded view by the visual tree (items a Repeater or a
+/// Loader makes are not QObject children of the view).
+namespace QuickItems {
+
+/// The first item named `name` at or under `root`; nullptr when none.
+QQuickItem *findItem(QQuickItem *root, const QString &name);
+/// Whether a user sees it: the item and every ancestor visible and not transparent.
+bool shows(const QQuickItem *item);
+
+} // namespace QuickItems
