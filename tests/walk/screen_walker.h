@@ -20,13 +20,16 @@ inline constexpr const char *OurFiles = "qrc:/Zorlen/";
 /// Whether a QML handler or a connection listens to any signal of that name.
 struct SignalProbe : QObject
 {
+    // Reached through a member pointer named here, so no object is cast to a type it is not.
+    using QObject::isSignalConnected;
+
     static bool listened(QObject *object, const char *name)
     {
+        bool (QObject::*connected)(const QMetaMethod &) const = &SignalProbe::isSignalConnected;
         const QMetaObject *meta = object->metaObject();
         for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal && method.name() == name
-                && static_cast<SignalProbe *>(object)->isSignalConnected(method))
+            if (method.methodType() == QMetaMethod::Signal && method.name() == name && (object->*connected)(method))
                 return true;
         }
         return false;
