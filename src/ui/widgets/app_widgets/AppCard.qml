@@ -24,7 +24,7 @@ Item {
 
     readonly property bool hasOwnColor: color !== undefined && color !== null
     // Only a card without a colour, or given the transparent one, casts the shadow.
-    readonly property bool hasShadow: !hasOwnColor || Qt.colorEqual(color, "#00000000")
+    readonly property bool hasShadow: !hasOwnColor || Qt.colorEqual(color, "transparent")
     readonly property color fillColor: hasOwnColor ? color : (ThemeConfig.current.cardColor)
     readonly property bool tappable: typeof tapAction === "function"
 
