@@ -12,7 +12,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
@@ -369,6 +371,31 @@ private slots:
         QCOMPARE(controller.printDialog(), dialog);
         dialog->reject();
         QTRY_VERIFY(!controller.printDialog());
+        QVERIFY(_errors.isEmpty());
+    }
+
+    void printThroughTheDialog()
+    {
+        PdfPreviewController controller;
+        controller.open(QVariantMap{{"pdfBytes", makePdf(3)}, {"fileName", "recu_contrat_5.pdf"}});
+        controller.print();
+        QPrintDialog *dialog = controller.printDialog();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        // This machine has no printer: the dialog offers printing to a PDF file, as a user would pick it.
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileField = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printers || !fileField || printers->currentText() != QLatin1String("Print to File (PDF)"))
+            QSKIP("the system's print dialog has another layout here");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("printed.pdf"));
+        fileField->setText(out);
+        dialog->accept();
+        QTRY_VERIFY(!controller.printDialog());
+        QPdfDocument printed;
+        QCOMPARE(loadAndWait(printed, out), QPdfDocument::Status::Ready);
+        QCOMPARE(printed.pageCount(), 3);
+        QCOMPARE(printed.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("recu_contrat_5.pdf"));
         QVERIFY(_errors.isEmpty());
     }
 

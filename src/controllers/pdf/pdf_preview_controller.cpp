@@ -112,7 +112,7 @@ void PdfPreviewController::print()
     if (!_hasDocument || _printDialog)
         return;
     delete _dialogPrinter;
-    _dialogPrinter = new QPrinter(QPrinter::PrinterResolution);
+    _dialogPrinter = new QPrinter(QPrinter::HighResolution);
     _dialogPrinter->setDocName(_fileName);
     _dialogPrinter->setOutputFileName(QString());
     auto *dialog = new QPrintDialog(_dialogPrinter);
