@@ -427,6 +427,29 @@ private slots:
         QVERIFY(_errors.isEmpty());
     }
 
+    void closingThePageTakesItsDialogs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addRow("save dialog open") << "pdfPreviewShare";
+        QTest::addRow("print dialog open") << "pdfPreviewPrint";
+    }
+    void closingThePageTakesItsDialogs()
+    {
+        QFETCH(QString, action);
+        QVERIFY(start());
+        QQuickItem *page = openPreview(QVariantMap{{"pdfBytes", makePdf(1)}});
+        QVERIFY(page);
+        PdfPreviewController *controller = controllerOf(page);
+        click(findItem(page, action));
+        QPointer<QDialog> dialog;
+        QTRY_VERIFY((dialog = controller->saveDialog() ? static_cast<QDialog *>(controller->saveDialog())
+                                                      : static_cast<QDialog *>(controller->printDialog())));
+        QVERIFY(Navigator::instance().back());
+        // No dialog is left over a page that is gone, where answering it would write or print.
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(Navigator::instance().depth(), 1);
+    }
+
     void saveToChosenPath_data()
     {
         QTest::addColumn<QString>("typed");
