@@ -114,12 +114,11 @@ void PdfPreviewController::print()
     delete _dialogPrinter;
     _dialogPrinter = new QPrinter(QPrinter::HighResolution);
     _dialogPrinter->setDocName(_fileName);
-    _dialogPrinter->setOutputFileName(QString());
     auto *dialog = new QPrintDialog(_dialogPrinter);
     dialog->setObjectName(QStringLiteral("pdfPrintDialog"));
     dialog->setWindowTitle(_title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The page format is the document's own.
+    // No page format to choose: every page prints at the size it was built with (printTo).
     dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
     _printDialog = dialog;
     connect(dialog, &QDialog::accepted, this, [this] {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPdfDocument>
 #include <QPointer>
