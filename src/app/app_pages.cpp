@@ -3,6 +3,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/login_controller.h"
+#include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
 #include "controllers/settings/settings_controller.h"
 #include "controllers/splash_controller.h"
@@ -71,7 +72,8 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/admin-return-vehicle"), QStringLiteral("ui/views/admin/inspection/EtatLieuxRetourView.qml"),
          A::Map, {QStringLiteral("location_id")}, {}},
         {QStringLiteral("/receipt-preview"), QStringLiteral("ui/views/pdf/PDFPrintPreviewView.qml"), A::Map,
-         {QStringLiteral("pdfBytes"), QStringLiteral("title"), QStringLiteral("fileName")}, {}},
+         {QStringLiteral("pdfBytes"), QStringLiteral("title"), QStringLiteral("fileName")},
+         controllerPage<PdfPreviewController>},
         {QStringLiteral("/admin-facture"), QStringLiteral("ui/views/admin/finance/AddModifierFacture.qml"), A::Map,
          {QStringLiteral("location"), QStringLiteral("facture_id")}, {}},
         {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {}, {}},
