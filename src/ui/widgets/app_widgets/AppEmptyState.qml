@@ -38,7 +38,7 @@ Flickable {
             objectName: "emptyStateTitle"
             width: parent.width
             text: root.title
-            color: ThemeConfig.palette.slate
+            color: ThemeConfig.current.secondaryText
             font.pixelSize: ThemeConfig.fontSize.large
             font.weight: Font.Medium
             horizontalAlignment: Text.AlignHCenter
