@@ -2,6 +2,7 @@
 
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
+#include "controllers/finance/facture_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/settings/audit_log_controller.h"
 #include "controllers/settings/settings_controller.h"
@@ -73,7 +74,7 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/receipt-preview"), QStringLiteral("ui/views/pdf/PDFPrintPreviewView.qml"), A::Map,
          {QStringLiteral("pdfBytes"), QStringLiteral("title"), QStringLiteral("fileName")}, {}},
         {QStringLiteral("/admin-facture"), QStringLiteral("ui/views/admin/finance/AddModifierFacture.qml"), A::Map,
-         {QStringLiteral("location"), QStringLiteral("facture_id")}, {}},
+         {QStringLiteral("location"), QStringLiteral("facture_id")}, controllerPage<FactureController>},
         {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {}, {}},
         {QStringLiteral("/employee-departure-wizard"),
          QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {}, {}},
