@@ -128,8 +128,12 @@ private slots:
         // Cash shows the stamp duty for the screenshot.
         c->onMethodeChanged(QStringLiteral("espece"));
         QTRY_VERIFY(shown(QStringLiteral("timbreRow")));
-        QVERIFY(_fx.app->screenshot(QStringLiteral("AddModifierFacture-%1-%2")
-                                        .arg(mode == ThemeConfig::Dark ? QStringLiteral("dark") : QStringLiteral("light"), language)));
+        const QString look = QStringLiteral("%1-%2").arg(mode == ThemeConfig::Dark ? QStringLiteral("dark") : QStringLiteral("light"), language);
+        QCOMPARE(shown(QStringLiteral("typeClientChoiceBox"))->property("displayText").toString(),
+                 QStringLiteral("Personne Physique (Particulier) 👤"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("AddModifierFacture-") + look));
+        bringIntoView(shown(QStringLiteral("factureSaveButton")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("AddModifierFacture-totals-") + look));
     }
 
     void cashShowsTheStampDutyAndAnyOtherMethodRemovesIt()

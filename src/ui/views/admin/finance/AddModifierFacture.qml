@@ -427,7 +427,8 @@ AppPage {
             model: choice.options
             textRole: "text"
             valueRole: "value"
-            currentIndex: indexOfValue(choice.current)
+            // From the options themselves: the list's own lookup is not ready when this first binds.
+            currentIndex: choice.options.findIndex(option => option.value === choice.current)
             onActivated: choice.chosen(currentValue)
         }
     }
