@@ -2,6 +2,7 @@
 
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
+#include "controllers/finance/facture_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -75,7 +76,7 @@ std::vector<AppRoute> buildRoutes()
          {QStringLiteral("pdfBytes"), QStringLiteral("title"), QStringLiteral("fileName")},
          controllerPage<PdfPreviewController>},
         {QStringLiteral("/admin-facture"), QStringLiteral("ui/views/admin/finance/AddModifierFacture.qml"), A::Map,
-         {QStringLiteral("location"), QStringLiteral("facture_id")}, {}},
+         {QStringLiteral("location"), QStringLiteral("facture_id")}, controllerPage<FactureController>},
         {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {}, {}},
         {QStringLiteral("/employee-departure-wizard"),
          QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {}, {}},

@@ -75,6 +75,8 @@ QString Navigator::currentRoute() const
 
 QVariant Navigator::arguments() const
 {
+    if (_binding > 0)
+        return _bindingArgs;
     return _stack.empty() ? QVariant() : _stack.back().args;
 }
 
@@ -157,6 +159,7 @@ RouteHandle *Navigator::openNow(const QString &name, const QVariant &args, const
     if (!name.isEmpty()) {
         Registry::ScopeGuard guard(registry, scope);
         ++_binding;
+        _bindingArgs = args;
         try {
             const QVariantMap bound = _routes->bind(name);
             for (auto it = bound.cbegin(); it != bound.cend(); ++it)

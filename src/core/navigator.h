@@ -93,7 +93,7 @@ public:
 
     /// Name of the topmost named route; unnamed pages and dialogs leave it unchanged.
     [[nodiscard]] QString currentRoute() const;
-    /// Arguments of the top page (named or not).
+    /// Arguments of the top page (named or not); while a route's binding runs, that route's.
     [[nodiscard]] QVariant arguments() const;
     [[nodiscard]] int depth() const { return static_cast<int>(_stack.size()); }
     /// The page item of the top entry, when a host shows it.
@@ -146,6 +146,8 @@ private:
     const RouteTable *_routes = nullptr;
     /// Set while a route's binding runs: what it opens waits until its own page is attached.
     int _binding = 0;
+    /// The arguments of the route whose binding runs: its controllers read them in their init hook.
+    QVariant _bindingArgs;
     std::vector<std::function<void()>> _deferred;
     int _transitionMs = TransitionMs;
 };

@@ -202,6 +202,43 @@ void stripServerKeys(QJsonObject *record)
         record->remove(QLatin1String(key));
 }
 
+/// A number or a decimal text ("500.00"); 0 otherwise.
+double amountOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok ? number : 0.0;
+}
+
+/// What the server computes itself on a written record: an invoice's VAT (20 %), stamp duty
+/// (0.25 % of the total with VAT, cash only), total with tax, and its number when it is created.
+void deriveServerFields(const QString &resource, qint64 id, QJsonObject *record, bool created)
+{
+    if (resource != QLatin1String("factures"))
+        return;
+    const double ht = amountOf(record->value(QStringLiteral("totalHt")));
+    const double tva = ht * 0.2;
+    const bool cash = record->value(QStringLiteral("methodePaiement")).toString() == QLatin1String("espece");
+    const double timbre = cash ? 0.0025 * (ht + tva) : 0.0;
+    record->insert(QStringLiteral("totalHt"), ApiStub::decimal(ht));
+    record->insert(QStringLiteral("tva"), ApiStub::decimal(tva));
+    record->insert(QStringLiteral("timbre"), ApiStub::decimal(timbre));
+    record->insert(QStringLiteral("totalTtc"), ApiStub::decimal(ht + tva + timbre));
+    if (created || !record->value(QStringLiteral("numeroFacture")).isString())
+        record->insert(QStringLiteral("numeroFacture"), QStringLiteral("FAC-%1").arg(id, 4, 10, QLatin1Char('0')));
+}
+
+/// The fields a resource's "search" filter looks into (a text containing the words, any case).
+QStringList searchFields(const QString &resource)
+{
+    if (resource == QLatin1String("factures"))
+        return {QStringLiteral("numeroFacture"), QStringLiteral("nomClient"), QStringLiteral("cinClient"),
+                QStringLiteral("vehiculeInfo")};
+    return {};
+}
+
 /// A user's password travels in the write body but is never stored in the record.
 std::optional<QString> takePasswordField(const QString &resource, QJsonObject *body)
 {
@@ -860,9 +897,14 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     static const QRegularExpression orderKey(QStringLiteral("^order\\[(.+)\\]$"));
     QList<QPair<QStringList, QStringList>> filters;
     QList<QPair<QStringList, bool>> ordering;
+    QString search;
     for (const auto &[key, value] : request.queryItems) {
         if (key == QLatin1String("page") || key == QLatin1String("itemsPerPage") || key == QLatin1String("pagination"))
             continue;
+        if (key == QLatin1String("search") && !searchFields(resource).isEmpty()) {
+            search = value.trimmed();
+            continue;
+        }
         if (const QRegularExpressionMatch match = orderKey.match(key); match.hasMatch()) {
             ordering.append({match.captured(1).split(QLatin1Char('.')), value.toLower() == QLatin1String("desc")});
             continue;
@@ -884,6 +926,13 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     const StubStore &tenantStore = store(request.tenant);
     QList<QJsonObject> records = tenantStore.items(resource);
     records.removeIf([&](const QJsonObject &record) {
+        if (!search.isEmpty()) {
+            const QStringList fields = searchFields(resource);
+            if (std::none_of(fields.begin(), fields.end(), [&](const QString &field) {
+                    return record.value(field).toString().contains(search, Qt::CaseInsensitive);
+                }))
+                return true;
+        }
         for (const auto &[parts, wanted] : filters) {
             const QList<QJsonValue> values = valuesAt(tenantStore, record, parts, 0);
             const bool matched = std::any_of(values.begin(), values.end(), [&](const QJsonValue &value) {
@@ -959,6 +1008,9 @@ StubResponse ApiStub::create(const StubRequest &request, const QString &resource
     const qint64 id = tenantStore.insert(resource, record);
     if (password)
         tenantStore.setPassword(id, *password);
+    QJsonObject stored = *tenantStore.find(resource, id);
+    deriveServerFields(resource, id, &stored, true);
+    tenantStore.replace(resource, id, stored);
     QJsonObject answer = present(tenantStore, resource, *tenantStore.find(resource, id), 0);
     answer.insert(QStringLiteral("@context"), QStringLiteral("/api/contexts/") + typeName(resource));
     return StubResponse::json(201, answer);
@@ -998,9 +1050,10 @@ StubResponse ApiStub::itemRequest(const StubRequest &request, const QString &res
             return bodyError(error);
         stripServerKeys(&body);
         const std::optional<QString> password = takePasswordField(resource, &body);
-        const QJsonObject record = method == QLatin1String("PUT") ? body : mergePatch(*existing, body).toObject();
+        QJsonObject record = method == QLatin1String("PUT") ? body : mergePatch(*existing, body).toObject();
         if (auto refused = validate(resource, record))
             return *refused;
+        deriveServerFields(resource, id, &record, false);
         tenantStore.replace(resource, id, record);
         if (password)
             tenantStore.setPassword(id, *password);
