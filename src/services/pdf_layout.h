@@ -16,6 +16,20 @@
 
 class QBuffer;
 
+/// Colours of the printed documents; fixed, whatever the screen theme.
+namespace PdfColors {
+inline const QColor Accent{0x0D, 0x47, 0xA1};
+inline const QColor Secondary{0x61, 0x61, 0x61};
+inline const QColor LabelGrey{0x75, 0x75, 0x75};
+inline const QColor Panel{0xF5, 0xF5, 0xF5};
+inline const QColor TableHeader{0xEC, 0xEF, 0xF1};
+inline const QColor Discount{0xE8, 0xF5, 0xE9};
+inline const QColor Border{0xE0, 0xE0, 0xE0};
+inline const QColor DarkGreen{0x1B, 0x5E, 0x20};
+inline const QColor DarkRed{0xB7, 0x1C, 0x1C};
+inline const QColor DarkGrey{0x42, 0x42, 0x42};
+} // namespace PdfColors
+
 /// Lays printed documents out on A4 pages: QPainter on QPdfWriter, one unit is one point.
 ///
 /// Text is always drawn as plain text (never markup), wrapped to its width. A cursor `y` walks

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRectF>
@@ -53,6 +55,15 @@ public:
     }
     /// How many times `needle` stands in the document, blanks aside.
     [[nodiscard]] int count(const QString &needle) { return int(flat(allText()).count(flat(needle))); }
+    /// Saves each page as "<name>-<page>.png" in the screenshot folder, for people to look at.
+    void saveScreenshots(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ZORLEN_SCREENSHOT_DIR");
+        if (dir.isEmpty() || !QDir().mkpath(dir))
+            return;
+        for (int p = 0; p < pageCount(); ++p)
+            _document.render(p, QSize(1190, 1684)).save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(p + 1));
+    }
     /// Where `needle` stands on `page` (points from the top left), empty when it is not there.
     [[nodiscard]] QRectF boundsOf(int page, const QString &needle)
     {
