@@ -80,12 +80,36 @@ QFont PdfLayout::font(double pointSize, bool bold, bool italic)
     return f;
 }
 
+namespace {
+
+QString fontKey(const PdfLayout::TextRun &run)
+{
+    return QString::number(run.pointSize) + (run.bold ? QLatin1Char('b') : QLatin1Char('-'))
+        + (run.italic ? QLatin1Char('i') : QLatin1Char('-'));
+}
+
+} // namespace
+
+const QFontMetricsF &PdfLayout::metrics(const TextRun &run) const
+{
+    const QString key = fontKey(run);
+    auto it = _metrics.find(key);
+    if (it == _metrics.end())
+        it = _metrics.insert(key, QFontMetricsF(font(run), _writer.get()));
+    return *it;
+}
+
 double PdfLayout::textHeight(const TextRun &run, double width) const
 {
+    const QFontMetricsF &m = metrics(run);
     if (run.text.isEmpty())
-        return QFontMetricsF(font(run), _writer.get()).height();
-    const QFontMetricsF metrics(font(run), _writer.get());
-    return metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), WrapFlags, run.text).height();
+        return m.height();
+    const QString key = fontKey(run) + QLatin1Char('|') + QString::number(width, 'f', 2) + QLatin1Char('|') + run.text;
+    if (const auto it = _heights.constFind(key); it != _heights.constEnd())
+        return *it;
+    const double height = m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), WrapFlags, run.text).height();
+    _heights.insert(key, height);
+    return height;
 }
 
 QStringList PdfLayout::wrappedLines(const TextRun &run, double width) const
@@ -113,10 +137,10 @@ QStringList PdfLayout::wrappedLines(const TextRun &run, double width) const
 
 double PdfLayout::textWidth(const TextRun &run) const
 {
-    const QFontMetricsF metrics(font(run), _writer.get());
+    const QFontMetricsF &m = metrics(run);
     double widest = 0;
     for (const QString &line : run.text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, m.horizontalAdvance(line));
     return std::ceil(widest) + 1;
 }
 

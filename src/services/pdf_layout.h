@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QMarginsF>
 #include <QPainter>
@@ -169,7 +171,12 @@ private:
     void drawRow(const Row &row, const QList<double> &widths, double x, double height, const Table &table);
     void drawCell(const Cell &cell, const QRectF &box);
 
+    [[nodiscard]] const QFontMetricsF &metrics(const TextRun &run) const;
+
     double _margin;
+    // Measuring shapes the text: tables ask for the same cell several times, so keep the answers.
+    mutable QHash<QString, QFontMetricsF> _metrics;
+    mutable QHash<QString, double> _heights;
     std::unique_ptr<QBuffer> _buffer;
     std::unique_ptr<QPdfWriter> _writer;
     QPainter _painter;
