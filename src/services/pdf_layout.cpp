@@ -160,8 +160,21 @@ void PdfLayout::text(const TextRun &run, Qt::Alignment align, std::optional<doub
 {
     const double w = width.value_or(contentWidth());
     y += run.spaceBefore;
-    ensureSpace(textHeight(run, w));
-    y += drawText(run, x.value_or(left()), y, w, align);
+    const double height = textHeight(run, w);
+    if (height <= bottom() - top()) {
+        ensureSpace(height);
+        y += drawText(run, x.value_or(left()), y, w, align);
+        return;
+    }
+    // Taller than a page: line by line, going on over the next pages.
+    for (const QString &line : wrappedLines(run, w)) {
+        TextRun part = run;
+        part.text = line;
+        part.spaceBefore = 0;
+        const double lineHeight = textHeight(part, w);
+        ensureSpace(lineHeight);
+        y += drawText(part, x.value_or(left()), y, w, align);
+    }
 }
 
 void PdfLayout::rule(double thickness, const QColor &color)

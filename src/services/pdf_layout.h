@@ -132,7 +132,8 @@ public:
     [[nodiscard]] double textWidth(const TextRun &run) const;
     /// Draws wrapped plain text in the box starting at (x, top) `width` wide; returns its height.
     double drawText(const TextRun &run, double x, double top, double width, Qt::Alignment align = Qt::AlignLeft);
-    /// Draws wrapped text at the cursor across `width` from `x` (the left margin by default) and moves the cursor.
+    /// Draws wrapped text at the cursor across `width` from `x` (the left margin by default) and
+    /// moves the cursor; text taller than a page goes on over the next pages.
     void text(const TextRun &run, Qt::Alignment align = Qt::AlignLeft, std::optional<double> x = std::nullopt,
               std::optional<double> width = std::nullopt);
 

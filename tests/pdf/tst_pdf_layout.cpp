@@ -41,6 +41,7 @@ private slots:
     void wrappedCellsGrowTheirRow();
     void longTableContinuesWithItsHeader();
     void markupIsDrawnLiterally();
+    void textTallerThanAPageContinues();
     void footerStandsAtThePageFoot();
     void footerMovesToANewPageWhenTheCursorIsBelowIt();
     void logoFitsItsBox_data();
@@ -142,6 +143,35 @@ void TstPdfLayout::markupIsDrawnLiterally()
     const QString text = pdf.pageText(0);
     QVERIFY2(text.contains(QStringLiteral("<b>Ali</b> & Co &amp; <i>x</i>")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("<table><tr>cellule</tr>")));
+}
+
+void TstPdfLayout::textTallerThanAPageContinues()
+{
+    PdfLayout layout(36);
+    layout.setPageHeader([](PdfLayout &l) { l.text({QStringLiteral("EnTeteRepete"), 8}); });
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("Paragraphe %1 d'une longue note qui ne tient pas sur une seule page").arg(i);
+    layout.text({lines.join(QLatin1Char('\n')), 10});
+    QVERIFY(layout.y <= layout.bottom() + 0.01);
+    PdfReadBack pdf(layout.finish());
+
+    QVERIFY(pdf.pageCount() >= 2);
+    const QString all = PdfReadBack::flat(pdf.allText());
+    int at = 0;
+    for (int i = 1; i <= 120; ++i) {
+        at = all.indexOf(PdfReadBack::flat(QStringLiteral("Paragraphe %1 d'une").arg(i)), at);
+        QVERIFY2(at >= 0, qPrintable(QString::number(i)));
+    }
+    for (int p = 1; p < pdf.pageCount(); ++p)
+        QVERIFY(pdf.has(QStringLiteral("EnTeteRepete"), p));
+    // No line runs past the bottom margin.
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        const QString text = pdf.pageText(p);
+        const QStringList pageLines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QRectF last = pdf.boundsOf(p, pageLines.last());
+        QVERIFY2(last.bottom() <= PdfLayout::PageHeight - 36 + 1, qPrintable(QString::number(last.bottom())));
+    }
 }
 
 void TstPdfLayout::footerStandsAtThePageFoot()
