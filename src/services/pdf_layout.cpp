@@ -353,20 +353,96 @@ void PdfLayout::drawTable(const Table &table, std::optional<double> x, std::opti
     for (int r = 0; r < headerRows; ++r)
         headerHeight += heights[r];
 
+    const auto continueOnNextPage = [&] {
+        newPage();
+        for (int h = 0; h < headerRows; ++h)
+            drawRow(table.rows[h], widths, left, heights[h], table);
+    };
     for (int r = 0; r < table.rows.size(); ++r) {
-        // A header stays with the first row under it.
-        const double needed = r < headerRows ? headerHeight + (headerRows < heights.size() ? heights[headerRows] : 0)
-                                             : heights[r];
         if (r < headerRows) {
-            if (r == 0)
-                ensureSpace(needed);
-        } else if (y + needed > bottom() && y > top() + 0.5) {
-            newPage();
-            for (int h = 0; h < headerRows; ++h)
-                drawRow(table.rows[h], widths, left, heights[h], table);
+            // A header stays with the first row under it.
+            if (r == 0) {
+                // A first row taller than a page is split anyway: a few of its lines are enough.
+                double firstRow = headerRows < heights.size() ? heights[headerRows] : 0;
+                if (firstRow > bottom() - top() - headerHeight)
+                    firstRow = 40;
+                ensureSpace(headerHeight + firstRow);
+            }
+            drawRow(table.rows[r], widths, left, heights[r], table);
+            continue;
         }
-        drawRow(table.rows[r], widths, left, heights[r], table);
+        Row row = table.rows[r];
+        double height = heights[r];
+        const double pageRoom = bottom() - top() - headerHeight;
+        while (y + height > bottom() + 0.01) {
+            const bool freshPage = y <= top() + headerHeight + 0.5;
+            if (height <= pageRoom && !freshPage) {
+                continueOnNextPage();
+                continue;
+            }
+            // Taller than a page: what fits here, the rest under the header on the next page.
+            auto [first, rest] = splitRow(row, widths, bottom() - y);
+            if (first.cells.isEmpty()) {
+                if (freshPage)
+                    break; // not one line fits anywhere: draw it whole rather than loop
+                continueOnNextPage();
+                continue;
+            }
+            drawRow(first, widths, left, bottom() - y, table);
+            continueOnNextPage();
+            row = rest;
+            height = rowHeight(row, widths);
+        }
+        drawRow(row, widths, left, height, table);
     }
+}
+
+std::pair<PdfLayout::Row, PdfLayout::Row> PdfLayout::splitRow(const Row &row, const QList<double> &widths,
+                                                              double room) const
+{
+    Row first;
+    Row rest;
+    first.fill = rest.fill = row.fill;
+    bool anyLine = false;
+    for (int c = 0; c < row.cells.size() && c < widths.size(); ++c) {
+        const Cell &cell = row.cells[c];
+        const double inner = std::max(1.0, widths[c] - cell.padding.left() - cell.padding.right());
+        QList<TextRun> lines;
+        for (const TextRun &run : cell.runs) {
+            const QStringList parts = wrappedLines(run, inner);
+            for (int i = 0; i < parts.size(); ++i) {
+                TextRun line = run;
+                line.text = parts[i];
+                line.spaceBefore = i == 0 ? run.spaceBefore : 0;
+                lines.append(line);
+            }
+        }
+        Cell head = cell;
+        Cell tail = cell;
+        head.runs.clear();
+        tail.runs.clear();
+        double used = cell.padding.top() + cell.padding.bottom();
+        int taken = 0;
+        for (; taken < lines.size(); ++taken) {
+            const double lineHeight = lines[taken].spaceBefore + textHeight(lines[taken], inner);
+            if (used + lineHeight > room)
+                break;
+            used += lineHeight;
+            head.runs.append(lines[taken]);
+        }
+        for (int i = taken; i < lines.size(); ++i) {
+            TextRun line = lines[i];
+            if (i == taken)
+                line.spaceBefore = 0;
+            tail.runs.append(line);
+        }
+        anyLine = anyLine || taken > 0;
+        first.cells.append(head);
+        rest.cells.append(tail);
+    }
+    if (!anyLine)
+        first.cells.clear();
+    return {first, rest};
 }
 
 void PdfLayout::footer(double height, const std::function<void(PdfLayout &, double top)> &draw)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QBuffer;
 
@@ -152,7 +153,8 @@ public:
     [[nodiscard]] double cellHeight(const Cell &cell, double width) const;
     [[nodiscard]] double rowHeight(const Row &row, const QList<double> &widths) const;
     /// Draws the table at the cursor from `x` across `width` (content width by default), row by
-    /// row; a row that does not fit goes to the next page under the repeated header rows.
+    /// row; a row that does not fit goes to the next page under the repeated header rows, and a
+    /// row taller than a page is split between its lines.
     void drawTable(const Table &table, std::optional<double> x = std::nullopt, std::optional<double> width = std::nullopt);
 
     /// Draws a block of known height at the foot of the page (`height` above the bottom margin),
@@ -171,6 +173,8 @@ public:
 private:
     void drawRow(const Row &row, const QList<double> &widths, double x, double height, const Table &table);
     void drawCell(const Cell &cell, const QRectF &box);
+    /// The lines of each cell that fit in `room`, and the lines left for the next page.
+    [[nodiscard]] std::pair<Row, Row> splitRow(const Row &row, const QList<double> &widths, double room) const;
 
     [[nodiscard]] const QFontMetricsF &metrics(const TextRun &run) const;
 

@@ -40,6 +40,7 @@ private slots:
     void columnWidths();
     void wrappedCellsGrowTheirRow();
     void longTableContinuesWithItsHeader();
+    void rowTallerThanAPageIsSplit();
     void markupIsDrawnLiterally();
     void textTallerThanAPageContinues();
     void footerStandsAtThePageFoot();
@@ -128,6 +129,41 @@ void TstPdfLayout::longTableContinuesWithItsHeader()
     // No row is lost or cut at a page break.
     for (int i = 1; i <= 150; ++i)
         QVERIFY2(pdf.has(QStringLiteral("ligne-%1val-%1").arg(i)), qPrintable(QString::number(i)));
+}
+
+void TstPdfLayout::rowTallerThanAPageIsSplit()
+{
+    PdfLayout layout(32);
+    layout.text({QStringLiteral("Avant le tableau")});
+    PdfLayout::Table table;
+    table.columns = {PdfLayout::Column::flex(1), PdfLayout::Column::flex(2)};
+    table.headerRows = 1;
+    table.rows.append(textRow({QStringLiteral("Rubrique"), QStringLiteral("Contenu")}, true));
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("note-%1").arg(i);
+    table.rows.append(textRow({QStringLiteral("Notes de Retour"), lines.join(QLatin1Char('\n'))}));
+    table.rows.append(textRow({QStringLiteral("Apres"), QStringLiteral("derniere-ligne")}));
+    layout.drawTable(table);
+    QVERIFY(layout.y <= layout.bottom() + 0.01);
+    PdfReadBack pdf(layout.finish());
+
+    QVERIFY(pdf.pageCount() >= 2);
+    const QString all = PdfReadBack::flat(pdf.allText());
+    int at = 0;
+    for (int i = 1; i <= 150; ++i) {
+        at = all.indexOf(QStringLiteral("note-%1").arg(i), at);
+        QVERIFY2(at >= 0, qPrintable(QString::number(i)));
+    }
+    QVERIFY(all.indexOf(QStringLiteral("derniere-ligne"), at) > at);
+    for (int p = 0; p < pdf.pageCount(); ++p) {
+        QVERIFY2(pdf.has(QStringLiteral("Rubrique Contenu"), p), qPrintable(QString::number(p)));
+        for (int i = 1; i <= 150; ++i) {
+            const QRectF bounds = pdf.boundsOf(p, QStringLiteral("note-%1").arg(i));
+            if (!bounds.isEmpty())
+                QVERIFY2(bounds.bottom() <= PdfLayout::PageHeight - 32 + 1, qPrintable(QString::number(i)));
+        }
+    }
 }
 
 void TstPdfLayout::markupIsDrawnLiterally()
