@@ -156,6 +156,7 @@ void TstPdfLayout::rowTallerThanAPageIsSplit()
         QVERIFY2(at >= 0, qPrintable(QString::number(i)));
     }
     QVERIFY(all.indexOf(QStringLiteral("derniere-ligne"), at) > at);
+    pdf.saveScreenshots(QStringLiteral("PdfLayoutSplitRow"));
     for (int p = 0; p < pdf.pageCount(); ++p) {
         QVERIFY2(pdf.has(QStringLiteral("Rubrique Contenu"), p), qPrintable(QString::number(p)));
         for (int i = 1; i <= 150; ++i) {
