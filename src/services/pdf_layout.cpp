@@ -448,13 +448,8 @@ std::pair<PdfLayout::Row, PdfLayout::Row> PdfLayout::splitRow(const Row &row, co
 void PdfLayout::footer(double height, const std::function<void(PdfLayout &, double top)> &draw)
 {
     const double start = bottom() - height;
-    if (y > start + 0.01) {
-        // Nothing the page header draws may sit under the foot: start a bare page for it.
-        const auto header = std::move(_pageHeader);
-        _pageHeader = nullptr;
+    if (y > start + 0.01)
         newPage();
-        _pageHeader = header;
-    }
     draw(*this, start);
     y = bottom();
 }

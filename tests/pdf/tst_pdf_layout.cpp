@@ -242,6 +242,9 @@ void TstPdfLayout::footerMovesToANewPageWhenTheCursorIsBelowIt()
     QCOMPARE(pdf.pageCount(), 2);
     QVERIFY(!pdf.has(QStringLiteral("Signatures"), 0));
     QVERIFY(pdf.has(QStringLiteral("Signatures"), 1));
+    // The foot's own page is still headed like every continued page.
+    QVERIFY(pdf.has(QStringLiteral("EnTeteRepete"), 1));
+    QVERIFY(!pdf.has(QStringLiteral("EnTeteRepete"), 0));
     QVERIFY(pdf.has(QStringLiteral("Ligne 49"), 0));
 }
 
