@@ -461,6 +461,12 @@ std::optional<QJsonObject> ApiStub::item(const QString &tenant, const QString &r
     return it == _stores.end() ? std::nullopt : it->second.find(resource, id);
 }
 
+void ApiStub::putFile(const QString &name, const QByteArray &bytes)
+{
+    std::lock_guard lock(_mutex);
+    _files.insert(name, bytes);
+}
+
 void ApiStub::clear()
 {
     std::lock_guard lock(_mutex);

@@ -59,6 +59,8 @@ public:
                    const QStringList &roles, const QJsonObject &extra = {});
     [[nodiscard]] QList<QJsonObject> items(const QString &tenant, const QString &resource) const;
     [[nodiscard]] std::optional<QJsonObject> item(const QString &tenant, const QString &resource, qint64 id) const;
+    /// Serves `bytes` at "/uploads/<name>" as if they had been uploaded (a logo, a photo).
+    void putFile(const QString &name, const QByteArray &bytes);
     /// Forgets every tenant's data, the uploaded files, the request log and the pending faults;
     /// the server's shape (custom routes, embed and validation settings, token lifetime) stays.
     void clear();

@@ -4,6 +4,7 @@
 #include "stub_business_routes.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -57,6 +58,9 @@ int main(int argc, char *argv[])
         err << "Cannot load " << parser.value(dataOption) << ": " << error << Qt::endl;
         return 1;
     }
+    // The demo company's logo, as if uploaded from the settings page; printed documents fetch it.
+    if (QFile logo(QStringLiteral(ZORLEN_STUB_DEMO_LOGO)); logo.open(QIODevice::ReadOnly))
+        stub.putFile(QStringLiteral("logo.png"), logo.readAll());
     if (!stub.start(static_cast<quint16>(port))) {
         err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
