@@ -505,6 +505,23 @@ private slots:
         QCOMPARE(asked.at(0).at(2).toInt(), 1);
     }
 
+    // Print builds the PDF with the agency's configuration and opens it in the preview.
+    void printOpensThePreviewWithTheInvoicePdf()
+    {
+        _fx.stub->seed(FinanceFixture::tenant(), QStringLiteral("societe_configs"),
+                       {{QStringLiteral("nom"), QStringLiteral("Agence Atlas")}});
+        FactureController *c = openStored(storedInvoice({{QStringLiteral("numeroFacture"), QStringLiteral("FAC-7")}}));
+        QVERIFY(c);
+        c->printFacture();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/receipt-preview"));
+        const QVariantMap args = Navigator::instance().arguments().toMap();
+        QCOMPARE(args.value(QStringLiteral("title")).toString(), QStringLiteral("Facture FAC-7"));
+        QCOMPARE(args.value(QStringLiteral("fileName")).toString(), QStringLiteral("facture_FAC_7.pdf"));
+        const QByteArray bytes = args.value(QStringLiteral("pdfBytes")).toByteArray();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(!_fx.requestsTo(QStringLiteral("/api/societe_configs")).isEmpty());
+    }
+
     void noPrintWithoutAnInvoice()
     {
         FactureController *c = _fx.open();

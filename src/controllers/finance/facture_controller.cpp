@@ -12,6 +12,8 @@
 #include "core/utils/rental_utils.h"
 #include "core/utils/safe_file_name.h"
 #include "data/repositories/facture_repository.h"
+#include "services/invoice_pdf_service.h"
+#include "services/pdf_company_data.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -477,8 +479,28 @@ void FactureController::printFacture()
 {
     if (!_facture || _closed)
         return;
-    const PrintTarget target = printTarget(*_facture);
+    startAction(printInvoice(*_facture), QStringLiteral("Printing an invoice stopped:"));
+}
+
+QCoro::Task<> FactureController::printInvoice(Facture facture)
+{
+    const PrintTarget target = printTarget(facture);
     emit printRequested(target.title, target.fileName, target.id);
+    ActionReport report({}, {}, QStringLiteral("Erreur PDF"));
+    auto steps = [target, facture = std::move(facture)](const ActionGuard &guard) -> QCoro::Task<> {
+        // Configuration and logo are optional: their failures only reach the debug output.
+        QCoro::Task<PdfCompanyData> company = PdfCompanyData::fetch();
+        const PdfCompanyData data = co_await guard(std::move(company));
+        QCoro::Task<QByteArray> build = InvoicePdfService::generateInvoicePdf(facture, data.config, data.logo);
+        const QByteArray bytes = co_await guard(std::move(build));
+        Navigator::instance().pushNamed(QStringLiteral("/receipt-preview"),
+                                        QVariantMap{{QStringLiteral("pdfBytes"), bytes},
+                                                    {QStringLiteral("title"), target.title},
+                                                    {QStringLiteral("fileName"), target.fileName}});
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
 }
 
 void FactureController::setFacture(const std::optional<Facture> &facture)

@@ -139,8 +139,10 @@ public:
     Q_INVOKABLE void retryLoad();
     /// The confirmed deletion of the invoice shown.
     Q_INVOKABLE void confirmDelete();
-    /// Asks for the invoice's PDF (see printRequested); nothing without an invoice.
+    /// Builds the invoice's PDF with the company configuration and logo and opens it in the print
+    /// preview; nothing without an invoice. A failure shows "Erreur PDF".
     Q_INVOKABLE void printFacture();
+    QCoro::Task<> printInvoice(Facture facture);
 
     /// What the print preview is opened with for `facture`.
     struct PrintTarget
@@ -160,7 +162,7 @@ signals:
     void methodePaiementChanged();
     void typeClientChanged();
     void datesChanged();
-    /// The invoice's PDF is wanted with this preview title and file name.
+    /// The invoice's PDF is being built for the preview with this title and file name.
     void printRequested(const QString &title, const QString &fileName, int id);
 
 private:
