@@ -23,25 +23,6 @@ QString money(double value)
     return NumberFormat::currency(value);
 }
 
-double blockHeight(const PdfLayout &layout, const Runs &runs, double width)
-{
-    double height = 0;
-    for (const Run &run : runs)
-        height += run.spaceBefore + layout.textHeight(run, width);
-    return height;
-}
-
-double drawBlock(PdfLayout &layout, const Runs &runs, double x, double top, double width,
-                 Qt::Alignment align = Qt::AlignLeft)
-{
-    double y = top;
-    for (const Run &run : runs) {
-        y += run.spaceBefore;
-        y += layout.drawText(run, x, y, width, align);
-    }
-    return y - top;
-}
-
 void drawHeader(PdfLayout &layout, const Facture &facture, const std::optional<SocieteConfig> &config,
                 const QByteArray &logo, const QString &number)
 {
@@ -68,7 +49,7 @@ void drawHeader(PdfLayout &layout, const Facture &facture, const std::optional<S
         if (config->email())
             identity.append({*config->email(), 9, false, false, PdfColors::Secondary});
     }
-    leftY += drawBlock(layout, identity, layout.left(), leftY, leftWidth);
+    leftY += layout.drawBlock(identity, layout.left(), leftY, leftWidth);
 
     double rightY = top;
     const double boxHeight = layout.textHeight(factureTitle, boxWidth) + 16;
@@ -119,14 +100,14 @@ void drawParties(PdfLayout &layout, const Facture &facture)
 
     const double boxWidth = (layout.contentWidth() - 12) / 2;
     const double inner = boxWidth - 20;
-    const double height = std::max(blockHeight(layout, client, inner), blockHeight(layout, vehicle, inner)) + 20;
+    const double height = std::max(layout.blockHeight(client, inner), layout.blockHeight(vehicle, inner)) + 20;
     layout.ensureSpace(height);
     const double top = layout.y;
     const double secondX = layout.left() + boxWidth + 12;
     layout.roundedBox(QRectF(layout.left(), top, boxWidth, height), 6, PdfColors::Panel);
     layout.roundedBox(QRectF(secondX, top, boxWidth, height), 6, PdfColors::Panel);
-    drawBlock(layout, client, layout.left() + 10, top + 10, inner);
-    drawBlock(layout, vehicle, secondX + 10, top + 10, inner);
+    layout.drawBlock(client, layout.left() + 10, top + 10, inner);
+    layout.drawBlock(vehicle, secondX + 10, top + 10, inner);
     layout.y = top + height;
 }
 
@@ -262,7 +243,7 @@ void drawFooter(PdfLayout &layout, const std::optional<SocieteConfig> &config)
     const Run agent{QStringLiteral("Cachet et Signature Agent"), 9, false, true};
     const Run client{QStringLiteral("Signature Client"), 9, false, true};
     const double width = layout.contentWidth();
-    const double identifiersHeight = config ? 1 + 5 + blockHeight(layout, identifiers, width) + 8 : 0;
+    const double identifiersHeight = config ? 1 + 5 + layout.blockHeight(identifiers, width) + 8 : 0;
     const double signatureHeight = layout.textHeight(agent, width / 2) + 40;
 
     layout.footer(identifiersHeight + signatureHeight, [&](PdfLayout &l, double top) {
@@ -270,7 +251,7 @@ void drawFooter(PdfLayout &layout, const std::optional<SocieteConfig> &config)
         if (config) {
             l.painter().fillRect(QRectF(l.left(), y, width, 1), PdfColors::Accent);
             y += 1 + 5;
-            y += drawBlock(l, identifiers, l.left(), y, width, Qt::AlignHCenter);
+            y += l.drawBlock(identifiers, l.left(), y, width, Qt::AlignHCenter);
             y += 8;
         }
         l.drawText(agent, l.left(), y, width / 2);

@@ -99,6 +99,24 @@ const QFontMetricsF &PdfLayout::metrics(const TextRun &run) const
     return *it;
 }
 
+double PdfLayout::blockHeight(const QList<TextRun> &runs, double width) const
+{
+    double height = 0;
+    for (const TextRun &run : runs)
+        height += run.spaceBefore + textHeight(run, width);
+    return height;
+}
+
+double PdfLayout::drawBlock(const QList<TextRun> &runs, double x, double top, double width, Qt::Alignment align)
+{
+    double y = top;
+    for (const TextRun &run : runs) {
+        y += run.spaceBefore;
+        y += drawText(run, x, y, width, align);
+    }
+    return y - top;
+}
+
 double PdfLayout::textHeight(const TextRun &run, double width) const
 {
     const QFontMetricsF &m = metrics(run);

@@ -133,6 +133,11 @@ public:
     [[nodiscard]] double textWidth(const TextRun &run) const;
     /// Draws wrapped plain text in the box starting at (x, top) `width` wide; returns its height.
     double drawText(const TextRun &run, double x, double top, double width, Qt::Alignment align = Qt::AlignLeft);
+    /// Height of runs stacked one under the other (each with its space before), wrapped to `width`.
+    [[nodiscard]] double blockHeight(const QList<TextRun> &runs, double width) const;
+    /// Draws runs one under the other from (x, top); returns the height used.
+    double drawBlock(const QList<TextRun> &runs, double x, double top, double width,
+                     Qt::Alignment align = Qt::AlignLeft);
     /// Draws wrapped text at the cursor across `width` from `x` (the left margin by default) and
     /// moves the cursor; text taller than a page goes on over the next pages.
     void text(const TextRun &run, Qt::Alignment align = Qt::AlignLeft, std::optional<double> x = std::nullopt,

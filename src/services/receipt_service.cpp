@@ -82,33 +82,14 @@ QString paymentMode(const QJsonObject &payment)
     return QStringLiteral("Espèces");
 }
 
-double blockHeight(const PdfLayout &layout, const Runs &runs, double width)
-{
-    double height = 0;
-    for (const Run &run : runs)
-        height += run.spaceBefore + layout.textHeight(run, width);
-    return height;
-}
-
-double drawBlock(PdfLayout &layout, const Runs &runs, double x, double top, double width,
-                 Qt::Alignment align = Qt::AlignLeft)
-{
-    double y = top;
-    for (const Run &run : runs) {
-        y += run.spaceBefore;
-        y += layout.drawText(run, x, y, width, align);
-    }
-    return y - top;
-}
-
 /// Two blocks side by side, tops aligned, each half the width.
 void drawColumns(PdfLayout &layout, const Runs &left, const Runs &right)
 {
     const double half = layout.contentWidth() / 2;
-    const double height = std::max(blockHeight(layout, left, half - 8), blockHeight(layout, right, half - 8));
+    const double height = std::max(layout.blockHeight(left, half - 8), layout.blockHeight(right, half - 8));
     layout.ensureSpace(height);
-    drawBlock(layout, left, layout.left(), layout.y, half - 8);
-    drawBlock(layout, right, layout.left() + half, layout.y, half - 8);
+    layout.drawBlock(left, layout.left(), layout.y, half - 8);
+    layout.drawBlock(right, layout.left() + half, layout.y, half - 8);
     layout.y += height;
 }
 
@@ -154,8 +135,8 @@ void drawHeader(PdfLayout &layout, const std::optional<SocieteConfig> &config, c
 
     const double half = layout.contentWidth() / 2;
     const bool hasLogo = !PdfLayout::fittedLogoSize(logo, QSizeF(80, 50)).isEmpty();
-    const double leftHeight = (hasLogo ? 50 + 8 : 0) + blockHeight(layout, left, half);
-    const double rightHeight = blockHeight(layout, right, half);
+    const double leftHeight = (hasLogo ? 50 + 8 : 0) + layout.blockHeight(left, half);
+    const double rightHeight = layout.blockHeight(right, half);
     const double height = std::max(leftHeight, rightHeight);
     const double top = layout.y;
 
@@ -164,8 +145,8 @@ void drawHeader(PdfLayout &layout, const std::optional<SocieteConfig> &config, c
         layout.drawLogo(logo, QRectF(layout.left(), leftY, 80, 50));
         leftY += 50 + 8;
     }
-    drawBlock(layout, left, layout.left(), leftY, half);
-    drawBlock(layout, right, layout.left() + half, top + (height - rightHeight) / 2, half, Qt::AlignRight);
+    layout.drawBlock(left, layout.left(), leftY, half);
+    layout.drawBlock(right, layout.left() + half, top + (height - rightHeight) / 2, half, Qt::AlignRight);
     layout.y = top + height;
 }
 
