@@ -10,6 +10,7 @@
 #include <QPdfSelection>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -52,6 +53,19 @@ public:
     [[nodiscard]] bool has(const QString &needle, int page = -1)
     {
         return flat(page < 0 ? allText() : pageText(page)).contains(flat(needle));
+    }
+    /// What differs from the expectation: each text of `present` not found and each of `absent`
+    /// found, with the document's text; empty when it reads as expected.
+    [[nodiscard]] QString mismatch(const QStringList &present, const QStringList &absent)
+    {
+        QStringList wrong;
+        for (const QString &text : present)
+            if (!has(text))
+                wrong << text + QStringLiteral(" missing");
+        for (const QString &text : absent)
+            if (has(text))
+                wrong << text + QStringLiteral(" unexpected");
+        return wrong.isEmpty() ? QString() : wrong.join(QStringLiteral(", ")) + QStringLiteral(" in: ") + allText();
     }
     /// How many times `needle` stands in the document, blanks aside.
     [[nodiscard]] int count(const QString &needle) { return int(flat(allText()).count(flat(needle))); }

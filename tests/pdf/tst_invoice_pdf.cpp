@@ -182,10 +182,8 @@ void TstInvoicePdf::blocks()
     PdfReadBack pdf(build(changes));
     QVERIFY(pdf.isValid());
     QCOMPARE(pdf.pageCount(), 1);
-    for (const QString &text : present)
-        QVERIFY2(pdf.has(text), qPrintable(text + QStringLiteral(" missing in: ") + pdf.allText()));
-    for (const QString &text : absent)
-        QVERIFY2(!pdf.has(text), qPrintable(text + QStringLiteral(" unexpected in: ") + pdf.allText()));
+    const QString wrong = pdf.mismatch(present, absent);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TstInvoicePdf::footerOnlyWithAConfiguration_data()
@@ -230,10 +228,8 @@ void TstInvoicePdf::footerOnlyWithAConfiguration()
     QCOMPARE(pdf.pageCount(), 1);
     const QString prefix = config ? config->prefixFacture() : QStringLiteral("FAC-");
     QVERIFY(pdf.has(QStringLiteral("N° : ") + prefix + QStringLiteral("---")));
-    for (const QString &text : present)
-        QVERIFY2(pdf.has(text), qPrintable(text + QStringLiteral(" missing in: ") + pdf.allText()));
-    for (const QString &text : absent)
-        QVERIFY2(!pdf.has(text), qPrintable(text + QStringLiteral(" unexpected in: ") + pdf.allText()));
+    const QString wrong = pdf.mismatch(present, absent);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     if (config) {
         // The identifiers stand at the foot of the page, under everything else.
         const QRectF foot = pdf.boundsOf(0, QStringLiteral("Cachet et Signature Agent"));

@@ -238,10 +238,8 @@ void TstReceiptPdf::readBack()
     PdfReadBack pdf(build(rental(rentalChanges), payments, config, prolongations));
     QVERIFY(pdf.isValid());
     QCOMPARE(pdf.pageCount(), 1);
-    for (const QString &text : present)
-        QVERIFY2(pdf.has(text), qPrintable(text + QStringLiteral(" missing in: ") + pdf.allText()));
-    for (const QString &text : absent)
-        QVERIFY2(!pdf.has(text), qPrintable(text + QStringLiteral(" unexpected in: ") + pdf.allText()));
+    const QString wrong = pdf.mismatch(present, absent);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 void TstReceiptPdf::badValuesFailTheBuild_data()
