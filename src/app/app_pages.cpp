@@ -3,6 +3,8 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/finance/facture_controller.h"
+#include "controllers/inspection/etat_lieux_retour_controller.h"
+#include "controllers/inspection/etat_lieux_start_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -65,13 +67,13 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,
-         {QStringLiteral("location_id")}, {}},
+         {QStringLiteral("location_id")}, controllerPage<EtatLieuxStartController>},
         {QStringLiteral("/client-form"),
          QStringLiteral("ui/views/admin/settings/settings_sections/components/ClientFormView.qml"), A::None, {}, {}},
         {QStringLiteral("/rental-details"), QStringLiteral("ui/views/admin/Location/LocationDetailView.qml"), A::Map,
          {QStringLiteral("rental_id")}, {}},
         {QStringLiteral("/admin-return-vehicle"), QStringLiteral("ui/views/admin/inspection/EtatLieuxRetourView.qml"),
-         A::Map, {QStringLiteral("location_id")}, {}},
+         A::Map, {QStringLiteral("location_id")}, controllerPage<EtatLieuxRetourController>},
         {QStringLiteral("/receipt-preview"), QStringLiteral("ui/views/pdf/PDFPrintPreviewView.qml"), A::Map,
          {QStringLiteral("pdfBytes"), QStringLiteral("title"), QStringLiteral("fileName")},
          controllerPage<PdfPreviewController>},

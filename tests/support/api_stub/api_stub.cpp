@@ -722,6 +722,11 @@ std::optional<StubFault> ApiStub::takeFault(const StubRequest &request)
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(fault.pathPattern));
         if (!pattern.match(request.path).hasMatch())
             continue;
+        if (!fault.uploadName.isEmpty()
+            && std::none_of(request.formParts.begin(), request.formParts.end(), [&fault](const StubFormPart &part) {
+                   return part.name == QLatin1String("file") && part.fileName == fault.uploadName;
+               }))
+            continue;
         const StubFault taken = fault;
         if (fault.times > 0 && --fault.times == 0)
             _faults.removeAt(i);

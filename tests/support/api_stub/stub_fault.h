@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -29,6 +30,8 @@ struct StubFault
     int delayMs = 0;
     QJsonValue json;
     QByteArray location;
+    /// When not empty, only a multipart request whose "file" part carries this file name matches.
+    QString uploadName;
 
     [[nodiscard]] static StubFault withStatus(const QString &method, const QString &pathPattern, int status,
                                               const QByteArray &body = {},
@@ -81,6 +84,15 @@ struct StubFault
         fault.status = status;
         fault.location = location;
         fault.times = times;
+        return fault;
+    }
+
+    /// The upload of `fileName` succeeds but its answer carries no "url".
+    [[nodiscard]] static StubFault uploadWithoutUrl(const QString &fileName, int times = 1)
+    {
+        StubFault fault = wrongType(QStringLiteral("POST"), QStringLiteral("/api/upload"),
+                                    QJsonObject{{QStringLiteral("message"), QStringLiteral("stored")}}, times);
+        fault.uploadName = fileName;
         return fault;
     }
 

@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorlen
+
+// The real date and time of a hand-over or a return: a title, a tappable card showing the date
+// in long French form, and a grey caption.
+ColumnLayout {
+    id: root
+
+    property string title: ""
+    property string dateText: ""
+    property string caption: ""
+    property var tapAction: null
+
+    spacing: ThemeConfig.spacing.sm
+
+    Label {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        text: root.title
+        wrapMode: Text.WordWrap
+        font.bold: true
+        color: ThemeConfig.current.text
+        font.pixelSize: ThemeConfig.fontSize.subtitle
+    }
+
+    AppCard {
+        objectName: "inspectionDateCard"
+        Layout.fillWidth: true
+        insets: ThemeConfig.spacing.md
+        borderRadius: 15
+        color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
+        borderColor: ThemeConfig.palette.indigo
+        borderWidth: 1
+        tapAction: root.tapAction
+        accessibleName: root.dateText
+
+        RowLayout {
+            width: parent.width
+            spacing: ThemeConfig.spacing.md
+            AppIcon { name: "edit"; size: 22; color: ThemeConfig.palette.indigo }
+            Label {
+                objectName: "inspectionDateText"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: root.dateText
+                wrapMode: Text.WordWrap
+                font.bold: true
+                color: ThemeConfig.current.text
+            }
+            AppIcon { name: "chevron_right"; size: 20; color: ThemeConfig.palette.indigo }
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        text: root.caption
+        wrapMode: Text.WordWrap
+        color: ThemeConfig.palette.grey
+        font.pixelSize: ThemeConfig.fontSize.small
+    }
+}

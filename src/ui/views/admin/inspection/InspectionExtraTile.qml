@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zorlen
+
+// One additional photo: a square, cropped, opened full screen when tapped, with a red mark that
+// removes it.
+Item {
+    id: root
+
+    property string photoUrl: ""
+    property string photoFile: ""
+    property string viewerTitle: ""
+    property int index: 0
+    property var removeAction: null
+
+    implicitHeight: width
+
+    RoundedImage {
+        anchors.fill: parent
+        source: root.photoUrl
+        radius: 12
+        fillMode: Image.PreserveAspectCrop
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        Accessible.role: Accessible.Button
+        Accessible.name: root.viewerTitle + " " + (root.index + 1)
+        onClicked: ImageService.openViewer(root.photoFile, root.viewerTitle)
+    }
+    RoundButton {
+        objectName: "extraPhotoRemove_" + root.index
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        width: 26
+        height: 26
+        padding: 0
+        Material.background: ThemeConfig.palette.red
+        Accessible.name: "Retirer la photo " + (root.index + 1)
+        onClicked: {
+            const action = root.removeAction
+            if (typeof action === "function")
+                action(root.index)
+        }
+        contentItem: Item {
+            AppIcon { anchors.centerIn: parent; name: "close"; size: 14; color: ThemeConfig.palette.white }
+        }
+    }
+}
