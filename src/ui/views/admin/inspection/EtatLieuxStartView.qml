@@ -155,7 +155,8 @@ AppPage {
                     delegate: InspectionPhotoTile {
                         required property var modelData
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        Layout.preferredWidth: (form.width - 15) / 2
+                        tileWidth: (form.width - 15) / 2
                         slotKey: modelData.key
                         label: modelData.label
                         photoUrl: page.photos.slotUrls[modelData.key]
@@ -211,9 +212,8 @@ AppPage {
                     delegate: InspectionExtraTile {
                         required property string modelData
                         required property int index
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.preferredHeight: width
+                        Layout.preferredWidth: (form.width - 20) / 3
+                        Layout.preferredHeight: (form.width - 20) / 3
                         photoUrl: modelData
                         photoFile: page.photos.extraFiles[index] ?? ""
                         viewerTitle: "Photo Supplémentaire"

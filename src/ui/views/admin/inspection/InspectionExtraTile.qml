@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Zorlen
 
 // One additional photo: a square, cropped, opened full screen when tapped, with a red mark that
@@ -29,15 +28,14 @@ Item {
         Accessible.name: root.viewerTitle + " " + (root.index + 1)
         onClicked: ImageService.openViewer(root.photoFile, root.viewerTitle)
     }
-    RoundButton {
+    AbstractButton {
         objectName: "extraPhotoRemove_" + root.index
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 4
         width: 26
         height: 26
-        padding: 0
-        Material.background: ThemeConfig.palette.red
+        background: Rectangle { radius: width / 2; color: ThemeConfig.palette.red }
         Accessible.name: "Retirer la photo " + (root.index + 1)
         onClicked: {
             const action = root.removeAction

@@ -1,14 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorlen
 
 // One required inspection photo above its label. Empty: a camera and a gallery button (the
 // departure's tile also takes a photo when tapped elsewhere). Filled: the photo, opened full
 // screen when tapped, with a red mark that empties the slot and a green check.
-ColumnLayout {
+Item {
     id: root
 
     property string slotKey: ""
@@ -22,8 +21,11 @@ ColumnLayout {
     property var pickAction: null
     property var clearAction: null
     readonly property bool filled: photoUrl !== ""
+    // The tile's width, given by the grid (tiles are 1.1 times as wide as high).
+    property real tileWidth: 160
 
-    spacing: ThemeConfig.spacing.xs
+    implicitWidth: tileWidth
+    implicitHeight: tile.height + ThemeConfig.spacing.xs + caption.implicitHeight
 
     function run(action) {
         if (typeof action === "function")
@@ -33,8 +35,8 @@ ColumnLayout {
     AppCard {
         id: tile
         objectName: "photoSlot_" + root.slotKey
-        Layout.fillWidth: true
-        Layout.preferredHeight: width / 1.1
+        width: root.width
+        height: Math.round(root.width / 1.1)
         insets: 0
         borderRadius: 25
         color: ThemeConfig.current.cardColor
@@ -101,7 +103,7 @@ ColumnLayout {
                 Accessible.name: root.label
                 onClicked: ImageService.openViewer(root.photoFile, root.label)
             }
-            RoundButton {
+            AbstractButton {
                 objectName: "photoSlotClear_" + root.slotKey
                 visible: root.filled
                 anchors.top: parent.top
@@ -109,8 +111,7 @@ ColumnLayout {
                 anchors.margins: 8
                 width: 30
                 height: 30
-                padding: 0
-                Material.background: ThemeConfig.palette.red
+                background: Rectangle { radius: width / 2; color: ThemeConfig.palette.red }
                 Accessible.name: "Retirer la photo " + root.label
                 onClicked: root.run(root.clearAction)
                 contentItem: Item {
@@ -132,7 +133,10 @@ ColumnLayout {
     }
 
     Label {
-        Layout.fillWidth: true
+        id: caption
+        anchors.top: tile.bottom
+        anchors.topMargin: ThemeConfig.spacing.xs
+        width: root.width
         horizontalAlignment: Text.AlignHCenter
         textFormat: Text.PlainText
         text: root.label
