@@ -2,6 +2,7 @@
 
 #include "core/theme_config.h"
 #include "quick_items.h"
+#include "../walk/screen_walker.h"
 #include "test_waits.h"
 
 #include <QBuffer>
@@ -78,6 +79,14 @@ private:
         clickAt(item, (left + available * share) / item->width());
     }
 
+    /// Every clickable item named and reachable by keyboard, every text plain, in the state shown.
+    void checkWalk()
+    {
+        walk::Walker walker;
+        walker.walk(f.app->window()->contentItem());
+        QVERIFY2(walker.problems.isEmpty(), qPrintable(walker.problems.join(QLatin1Char('\n'))));
+    }
+
     void fillPhotos(InspectionController *controller)
     {
         int i = 0;
@@ -147,6 +156,7 @@ private slots:
         QVERIFY(!find(QStringLiteral("etatLieuxStartSave"))->isEnabled());
         c->setNotesText(QStringLiteral("Compteur remplacé"));
         QTRY_VERIFY(find(QStringLiteral("etatLieuxStartSave"))->isEnabled());
+        checkWalk();
         QVERIFY(f.app->screenshot(QStringLiteral("EtatLieuxStartView-") + look(mode, language, width)));
         // Further down: the warning, the notes and the button.
         bringIntoView(QStringLiteral("etatLieuxStartScroll"), find(QStringLiteral("etatLieuxStartSave")));
@@ -254,7 +264,9 @@ private slots:
         QVERIFY(f.app->screenshot(QStringLiteral("EtatLieuxRetourView-") + look(mode, language, width)));
 
         fillPhotos(c);
+        c->photos()->appendExtras(f.photos(QStringLiteral("x"), 1));
         QTRY_VERIFY(find(QStringLiteral("etatLieuxRetourSubmit"))->isEnabled());
+        checkWalk();
         bringIntoView(QStringLiteral("etatLieuxRetourScroll"), find(QStringLiteral("etatLieuxRetourSubmit")));
         QVERIFY(f.app->screenshot(QStringLiteral("EtatLieuxRetourView-bottom-") + look(mode, language, width)));
     }

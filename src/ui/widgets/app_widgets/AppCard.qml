@@ -73,6 +73,8 @@ Item {
     MouseArea {
         id: tapArea
         anchors.fill: surface
+        // A MouseArea's own "enabled" leaves the item enabled: hidden, it is no click area at all.
+        visible: root.tappable
         enabled: root.tappable
         hoverEnabled: root.tappable
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor

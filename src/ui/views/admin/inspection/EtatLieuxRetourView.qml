@@ -177,6 +177,11 @@ AppPage {
                     radius: 12
                     color: "transparent"
                     border.color: Qt.alpha(ThemeConfig.palette.indigo, 0.4)
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Photo de Départ " + (thumb.index + 1)
+                    Keys.onSpacePressed: ImageService.openViewer(thumb.modelData, "Photo de Départ")
+                    Keys.onReturnPressed: ImageService.openViewer(thumb.modelData, "Photo de Départ")
                     RoundedImage {
                         objectName: "departPhoto_" + thumb.index
                         anchors.fill: parent
@@ -188,8 +193,6 @@ AppPage {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Photo de Départ " + (thumb.index + 1)
                         onClicked: ImageService.openViewer(thumb.modelData, "Photo de Départ")
                     }
                 }

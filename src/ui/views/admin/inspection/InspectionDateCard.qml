@@ -26,6 +26,7 @@ ColumnLayout {
     }
 
     AppCard {
+        id: dateCard
         objectName: "inspectionDateCard"
         Layout.fillWidth: true
         insets: ThemeConfig.spacing.md
@@ -33,8 +34,6 @@ ColumnLayout {
         color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
         borderColor: ThemeConfig.palette.indigo
         borderWidth: 1
-        tapAction: root.tapAction
-        accessibleName: root.dateText
 
         RowLayout {
             width: parent.width
@@ -50,6 +49,19 @@ ColumnLayout {
                 color: ThemeConfig.current.text
             }
             AppIcon { name: "chevron_right"; size: 20; color: ThemeConfig.palette.indigo }
+        }
+        // The whole card opens the date and time selection.
+        AbstractButton {
+            objectName: "inspectionDateButton"
+            anchors.fill: parent
+            anchors.margins: -dateCard.insets
+            Accessible.name: root.dateText
+            background: Item {}
+            onClicked: {
+                const action = root.tapAction
+                if (typeof action === "function")
+                    action()
+            }
         }
     }
 

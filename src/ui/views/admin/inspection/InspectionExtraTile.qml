@@ -14,6 +14,11 @@ Item {
     property var removeAction: null
 
     implicitHeight: width
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: viewerTitle + " " + (index + 1)
+    Keys.onSpacePressed: ImageService.openViewer(root.photoFile, root.viewerTitle)
+    Keys.onReturnPressed: ImageService.openViewer(root.photoFile, root.viewerTitle)
 
     RoundedImage {
         anchors.fill: parent
@@ -24,8 +29,6 @@ Item {
     MouseArea {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        Accessible.role: Accessible.Button
-        Accessible.name: root.viewerTitle + " " + (root.index + 1)
         onClicked: ImageService.openViewer(root.photoFile, root.viewerTitle)
     }
     AbstractButton {

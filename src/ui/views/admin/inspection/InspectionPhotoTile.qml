@@ -43,12 +43,25 @@ Item {
         borderColor: root.filled ? ThemeConfig.palette.green
                                  : Qt.alpha(ThemeConfig.palette.slate, root.returnStyle ? 0.25 : 0.5)
         borderWidth: root.filled ? 2 : 1
-        tapAction: root.filled || root.returnStyle ? null : () => root.run(root.takeAction)
-        accessibleName: root.label
 
         Item {
             width: tile.width
             height: tile.height
+
+            // Filled: the photo full screen; empty: the departure's tile takes a photo.
+            AbstractButton {
+                objectName: "photoSlotOpen_" + root.slotKey
+                anchors.fill: parent
+                enabled: root.filled || !root.returnStyle
+                Accessible.name: root.label
+                background: Item {}
+                onClicked: {
+                    if (root.filled)
+                        ImageService.openViewer(root.photoFile, root.label)
+                    else
+                        root.run(root.takeAction)
+                }
+            }
 
             ColumnLayout {
                 anchors.centerIn: parent
@@ -93,15 +106,6 @@ Item {
                 source: root.photoUrl
                 radius: 25
                 fillMode: Image.PreserveAspectCrop
-            }
-            MouseArea {
-                anchors.fill: parent
-                visible: root.filled
-                enabled: root.filled
-                cursorShape: Qt.PointingHandCursor
-                Accessible.role: Accessible.Button
-                Accessible.name: root.label
-                onClicked: ImageService.openViewer(root.photoFile, root.label)
             }
             AbstractButton {
                 objectName: "photoSlotClear_" + root.slotKey
