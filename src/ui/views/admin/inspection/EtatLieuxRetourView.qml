@@ -266,6 +266,7 @@ AppPage {
                     RowLayout {
                         Layout.fillWidth: true
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "Kilométrage Final"
@@ -292,6 +293,7 @@ AppPage {
                         Layout.fillWidth: true
                         spacing: ThemeConfig.spacing.sm
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "⛽ Niveau de Carburant (Retour)"
@@ -358,6 +360,7 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.topMargin: ThemeConfig.spacing.sm
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: "📷 Photos Additionnelles (Détails/Dommages)"
@@ -462,6 +465,7 @@ AppPage {
 
     // A section's title in bold accent.
     component SectionTitle: Label {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         Layout.bottomMargin: 12 - ThemeConfig.spacing.md
         textFormat: Text.PlainText

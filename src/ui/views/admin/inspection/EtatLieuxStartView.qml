@@ -78,6 +78,7 @@ AppPage {
                     spacing: ThemeConfig.spacing.md
                     AppIcon { name: "info"; size: 22; color: ThemeConfig.palette.indigo }
                     Label {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "etatLieuxStartInfoText"
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
@@ -115,6 +116,7 @@ AppPage {
                     RowLayout {
                         Layout.fillWidth: true
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "⛽ Niveau de Carburant (Départ)"
@@ -238,6 +240,7 @@ AppPage {
                         Layout.fillWidth: true
                         spacing: ThemeConfig.spacing.xs
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "⚠️ تنبيه: اختلاف في البيانات"
@@ -246,6 +249,7 @@ AppPage {
                             wrapMode: Text.WordWrap
                         }
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "etatLieuxStartDiscrepancyText"
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
@@ -255,6 +259,7 @@ AppPage {
                         }
                         Rectangle { Layout.fillWidth: true; height: 1; color: Qt.alpha(ThemeConfig.palette.amber, 0.4) }
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "Attention: Kilométrage inférieur au relevé système. Justification obligatoire."
@@ -293,6 +298,7 @@ AppPage {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "أوافق على صحة البيانات المسجلة"
@@ -301,6 +307,7 @@ AppPage {
                             wrapMode: Text.WordWrap
                         }
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             textFormat: Text.PlainText
                             text: "Je certifie l'exactitude des données saisies."
@@ -359,6 +366,7 @@ AppPage {
     // A section's title.
     component SectionLabel: Label {
         textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignLeft
         font.bold: true
         font.pixelSize: ThemeConfig.fontSize.subtitle
         color: ThemeConfig.current.text

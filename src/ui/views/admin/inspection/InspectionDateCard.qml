@@ -16,6 +16,7 @@ ColumnLayout {
     spacing: ThemeConfig.spacing.sm
 
     Label {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         textFormat: Text.PlainText
         text: root.title
@@ -35,26 +36,12 @@ ColumnLayout {
         borderColor: ThemeConfig.palette.indigo
         borderWidth: 1
 
-        RowLayout {
-            width: parent.width
-            spacing: ThemeConfig.spacing.md
-            AppIcon { name: "edit"; size: 22; color: ThemeConfig.palette.indigo }
-            Label {
-                objectName: "inspectionDateText"
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                text: root.dateText
-                wrapMode: Text.WordWrap
-                font.bold: true
-                color: ThemeConfig.current.text
-            }
-            AppIcon { name: "chevron_right"; size: 20; color: ThemeConfig.palette.indigo }
-        }
         // The whole card opens the date and time selection.
         AbstractButton {
             objectName: "inspectionDateButton"
-            anchors.fill: parent
-            anchors.margins: -dateCard.insets
+            width: parent.width
+            implicitHeight: contentItem.implicitHeight
+            padding: 0
             Accessible.name: root.dateText
             background: Item {}
             onClicked: {
@@ -62,10 +49,26 @@ ColumnLayout {
                 if (typeof action === "function")
                     action()
             }
+            contentItem: RowLayout {
+                spacing: ThemeConfig.spacing.md
+                AppIcon { name: "edit"; size: 22; color: ThemeConfig.palette.indigo }
+                Label {
+                    horizontalAlignment: Text.AlignLeft
+                    objectName: "inspectionDateText"
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    text: root.dateText
+                    wrapMode: Text.WordWrap
+                    font.bold: true
+                    color: ThemeConfig.current.text
+                }
+                AppIcon { name: "chevron_right"; size: 20; color: ThemeConfig.palette.indigo }
+            }
         }
     }
 
     Label {
+        horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         textFormat: Text.PlainText
         text: root.caption
