@@ -56,7 +56,8 @@ QCoro::Task<> EtatLieuxStartController::fetchInitialData()
                 setReferenceKm(km.toInt());
             else
                 throw AppError(QStringLiteral("\"km\" is not an integer"));
-        } else if (!voiture.isUndefined() && !voiture.isNull() && !voiture.isString()) {
+        } else if (!voiture.isUndefined() && !voiture.isNull()) {
+            // A car left as its address carries no mileage to compare with.
             throw AppError(QStringLiteral("\"voiture\" is not an object"));
         }
         // A mileage typed while the rental was read stays.
