@@ -186,6 +186,30 @@ private slots:
         QTRY_VERIFY(!c->photoModel().slotPath(QStringLiteral("back")).has_value());
     }
 
+    void departureSaveShowsOverlayAndDisablesButton()
+    {
+        f.seedRental(54200);
+        EtatLieuxStartController *c = f.openDeparture();
+        QVERIFY(c);
+        QVERIFY(TestWaits::stackSettled(f.app->window()));
+        QTRY_COMPARE(c->kmText(), QStringLiteral("54200"));
+        fillPhotos(c);
+        c->setCertified(true);
+        QQuickItem *save = find(QStringLiteral("etatLieuxStartSave"));
+        QTRY_VERIFY(save->isEnabled());
+        QVERIFY(!shown(QStringLiteral("etatLieuxStartOverlay")));
+        f.stub->addFault(StubFault::delay(QStringLiteral("POST"), QStringLiteral("/api/upload"), 600));
+        bringIntoView(QStringLiteral("etatLieuxStartScroll"), save);
+        clickAt(save);
+        QTRY_VERIFY(shown(QStringLiteral("etatLieuxStartOverlay")));
+        QQuickItem *overlay = find(QStringLiteral("etatLieuxStartOverlay"));
+        QCOMPARE(overlay->property("label").toString(), QStringLiteral("Uploader front.jpg..."));
+        QCOMPARE(overlay->property("progress").toReal(), 0.2);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(f.app->screenshot(QStringLiteral("EtatLieuxStartView-saving-light-fr")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"));
+    }
+
     void departureDatePickerBounds()
     {
         f.seedRental(54200);
