@@ -266,9 +266,14 @@ private slots:
         QTest::addColumn<QString>("failingWrite");
         QTest::addColumn<QString>("correctedKm");
         QTest::addColumn<int>("patches");
-        QTest::addRow("rental update fails") << "PATCH rental" << "" << 2;
-        QTest::addRow("report fails, nothing changed") << "POST report" << "" << 1;
-        QTest::addRow("report fails, mileage corrected") << "POST report" << "54300" << 2;
+        QTest::addColumn<QStringList>("uploads");
+        const QStringList once{"front.jpg", "back.jpg", "right.jpg", "left.jpg", "km.jpg", "extra_0.jpg", "extra_1.jpg"};
+        QTest::addRow("rental update fails") << "PATCH rental" << "" << 2 << once;
+        QTest::addRow("report fails, nothing changed") << "POST report" << "" << 1 << once;
+        QTest::addRow("report fails, mileage corrected") << "POST report" << "54300" << 2 << once;
+        QTest::addRow("third upload fails")
+            << "upload right.jpg" << "" << 1
+            << QStringList{"front.jpg", "back.jpg", "right.jpg", "right.jpg", "left.jpg", "km.jpg", "extra_0.jpg", "extra_1.jpg"};
     }
 
     void retryAfterFailureSendsOnlyWhatFailed()
@@ -276,14 +281,19 @@ private slots:
         QFETCH(QString, failingWrite);
         QFETCH(QString, correctedKm);
         QFETCH(int, patches);
+        QFETCH(QStringList, uploads);
         C *controller = openLoaded();
         QVERIFY(controller);
         fillForm(controller);
         controller->photos()->appendExtras(f.photos(QStringLiteral("extra"), 2));
         const QByteArray error = R"({"@type":"hydra:Error","hydra:description":"Base indisponible"})";
-        if (failingWrite == QLatin1String("PATCH rental"))
+        if (failingWrite == QLatin1String("PATCH rental")) {
             f.stub->addFault(StubFault::withStatus(QStringLiteral("PATCH"), f.rentalPath(), 500, error));
-        else
+        } else if (failingWrite.startsWith(QLatin1String("upload "))) {
+            StubFault fault = StubFault::withStatus(QStringLiteral("POST"), QStringLiteral("/api/upload"), 500, error);
+            fault.uploadName = failingWrite.mid(7);
+            f.stub->addFault(fault);
+        } else
             f.stub->addFault(StubFault::withStatus(QStringLiteral("POST"), QStringLiteral("/api/etat_des_lieux"), 500, error));
         QSignalSpy rentals(f.refresh(), &DataRefreshService::rentalUpdatesChanged);
 
@@ -299,14 +309,14 @@ private slots:
         QCOMPARE(controller->uploadProgress(), 0.0);
         QVERIFY(controller->photoModel().allSlotsFilled());
         QCOMPARE(controller->photoModel().extraCount(), 2);
-        if (failingWrite == QLatin1String("PATCH rental"))
+        if (failingWrite != QLatin1String("POST report"))
             QVERIFY(f.requestsTo(QStringLiteral("/api/etat_des_lieux"), QStringLiteral("POST")).isEmpty());
 
         if (!correctedKm.isEmpty())
             controller->setKmText(correctedKm);
         controller->save();
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"));
-        QCOMPARE(f.uploadNames().size(), 7);
+        QCOMPARE(f.uploadNames(), uploads);
         const QList<QJsonObject> sentPatches = f.bodies(f.rentalPath(), QStringLiteral("PATCH"));
         QCOMPARE(sentPatches.size(), patches);
         QCOMPARE(sentPatches.last().value("kmDepart").toInt(), correctedKm.isEmpty() ? 54200 : correctedKm.toInt());
