@@ -308,6 +308,25 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("etatLieuxRetourFuel")), QStringLiteral("87%"));
     }
 
+    void returnDatePickerStartsAtRentalStart()
+    {
+        f.seedRental(54200, {{QStringLiteral("kmDepart"), 54200}});
+        EtatLieuxRetourController *c = f.openReturn();
+        QVERIFY(c);
+        QTRY_VERIFY(shown(QStringLiteral("etatLieuxRetourSummary")));
+        QVERIFY(TestWaits::stackSettled(f.app->window()));
+        QQuickItem *card = find(QStringLiteral("inspectionDateButton"));
+        bringIntoView(QStringLiteral("etatLieuxRetourScroll"), card);
+        clickAt(card);
+        QObject *picker = f.app->window()->findChild<QObject *>(QStringLiteral("etatLieuxRetourDatePicker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("minimumDate").toDateTime(), QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+        QCOMPARE(picker->property("maximumDate").toDateTime().date(), QDate::currentDate().addDays(365));
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("opened").toBool());
+    }
+
     void returnNotFound()
     {
         f.seedRental(54200);
