@@ -43,7 +43,7 @@ AppPage {
         }
     }
 
-    function selectDateTime() {
+    function _selectDateTime() {
         datePicker.minimumDate = controller.pickerFirstDate()
         datePicker.maximumDate = controller.pickerLastDate()
         datePicker.openOn(controller.pickerInitialDate())
@@ -254,7 +254,7 @@ AppPage {
                 title: "📅 تاريخ ووقت الإرجاع الفعلي"
                 dateText: page.controller.actualReturnDateText
                 caption: "الوقت الفعلي الذي تم فيه استلام السيارة من العميل."
-                tapAction: () => page.selectDateTime()
+                tapAction: () => page._selectDateTime()
             }
 
             SectionTitle { text: "📊 Logistique & Compteur" }

@@ -44,7 +44,7 @@ AppPage {
         }
     }
 
-    function selectDateTime() {
+    function _selectDateTime() {
         datePicker.openOn(controller.actualStartDate)
     }
 
@@ -94,7 +94,7 @@ AppPage {
                 title: "📅 تاريخ ووقت الاستلام الفعلي"
                 dateText: page.controller.actualStartDateText
                 caption: "الوقت الفعلي الذي تم فيه تسليم السيارة للعميل."
-                tapAction: () => page.selectDateTime()
+                tapAction: () => page._selectDateTime()
             }
 
             SectionLabel { text: "Logistique & Compteur" }
