@@ -236,6 +236,8 @@ QStringList searchFields(const QString &resource)
     if (resource == QLatin1String("factures"))
         return {QStringLiteral("numeroFacture"), QStringLiteral("nomClient"), QStringLiteral("cinClient"),
                 QStringLiteral("vehiculeInfo")};
+    if (resource == QLatin1String("voitures"))
+        return {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")};
     return {};
 }
 
@@ -585,6 +587,12 @@ QString ApiStub::issueToken(const QString &tenant, const QString &username, cons
     return QString::fromLatin1(signedPart + '.' + signature(signedPart));
 }
 
+void ApiStub::addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter)
+{
+    std::lock_guard lock(_mutex);
+    _collectionFilters[resource].insert(key, std::move(filter));
+}
+
 void ApiStub::addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth)
 {
     std::lock_guard lock(_mutex);
@@ -904,8 +912,22 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     QList<QPair<QStringList, QStringList>> filters;
     QList<QPair<QStringList, bool>> ordering;
     QString search;
+    QList<CollectionFilter> ownFilters;
+    QSet<QString> ownKeys;
+    {
+        std::lock_guard lock(_mutex);
+        const QHash<QString, CollectionFilter> known = _collectionFilters.value(resource);
+        for (const auto &[key, value] : request.queryItems) {
+            if (known.contains(key) && !ownKeys.contains(key))
+                ownFilters.append(known.value(key));
+            if (known.contains(key))
+                ownKeys.insert(key);
+        }
+    }
     for (const auto &[key, value] : request.queryItems) {
         if (key == QLatin1String("page") || key == QLatin1String("itemsPerPage") || key == QLatin1String("pagination"))
+            continue;
+        if (ownKeys.contains(key))
             continue;
         if (key == QLatin1String("search") && !searchFields(resource).isEmpty()) {
             search = value.trimmed();
@@ -932,6 +954,10 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     const StubStore &tenantStore = store(request.tenant);
     QList<QJsonObject> records = tenantStore.items(resource);
     records.removeIf([&](const QJsonObject &record) {
+        for (const CollectionFilter &filter : ownFilters) {
+            if (!filter(record, request, tenantStore))
+                return true;
+        }
         if (!search.isEmpty()) {
             const QStringList fields = searchFields(resource);
             if (std::none_of(fields.begin(), fields.end(), [&](const QString &field) {
