@@ -30,6 +30,7 @@ AppCard {
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: tile.label
                 elide: Text.ElideRight
                 color: ThemeConfig.palette.slate
@@ -38,6 +39,7 @@ AppCard {
                 textFormat: Text.PlainText
                 objectName: "datePickerTileValue"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: tile.dateText !== "" ? tile.dateText : "Sélectionner..."
                 elide: Text.ElideRight
                 font.bold: true

@@ -15,6 +15,8 @@ RowLayout {
     Label {
         textFormat: Text.PlainText
         Layout.fillWidth: true
+        // Explicit, so that it mirrors with the layout whatever the text's own direction.
+        horizontalAlignment: Text.AlignLeft
         text: row.label
         elide: Text.ElideRight
         color: ThemeConfig.palette.slate

@@ -11,7 +11,8 @@ StackView {
     property bool _ready: false
 
     clip: true
-    onKeyChanged: if (switcher._ready) switcher.replace(null, switcher.view)
+    // A new step is a new view (each step has its own component).
+    onViewChanged: if (switcher._ready && switcher.view) switcher.replace(null, switcher.view)
     Component.onCompleted: {
         if (switcher.view)
             switcher.push(switcher.view, {}, StackView.Immediate)

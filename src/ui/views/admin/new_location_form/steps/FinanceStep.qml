@@ -94,6 +94,7 @@ Flickable {
                         Label {
                             textFormat: Text.PlainText
                             Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             text: "Reste à payer"
                             font.bold: true
                             color: restBox.tone

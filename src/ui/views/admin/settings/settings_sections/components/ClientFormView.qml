@@ -71,10 +71,18 @@ AppPage {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 0
-            Label { textFormat: Text.PlainText; text: switchRow.title; font.bold: true; color: ThemeConfig.current.text }
             Label {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
+                text: switchRow.title
+                font.bold: true
+                color: ThemeConfig.current.text
+            }
+            Label {
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.WordWrap
                 text: switchRow.subtitle
                 font.pixelSize: ThemeConfig.fontSize.small
@@ -97,7 +105,7 @@ AppPage {
 
         ColumnLayout {
             id: form
-            x: 20
+            x: Math.max(20, (parent.width - width) / 2)
             y: 20
             width: Math.min(parent.width - 40, 720)
             spacing: 20
