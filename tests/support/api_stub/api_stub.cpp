@@ -364,7 +364,8 @@ bool ApiStub::start(quint16 port)
     auto server = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker each; room for several clients at once.
     server->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server->set_payload_max_length(64 * 1024 * 1024);
+    // Guarantee scans of a few hundred MiB are sent as one upload.
+    server->set_payload_max_length(256 * 1024 * 1024);
     server->set_tcp_nodelay(true); // headers and body go out in separate writes; no 40 ms stalls
     // A server that closes a kept-alive connection after a few requests races the client's next
     // request on it ("connection closed"); real servers allow many, so does the stub.
