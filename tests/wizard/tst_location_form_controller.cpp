@@ -1,7 +1,9 @@
 #include "wizard_fixture.h"
 
 #include "core/services/data_refresh_service.h"
+#include "core/app_error.h"
 #include "core/utils/debouncer.h"
+#include "data/repositories/location_form_repository.h"
 
 #include <QFile>
 #include <QPointer>
@@ -198,6 +200,78 @@ private slots:
         QCOMPARE(last.queryValue(QStringLiteral("prixParJour[lte]")), QStringLiteral("400"));
         QCOMPARE(last.queryValue(QStringLiteral("available_to")), QStringLiteral("2024-06-05T00:00:00.000"));
         QCOMPARE(wizard->carSearchText(), QStringLiteral("  Dac  "));
+    }
+
+    void availabilityAndPriceFilters_data()
+    {
+        QTest::addColumn<QString>("maxPrice");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("any price") << QString() << QStringList{"Cancelled", "Before", "After", "Free"};
+        QTest::newRow("at most 300") << QStringLiteral("300") << QStringList{"Cancelled", "Before"};
+    }
+
+    void availabilityAndPriceFilters()
+    {
+        QFETCH(QString, maxPrice);
+        QFETCH(QStringList, offered);
+        const auto rental = [&](qint64 carId, const QString &start, const QString &end, const QString &status) {
+            fx.seed(QStringLiteral("locations"), {{QStringLiteral("voiture"), QStringLiteral("/api/voitures/%1").arg(carId)},
+                                                  {QStringLiteral("dateDebut"), start},
+                                                  {QStringLiteral("dateFinPrevue"), end},
+                                                  {QStringLiteral("statut"), status}});
+        };
+        // The period asked for: 10 to 15 June 2024.
+        rental(fx.seedCar(QStringLiteral("Overlapping"), 250), QStringLiteral("2024-06-14T09:00:00"),
+               QStringLiteral("2024-06-20T09:00:00"), QStringLiteral("Actif"));
+        rental(fx.seedCar(QStringLiteral("Cancelled"), 250), QStringLiteral("2024-06-11T09:00:00"),
+               QStringLiteral("2024-06-12T09:00:00"), QStringLiteral("Annulée"));
+        rental(fx.seedCar(QStringLiteral("Before"), 300), QStringLiteral("2024-06-01T09:00:00"),
+               QStringLiteral("2024-06-09T09:00:00"), QStringLiteral("Terminé"));
+        rental(fx.seedCar(QStringLiteral("After"), 301), QStringLiteral("2024-06-16T09:00:00"),
+               QStringLiteral("2024-06-18T09:00:00"), QStringLiteral("Actif"));
+        fx.seedCar(QStringLiteral("Free"), 450);
+        fx.seedCar(QStringLiteral("Rented"), 200, {{QStringLiteral("statut"), QStringLiteral("Louée")}});
+        wizard->setStartDate(QDateTime(QDate(2024, 6, 10), QTime(0, 0)));
+        wizard->setPlannedEndDate(QDateTime(QDate(2024, 6, 15), QTime(0, 0)));
+        wizard->maxPriceDebouncer()->setInterval(600000);
+        wizard->setMaxPriceCtrl(maxPrice);
+        wizard->maxPriceDebouncer()->cancel();
+        QCoro::waitFor(wizard->fetchAvailableCars(true));
+        QStringList names;
+        for (const Voiture &car : wizard->availableCarList())
+            names << car.marque();
+        QCOMPARE(names, offered);
+    }
+
+    void contractWithoutClientOrCarIsRefused_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("client") << QStringLiteral("client_id");
+        QTest::newRow("car") << QStringLiteral("voiture_id");
+    }
+
+    void contractWithoutClientOrCarIsRefused()
+    {
+        QFETCH(QString, missing);
+        QVariantMap body{{QStringLiteral("client_id"), fx.seedClient(QStringLiteral("Nora"))},
+                         {QStringLiteral("voiture_id"), fx.seedCar(QStringLiteral("Kia"), 200)},
+                         {QStringLiteral("date_debut"), QStringLiteral("2024-06-01T00:00:00.000")},
+                         {QStringLiteral("date_fin_prevue"), QStringLiteral("2024-06-03T00:00:00.000")}};
+        body.remove(missing);
+        bool refused = false;
+        auto attempt = [&]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<QJsonObject> creating = Registry::instance().find<LocationFormRepository>()->createContract(body);
+                co_await std::move(creating);
+            } catch (const AppError &) {
+                refused = true;
+            }
+        };
+        QCoro::Task<> running = attempt();
+        QCoro::waitFor(std::move(running));
+        QVERIFY(refused);
+        QCOMPARE(fx.stub->items(fx.tenant(), QStringLiteral("locations")).size(), 0);
+        QCOMPARE(fx.stub->lastRequest().path, kContract);
     }
 
     void carPagingAndStaleResetPages()
