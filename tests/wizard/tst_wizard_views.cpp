@@ -42,9 +42,14 @@ private:
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(_fx.app->window(), Qt::LeftButton, {}, centre.toPoint());
     }
+    /// Waits until the item is shown and the step switcher has finished its slide (it takes no
+    /// input while it moves).
     [[nodiscard]] bool stepShown(const QString &name) const
     {
-        return QTest::qWaitFor([&] { return shown(name) != nullptr; });
+        return QTest::qWaitFor([&] {
+            QQuickItem *switcher = QuickItems::findItem(root(), QStringLiteral("pageTransitionSwitcher"));
+            return shown(name) != nullptr && (!switcher || !switcher->property("busy").toBool());
+        });
     }
 
 private slots:
@@ -103,8 +108,24 @@ private slots:
         // A marker ahead does not react; the done one goes back.
         click(shown(QStringLiteral("stepMarker3")));
         QCOMPARE(wizard->currentStep(), 1);
+        // The start picker reaches a year back and a year ahead.
+        click(shown(QStringLiteral("startDateTile")));
+        auto *picker = _fx.app->window()->findChild<QObject *>(QStringLiteral("wizardDatePicker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), today.addDays(-365));
+        QCOMPARE(picker->property("maximumDate").toDateTime().date(), today.addDays(365));
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
         wizard->setStartDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
         wizard->setPlannedEndDate(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+        // The end picker cannot go before the start.
+        click(shown(QStringLiteral("endDateTile")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), QDate(2025, 3, 5));
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
         QTRY_VERIFY(shown(QStringLiteral("durationSummary")));
         QCOMPARE(shown(QStringLiteral("startDateTile")) ? QuickItems::findItem(shown(QStringLiteral("startDateTile")), QStringLiteral("datePickerTileValue"))->property("text").toString() : QString(),
                  QStringLiteral("5/3/2025"));
@@ -141,6 +162,36 @@ private slots:
         QCOMPARE(shown(QStringLiteral("clientSearchField"))->property("text").toString(), QStringLiteral("Amin"));
         QCOMPARE(wizard->selectedClient().toMap().value(QStringLiteral("id")).toLongLong(), clientId);
         QCOMPARE(wizard->negotiatedPrice(), 287.5);
+    }
+
+    void blacklistedClientWarnsEveryTime()
+    {
+        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 860}));
+        Navigator::instance().setTransitionMs(0);
+        _fx.seedClient(QStringLiteral("Zakaria Noir"), {{QStringLiteral("estBlackliste"), true}});
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        wizard->searchCustomer(QStringLiteral("Zakaria"));
+        QTRY_COMPARE(wizard->clientResults().size(), 1);
+        QTRY_VERIFY(shown(QStringLiteral("clientResults")));
+        auto *list = shown(QStringLiteral("clientResults"));
+        QTRY_VERIFY(!list->childItems().isEmpty() && !list->childItems().constFirst()->childItems().isEmpty());
+        QQuickItem *card = list->childItems().constFirst()->childItems().constFirst();
+        click(card);
+        QTRY_VERIFY(shown(QStringLiteral("overruleButton")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-blacklist-light-fr")));
+        click(shown(QStringLiteral("overruleButton")));
+        QTRY_COMPARE(wizard->currentStep(), 1);
+        QVERIFY(!wizard->blacklistOverride());
+        QVERIFY(stepShown(QStringLiteral("dateStep")));
+        click(shown(QStringLiteral("stepMarker0")));
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        QTRY_VERIFY(!shown(QStringLiteral("overruleButton")));
+        list = shown(QStringLiteral("clientResults"));
+        QTRY_VERIFY(list && !list->childItems().isEmpty() && !list->childItems().constFirst()->childItems().isEmpty());
+        click(list->childItems().constFirst()->childItems().constFirst());
+        QTRY_VERIFY(shown(QStringLiteral("overruleButton")));
     }
 
     void postActivationDialog()
