@@ -2,9 +2,11 @@
 
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
+#include "controllers/client/client_controller.h"
 #include "controllers/finance/facture_controller.h"
 #include "controllers/inspection/etat_lieux_retour_controller.h"
 #include "controllers/inspection/etat_lieux_start_controller.h"
+#include "controllers/location_form/location_form_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -15,6 +17,8 @@
 #include "core/registry.h"
 #include "core/services/network_state_controller.h"
 #include "core/settings_service.h"
+#include "core/api_client.h"
+#include "data/repositories/location_form_repository.h"
 
 #include <QDebug>
 #include <QFile>
@@ -52,6 +56,19 @@ QVariantMap adminLayoutPage()
             {QStringLiteral("settings"), QVariant::fromValue(registry.find<SettingsService>())}};
 }
 
+/// The new-rental wizard: its repository when none is registered, then its controller (a rebuild
+/// keeps the registered one, so the wizard is never reset).
+QVariantMap newLocationPage()
+{
+    Registry &registry = Registry::instance();
+    if (!registry.isRegistered<LocationFormRepository>()) {
+        auto repository = std::make_unique<LocationFormRepository>();
+        repository->setApiClient(registry.find<ApiClient>());
+        registry.put(std::move(repository));
+    }
+    return controllerPage<LocationFormController>();
+}
+
 std::vector<AppRoute> buildRoutes()
 {
     using A = RouteArgs;
@@ -65,11 +82,13 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {},
          adminLayoutPage},
         {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
-        {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {}, {}},
+        {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {},
+         newLocationPage},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,
          {QStringLiteral("location_id")}, controllerPage<EtatLieuxStartController>},
         {QStringLiteral("/client-form"),
-         QStringLiteral("ui/views/admin/settings/settings_sections/components/ClientFormView.qml"), A::None, {}, {}},
+         QStringLiteral("ui/views/admin/settings/settings_sections/components/ClientFormView.qml"), A::None, {},
+         controllerPage<ClientController>},
         {QStringLiteral("/rental-details"), QStringLiteral("ui/views/admin/Location/LocationDetailView.qml"), A::Map,
          {QStringLiteral("rental_id")}, {}},
         {QStringLiteral("/admin-return-vehicle"), QStringLiteral("ui/views/admin/inspection/EtatLieuxRetourView.qml"),

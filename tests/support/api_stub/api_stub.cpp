@@ -236,6 +236,8 @@ QStringList searchFields(const QString &resource)
     if (resource == QLatin1String("factures"))
         return {QStringLiteral("numeroFacture"), QStringLiteral("nomClient"), QStringLiteral("cinClient"),
                 QStringLiteral("vehiculeInfo")};
+    if (resource == QLatin1String("voitures"))
+        return {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")};
     return {};
 }
 
@@ -362,7 +364,8 @@ bool ApiStub::start(quint16 port)
     auto server = std::make_unique<httplib::Server>();
     // Idle keep-alive connections hold a worker each; room for several clients at once.
     server->new_task_queue = [] { return new httplib::ThreadPool(64); };
-    server->set_payload_max_length(64 * 1024 * 1024);
+    // Guarantee scans of a few hundred MiB are sent as one upload.
+    server->set_payload_max_length(256 * 1024 * 1024);
     server->set_tcp_nodelay(true); // headers and body go out in separate writes; no 40 ms stalls
     // A server that closes a kept-alive connection after a few requests races the client's next
     // request on it ("connection closed"); real servers allow many, so does the stub.
@@ -583,6 +586,12 @@ QString ApiStub::issueToken(const QString &tenant, const QString &username, cons
     const QByteArray header = base64Url(QByteArrayLiteral("{\"typ\":\"JWT\",\"alg\":\"HS256\"}"));
     const QByteArray signedPart = header + '.' + base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact));
     return QString::fromLatin1(signedPart + '.' + signature(signedPart));
+}
+
+void ApiStub::addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter)
+{
+    std::lock_guard lock(_mutex);
+    _collectionFilters[resource].insert(key, std::move(filter));
 }
 
 void ApiStub::addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth)
@@ -909,8 +918,22 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     QList<QPair<QStringList, QStringList>> filters;
     QList<QPair<QStringList, bool>> ordering;
     QString search;
+    QList<CollectionFilter> ownFilters;
+    QSet<QString> ownKeys;
+    {
+        std::lock_guard lock(_mutex);
+        const QHash<QString, CollectionFilter> known = _collectionFilters.value(resource);
+        for (const auto &[key, value] : request.queryItems) {
+            if (known.contains(key) && !ownKeys.contains(key))
+                ownFilters.append(known.value(key));
+            if (known.contains(key))
+                ownKeys.insert(key);
+        }
+    }
     for (const auto &[key, value] : request.queryItems) {
         if (key == QLatin1String("page") || key == QLatin1String("itemsPerPage") || key == QLatin1String("pagination"))
+            continue;
+        if (ownKeys.contains(key))
             continue;
         if (key == QLatin1String("search") && !searchFields(resource).isEmpty()) {
             search = value.trimmed();
@@ -937,6 +960,10 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     const StubStore &tenantStore = store(request.tenant);
     QList<QJsonObject> records = tenantStore.items(resource);
     records.removeIf([&](const QJsonObject &record) {
+        for (const CollectionFilter &filter : ownFilters) {
+            if (!filter(record, request, tenantStore))
+                return true;
+        }
         if (!search.isEmpty()) {
             const QStringList fields = searchFields(resource);
             if (std::none_of(fields.begin(), fields.end(), [&](const QString &field) {

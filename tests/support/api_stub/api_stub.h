@@ -35,6 +35,9 @@ class ApiStub
 public:
     /// Handler of a custom route: gets the request and the store of its tenant (the stub's lock is held).
     using RouteHandler = std::function<StubResponse(const StubRequest &, StubStore &)>;
+    /// A query key a collection understands beyond equality: keeps the records it returns true for
+    /// (it may read the request's other keys).
+    using CollectionFilter = std::function<bool(const QJsonObject &record, const StubRequest &, const StubStore &)>;
 
     ApiStub();
     ~ApiStub();
@@ -84,6 +87,8 @@ public:
     /// Adds an endpoint; custom routes are tried before the built-in ones, in the order added.
     /// `pathPattern` must match the whole decoded path; its groups reach the handler.
     void addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth = true);
+    /// Makes `key` of `resource`'s collection a filter of its own (ranges, availability...).
+    void addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter);
 
     // Request log -----------------------------------------------------------------------------
     [[nodiscard]] QList<StubRequest> requests() const;
@@ -132,6 +137,7 @@ private:
     int _requestLogLimit = 0;
     QList<StubFault> _faults;
     QList<Route> _routes;
+    QHash<QString, QHash<QString, CollectionFilter>> _collectionFilters;
     QHash<QString, QSet<QString>> _embedded;
     QHash<QString, QStringList> _required;
     qint64 _tokenLifetime = 3600;

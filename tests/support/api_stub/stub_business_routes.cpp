@@ -1,6 +1,7 @@
 #include "stub_business_routes.h"
 
 #include "api_stub.h"
+#include "stub_wizard_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -136,7 +137,7 @@ StubResponse createContract(const StubRequest &request, StubStore &store)
     const QJsonObject body = document.object();
     for (const char *key : {"client_id", "voiture_id"}) {
         if (!body.value(QLatin1String(key)).isDouble())
-            return plainError(400, QStringLiteral("Missing field: %1").arg(QLatin1String(key)));
+            return plainError(422, QStringLiteral("Missing field: %1").arg(QLatin1String(key)));
     }
     const QDateTime start = dateOf(body.value(QStringLiteral("date_debut")));
     const QDateTime end = dateOf(body.value(QStringLiteral("date_fin_prevue")));
@@ -390,6 +391,7 @@ StubResponse stats(const StubRequest &, StubStore &store)
 
 void installBusinessRoutes(ApiStub &stub)
 {
+    installWizardRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);

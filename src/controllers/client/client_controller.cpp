@@ -1,0 +1,514 @@
+#include "controllers/client/client_controller.h"
+
+#include "controllers/admin/admin_nav_controller.h"
+#include "core/app_error.h"
+#include "core/navigator.h"
+#include "core/services/data_refresh_service.h"
+#include "core/services/toast_service.h"
+#include "core/utils/debouncer.h"
+#include "core/utils/guarded_action.h"
+#include "core/utils/iso_date.h"
+#include "core/utils/number_format.h"
+#include "core/utils/observable.h"
+#include "core/utils/pagination_utils.h"
+#include "data/repositories/client_repository.h"
+#include "data/repositories/location_repository.h"
+#include "services/asset_opener.h"
+#include "services/upload_service.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPointer>
+
+namespace {
+const QString kError = QStringLiteral("Erreur");
+const QString kSuccess = QStringLiteral("Succès");
+
+template<class T>
+T *registered()
+{
+    Registry &registry = Registry::instance();
+    return registry.isRegistered<T>() ? registry.find<T>() : nullptr;
+}
+
+void notifyClientUpdate()
+{
+    if (DataRefreshService *refresh = registered<DataRefreshService>())
+        refresh->notifyClientUpdate();
+}
+
+QVariant dateOrNull(const QDateTime &date)
+{
+    return date.isValid() ? QVariant(IsoDate::toIsoDate(date)) : QVariant::fromValue(nullptr);
+}
+} // namespace
+
+ClientController::ClientController(QObject *parent) : FormController(parent), _debouncer(new Debouncer(this))
+{
+    // A name of blanks passes; an empty one refuses the save.
+    addField(Field::textField(NomKey, QStringLiteral("Nom complet / Raison Sociale"))
+                 .required(kError, QStringLiteral("Le nom est obligatoire")));
+    addField(Field::textField(TelephoneKey, QStringLiteral("Téléphone")));
+    addField(Field::textField(CinKey, QStringLiteral("N° CIN")));
+    addField(Field::textField(IceKey, QStringLiteral("ICE")));
+    addField(Field::textField(IfKey, QStringLiteral("IF")));
+    addField(Field::textField(RcKey, QStringLiteral("Registre de Commerce (RC)")));
+    addField(Field::textField(AdresseKey, QStringLiteral("Adresse")));
+    addField(Field::textField(NotesKey, QStringLiteral("Note (Commentaires / Remarques)")));
+    // A rating that is not a number refuses the save with the field's message, never saved as 5.0.
+    addField(Field::decimalField(NoteClientKey, QStringLiteral("Note Client (0.0 - 5.0)"), 5.0));
+    addField(Field::textField(RaisonKey, QStringLiteral("Raison de la liste noire")));
+    setText(NoteClientKey, QStringLiteral("5.0"));
+
+    _repository = registered<ClientRepository>();
+    _locationRepository = registered<LocationRepository>();
+    _clients.setNearEndFraction(NearEndFraction);
+    _clients.setErrorPrefix(QStringLiteral("Échec de récupération des clients: "));
+    _clients.setPageRequest([this](int page) { return requestPage(page); });
+    connect(&_clients, &PagedListModel::loadingChanged, this, &ClientController::isLoadingChanged);
+    connect(&_clients, &PagedListModel::loadingMoreChanged, this, &ClientController::isLoadingMoreChanged);
+    connect(&_clients, &PagedListModel::hasMoreChanged, this, &ClientController::hasMoreChanged);
+    connect(&_clients, &PagedListModel::currentPageChanged, this, &ClientController::currentPageChanged);
+    connect(&_clients, &PagedListModel::totalItemsChanged, this, &ClientController::totalCountChanged);
+}
+
+void ClientController::onInit()
+{
+    reload(false);
+    if (DataRefreshService *refresh = registered<DataRefreshService>()) {
+        connect(refresh, &DataRefreshService::clientUpdatesChanged, this, [this] {
+            // Only the settings page shows the list: elsewhere a reload would be wasted.
+            AdminNavController *nav = Registry::instance().findIfBuilt<AdminNavController>();
+            if (!_closed && nav && nav->currentIndex() == AdminNavController::Settings)
+                reload(true);
+        });
+    }
+}
+
+void ClientController::onClose()
+{
+    _closed = true;
+    _debouncer->cancel();
+    _clients.invalidate();
+    clearTexts();
+}
+
+// List -------------------------------------------------------------------------------------------
+
+QVariantMap ClientController::listQuery() const
+{
+    QVariantMap query;
+    if (!_searchQuery.isEmpty())
+        query.insert(_searchColumn == QLatin1String("all") ? QStringLiteral("search") : _searchColumn, _searchQuery);
+    if (_typeFilter != QLatin1String("all"))
+        query.insert(QStringLiteral("typeClient"), _typeFilter);
+    return query;
+}
+
+QCoro::Task<QJsonValue> ClientController::requestPage(int page)
+{
+    if (!_repository)
+        throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+    QCoro::Task<QJsonObject> task = _repository->fetchClients(page, listQuery());
+    co_return QJsonValue(co_await std::move(task));
+}
+
+QCoro::Task<> ClientController::fetchClients(bool reset)
+{
+    if (_closed)
+        co_return;
+    QCoro::Task<> task = _clients.fetch(reset);
+    co_await std::move(task);
+}
+
+void ClientController::reload(bool reset)
+{
+    if (!_closed)
+        _clients.fetch(reset);
+}
+
+void ClientController::loadMore()
+{
+    if (!_closed)
+        _clients.loadMore();
+}
+
+void ClientController::filterBySearch(const QString &text)
+{
+    setObservable(this, _searchQuery, text, &ClientController::searchQueryChanged);
+    _debouncer->call([this] { reload(true); });
+}
+
+void ClientController::updateSearchColumn(const QString &column)
+{
+    setObservable(this, _searchColumn, column, &ClientController::searchColumnChanged);
+    reload(true);
+}
+
+void ClientController::filterByType(const QString &type)
+{
+    setObservable(this, _typeFilter, type, &ClientController::typeFilterChanged);
+    setObservable(this, _searchColumn, QStringLiteral("all"), &ClientController::searchColumnChanged);
+    reload(true);
+}
+
+void ClientController::toggleViewMode()
+{
+    _isTableView = !_isTableView;
+    emit isTableViewChanged();
+}
+
+// Form -------------------------------------------------------------------------------------------
+
+QVariant ClientController::editedClientValue() const
+{
+    return _editedClient ? QVariant::fromValue(*_editedClient) : QVariant();
+}
+
+void ClientController::editClient(const QVariant &client)
+{
+    if (const std::optional<Client> value = Client::fromVariant(client))
+        editClient(*value);
+}
+
+void ClientController::editClient(const Client &client)
+{
+    _editedClient = client;
+    emit editedClientChanged();
+    setSelectedType(client.typeClient());
+    setTexts({{NomKey, client.nom()},
+              {TelephoneKey, client.telephone().value_or(QString())},
+              {CinKey, client.cin().value_or(QString())},
+              {IceKey, client.ice().value_or(QString())},
+              {IfKey, client.identifiantFiscal().value_or(QString())},
+              {RcKey, client.rc().value_or(QString())},
+              {AdresseKey, client.adresseLegale().value_or(QString())},
+              {NotesKey, client.notes().value_or(QString())},
+              {RaisonKey, client.raisonBlacklist().value_or(QString())},
+              {NoteClientKey, NumberFormat::shortestDecimal(client.noteClient().value_or(5.0))}});
+    setSelectedDatePermis(client.datePermis() ? IsoDate::parse(*client.datePermis()).value_or(QDateTime()) : QDateTime());
+    setVip(client.estVip());
+    setBlacklisted(client.estBlackliste());
+}
+
+void ClientController::resetForm()
+{
+    _editedClient.reset();
+    emit editedClientChanged();
+    setSelectedType(QStringLiteral("Particulier"));
+    clearTexts();
+    setText(NoteClientKey, QStringLiteral("5.0"));
+    setSelectedDatePermis({});
+    setVip(false);
+    setBlacklisted(false);
+}
+
+void ClientController::setSelectedType(const QString &type)
+{
+    setObservable(this, _selectedType, type, &ClientController::selectedTypeChanged);
+}
+
+void ClientController::setSelectedDatePermis(const QDateTime &date)
+{
+    if (date == _selectedDatePermis)
+        return;
+    _selectedDatePermis = date;
+    emit datePermisChanged();
+}
+
+QString ClientController::datePermisText() const
+{
+    return _selectedDatePermis.isValid() ? _selectedDatePermis.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                         : QStringLiteral("Choisir une date");
+}
+
+void ClientController::setVip(bool value)
+{
+    setObservable(this, _isVip, value, &ClientController::isVipChanged);
+}
+
+void ClientController::setBlacklisted(bool value)
+{
+    setObservable(this, _isBlacklisted, value, &ClientController::isBlacklistedChanged);
+}
+
+QVariantMap ClientController::formBody() const
+{
+    return {{QStringLiteral("typeClient"), _selectedType},
+            {NomKey, nom()},
+            {TelephoneKey, telephone()},
+            {CinKey, cin()},
+            {QStringLiteral("datePermis"), dateOrNull(_selectedDatePermis)},
+            {IceKey, ice()},
+            {IfKey, identifiantFiscal()},
+            {RcKey, rc()},
+            {AdresseKey, adresse()},
+            {NotesKey, notes()},
+            {NoteClientKey, decimal(NoteClientKey).value_or(5.0)},
+            {QStringLiteral("estVip"), _isVip},
+            {QStringLiteral("estBlackliste"), _isBlacklisted},
+            {RaisonKey, raisonBlacklist()}};
+}
+
+void ClientController::setSaving(bool value)
+{
+    setObservable(this, _isSaving, value, &ClientController::isSavingChanged);
+}
+
+void ClientController::save()
+{
+    startAction(saveClient(), QStringLiteral("Saving a client stopped:"));
+}
+
+QCoro::Task<> ClientController::saveClient()
+{
+    if (!checkBeforeSave())
+        co_return;
+    const std::optional<Client> edited = _editedClient;
+    const QVariantMap body = formBody();
+    ClientRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) { setSaving(busy); });
+    auto steps = [edited, body, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+        if (!edited) {
+            QCoro::Task<QJsonObject> task = repository->createClient(body);
+            const QJsonObject created = co_await std::move(task);
+            notifyClientUpdate();
+            // The page closes with the server's own object: the new-rental wizard selects it.
+            if (guard)
+                Navigator::instance().back(QVariant(created.toVariantMap()));
+            ToastService::showSuccess(kSuccess, QStringLiteral("Client ajouté ✅"));
+            co_return;
+        }
+        if (!edited->id())
+            throw AppError(QStringLiteral("le client n'a pas d'identifiant"));
+        QCoro::Task<QJsonObject> task = repository->updateClient(*edited->id(), body);
+        co_await std::move(task);
+        notifyClientUpdate();
+        if (guard)
+            Navigator::instance().back();
+        ToastService::showSuccess(kSuccess, QStringLiteral("Client mis à jour ✅"));
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+// Deletion and rentals -----------------------------------------------------------------------------
+
+void ClientController::setBusy(bool value)
+{
+    if (setObservable(this, _busy, value, &ClientController::isLoadingChanged))
+        return;
+}
+
+void ClientController::remove(int id)
+{
+    startAction(deleteClient(id), QStringLiteral("Deleting a client stopped:"));
+}
+
+QCoro::Task<> ClientController::deleteClient(int id)
+{
+    ClientRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Failed to delete client: "), [this](bool busy) { setBusy(busy); });
+    auto steps = [this, id, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+        QCoro::Task<> task = repository->deleteClient(id);
+        co_await std::move(task);
+        if (guard)
+            _clients.setTotalItems(std::max(0, _clients.totalItems() - 1));
+        notifyClientUpdate();
+        ToastService::showSuccess(kSuccess, QStringLiteral("Client supprimé avec succès"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QVariantList ClientController::clientRentalsValue() const
+{
+    QVariantList list;
+    for (const Location &rental : _clientRentals)
+        list.append(QVariant::fromValue(rental));
+    return list;
+}
+
+void ClientController::loadClientRentals(int clientId)
+{
+    startAction(fetchClientRentals(clientId), QStringLiteral("Loading a client's rentals stopped:"));
+}
+
+QCoro::Task<> ClientController::fetchClientRentals(int clientId)
+{
+    setObservable(this, _isLoadingRentals, true, &ClientController::isLoadingRentalsChanged);
+    _clientRentals.clear();
+    emit clientRentalsChanged();
+    QPointer<ClientController> self(this);
+    LocationRepository *repository = _locationRepository;
+    std::optional<QList<Location>> rentals;
+    try {
+        if (!repository)
+            throw AppError(QStringLiteral("les locations ne sont pas disponibles"));
+        QCoro::Task<QJsonValue> task =
+            repository->fetchRentals({{QStringLiteral("client"), QString::number(clientId)}}, 1);
+        const QJsonValue body = co_await std::move(task);
+        rentals = parseMembers<Location>(PaginationUtils::parseMembers(body));
+    } catch (const std::exception &) {
+    }
+    if (!self || self->_closed)
+        co_return;
+    if (rentals) {
+        _clientRentals = *rentals;
+        emit clientRentalsChanged();
+    } else {
+        ToastService::showError(kError, QStringLiteral("Failed to fetch client rentals"));
+    }
+    setObservable(this, _isLoadingRentals, false, &ClientController::isLoadingRentalsChanged);
+}
+
+// Documents --------------------------------------------------------------------------------------
+
+void ClientController::setUpload(double progress, const QString &message)
+{
+    if (progress == _uploadProgress && message == _uploadMessage)
+        return;
+    _uploadProgress = progress;
+    _uploadMessage = message;
+    emit uploadChanged();
+}
+
+QCoro::Task<std::optional<QString>> ClientController::_uploadFile(QString path)
+{
+    ClientRepository *repository = _repository;
+    try {
+        if (!repository)
+            throw AppError(QStringLiteral("l'envoi de fichiers n'est pas disponible"));
+        // Streamed from disk under its own name.
+        QCoro::Task<std::optional<QString>> task = repository->uploadFile(path, QFileInfo(path).fileName());
+        std::optional<QString> url = co_await std::move(task);
+        if (!url || url->isEmpty())
+            throw AppError(QStringLiteral("aucune adresse reçue"));
+        co_return url;
+    } catch (const std::exception &error) {
+        ToastService::showError(kError, QStringLiteral("Upload failed: ") + actionFailureText(error));
+    }
+    co_return std::nullopt;
+}
+
+void ClientController::addDocuments(int clientId, const QVariantList &files, const QString &type,
+                                    const QDateTime &expiry, const QString &notes)
+{
+    startAction(uploadClientDocument(clientId, files, type, expiry, notes),
+                QStringLiteral("Adding client documents stopped:"));
+}
+
+QCoro::Task<> ClientController::uploadClientDocument(int clientId, QVariantList files, QString type, QDateTime expiry,
+                                                     QString notes)
+{
+    QPointer<ClientController> self(this);
+    ClientRepository *repository = _repository;
+    setBusy(true);
+    setUpload(0.0, QString());
+    int recorded = 0;
+    const auto n = files.size();
+    try {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (self)
+                self->setUpload(static_cast<double>(i + 1) / static_cast<double>(n),
+                                QStringLiteral("Envoi du document %1 sur %2...").arg(i + 1).arg(n));
+            const QVariant &file = files.at(i);
+            const QString path = file.canConvert<PickedFile>() ? file.value<PickedFile>().path() : file.toString();
+            QCoro::Task<std::optional<QString>> sending = _uploadFile(path);
+            const std::optional<QString> url = co_await std::move(sending);
+            if (!url)
+                continue;
+            if (!repository)
+                throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+            QCoro::Task<QJsonObject> adding = repository->addClientDocument(
+                {{QStringLiteral("client"), QStringLiteral("/api/clients/%1").arg(clientId)},
+                 {QStringLiteral("typeDocument"), type},
+                 {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
+                 {QStringLiteral("filePath"), *url},
+                 {QStringLiteral("notes"), notes}});
+            co_await std::move(adding);
+            ++recorded;
+        }
+    } catch (const std::exception &error) {
+        ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
+    }
+    if (recorded > 0 && self && !self->_closed) {
+        QCoro::Task<> reloading = fetchClients(true);
+        co_await std::move(reloading);
+        ToastService::showSuccess(kSuccess, QString::number(recorded) + QStringLiteral(" document(s) enregistré(s) ✅"));
+    }
+    if (self) {
+        self->setBusy(false);
+        self->setUpload(0.0, QString());
+    }
+}
+
+QCoro::Task<> ClientController::updateClientDocument(int documentId, QString type, QDateTime expiry, QString notes,
+                                                     QVariant replacement)
+{
+    QPointer<ClientController> self(this);
+    ClientRepository *repository = _repository;
+    setBusy(true);
+    setUpload(0.5, QStringLiteral("Mise à jour du document..."));
+    try {
+        if (!repository)
+            throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+        QVariantMap body{{QStringLiteral("typeDocument"), type},
+                         {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
+                         {QStringLiteral("notes"), notes}};
+        if (replacement.isValid() && !replacement.isNull()) {
+            const QString path = replacement.canConvert<PickedFile>() ? replacement.value<PickedFile>().path()
+                                                                       : replacement.toString();
+            QCoro::Task<std::optional<QString>> sending = _uploadFile(path);
+            if (const std::optional<QString> url = co_await std::move(sending))
+                body.insert(QStringLiteral("filePath"), *url);
+        }
+        QCoro::Task<QJsonObject> updating = repository->updateClientDocument(documentId, body);
+        co_await std::move(updating);
+        if (self && !self->_closed) {
+            QCoro::Task<> reloading = fetchClients(true);
+            co_await std::move(reloading);
+        }
+        ToastService::showSuccess(kSuccess, QStringLiteral("Document mis à jour ✅"));
+    } catch (const std::exception &error) {
+        ToastService::showError(kError, QStringLiteral("Échec de la mise à jour: ") + actionFailureText(error));
+    }
+    if (self) {
+        self->setBusy(false);
+        self->setUpload(0.0, QString());
+    }
+}
+
+QCoro::Task<> ClientController::deleteClientDocument(int documentId)
+{
+    QPointer<ClientController> self(this);
+    ClientRepository *repository = _repository;
+    setBusy(true);
+    try {
+        if (!repository)
+            throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+        QCoro::Task<> deleting = repository->deleteClientDocument(documentId);
+        co_await std::move(deleting);
+        if (self && !self->_closed) {
+            QCoro::Task<> reloading = fetchClients(true);
+            co_await std::move(reloading);
+        }
+        ToastService::showSuccess(kSuccess, QStringLiteral("Document supprimé"));
+    } catch (const std::exception &error) {
+        ToastService::showError(kError, QStringLiteral("Échec de la suppression: ") + actionFailureText(error));
+    }
+    if (self)
+        self->setBusy(false);
+}
+
+bool ClientController::downloadAsset(const QString &link)
+{
+    return openAssetUrl(link);
+}
+
+#include "moc_client_controller.cpp"

@@ -1,0 +1,254 @@
+#include "wizard_fixture.h"
+
+#include "core/theme_config.h"
+#include "quick_items.h"
+#include "test_waits.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
+
+class TestWizardViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    WizardFixture _fx;
+
+    [[nodiscard]] QQuickItem *root() const
+    {
+        QQuickItem *item = _fx.app->window()->contentItem();
+        while (item && item->parentItem())
+            item = item->parentItem();
+        return item;
+    }
+    [[nodiscard]] QQuickItem *shown(const QString &name) const
+    {
+        QQuickItem *item = QuickItems::findItem(root(), name);
+        return item && QuickItems::shows(item) ? item : nullptr;
+    }
+    /// The value of an InfoRow of that name.
+    [[nodiscard]] QString rowValue(const QString &name) const
+    {
+        QQuickItem *row = shown(name);
+        QQuickItem *value = row ? QuickItems::findItem(row, QStringLiteral("infoRowValue")) : nullptr;
+        return value ? value->property("text").toString() : QString();
+    }
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(_fx.app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    /// Waits until the item is shown and the step switcher has finished its slide (it takes no
+    /// input while it moves).
+    [[nodiscard]] bool stepShown(const QString &name) const
+    {
+        return QTest::qWaitFor([&] {
+            QQuickItem *switcher = QuickItems::findItem(root(), QStringLiteral("pageTransitionSwitcher"));
+            return shown(name) != nullptr && (!switcher || !switcher->property("busy").toBool());
+        });
+    }
+
+private slots:
+    void cleanup()
+    {
+        ThemeConfig::instance().setMode(ThemeConfig::System);
+        if (_fx.app)
+            _fx.settings()->switchLanguage(QStringLiteral("fr"));
+        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
+        _fx.stop();
+    }
+
+    void everyStep_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("light-fr-wide") << int(ThemeConfig::Light) << "fr" << QSize(1280, 860);
+        QTest::addRow("dark-fr-wide") << int(ThemeConfig::Dark) << "fr" << QSize(1280, 860);
+        QTest::addRow("light-ar-wide") << int(ThemeConfig::Light) << "ar" << QSize(1280, 860);
+        QTest::addRow("dark-ar-narrow") << int(ThemeConfig::Dark) << "ar" << QSize(420, 860);
+        QTest::addRow("light-fr-narrow") << int(ThemeConfig::Light) << "fr" << QSize(420, 860);
+    }
+
+    void everyStep()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QVERIFY(_fx.start(/*withFrame=*/true, size));
+        Navigator::instance().setTransitionMs(0);
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        const QString look = QString::fromLatin1(QTest::currentDataTag());
+        const qint64 clientId = _fx.seedClient(QStringLiteral("Amina Alaoui"));
+        _fx.seedClient(QStringLiteral("Amine Blacklisté"), {{QStringLiteral("estBlackliste"), true}});
+        _fx.seedCar(QStringLiteral("Dacia"), 300);
+        _fx.seedCar(QStringLiteral("Renault"), 450);
+
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        QVERIFY(!shown(QStringLiteral("wizardBackButton")));
+        QVERIFY(!shown(QStringLiteral("wizardNextButton"))->isEnabled());
+
+        wizard->searchCustomer(QStringLiteral("Amin"));
+        QTRY_COMPARE(wizard->clientResults().size(), 2);
+        wizard->selectClient(wizard->clientResults().constFirst());
+        QTRY_VERIFY(shown(QStringLiteral("wizardNextButton"))->isEnabled());
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-client-") + look));
+
+        click(shown(QStringLiteral("wizardNextButton")));
+        QVERIFY(stepShown(QStringLiteral("dateStep")));
+        QVERIFY(shown(QStringLiteral("wizardBackButton")));
+        // A marker ahead does not react; the done one goes back.
+        click(shown(QStringLiteral("stepMarker3")));
+        QCOMPARE(wizard->currentStep(), 1);
+        // The start picker reaches a year back and a year ahead.
+        click(shown(QStringLiteral("startDateTile")));
+        auto *picker = _fx.app->window()->findChild<QObject *>(QStringLiteral("wizardDatePicker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("visible").toBool());
+        const QDate today = QDate::currentDate();
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), today.addDays(-365));
+        QCOMPARE(picker->property("maximumDate").toDateTime().date(), today.addDays(365));
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        wizard->setStartDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        wizard->setPlannedEndDate(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+        // The end picker cannot go before the start.
+        click(shown(QStringLiteral("endDateTile")));
+        QTRY_VERIFY(picker->property("visible").toBool());
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), QDate(2025, 3, 5));
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QTRY_VERIFY(shown(QStringLiteral("durationSummary")));
+        QCOMPARE(shown(QStringLiteral("startDateTile")) ? QuickItems::findItem(shown(QStringLiteral("startDateTile")), QStringLiteral("datePickerTileValue"))->property("text").toString() : QString(),
+                 QStringLiteral("5/3/2025"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-dates-") + look));
+
+        click(shown(QStringLiteral("wizardNextButton")));
+        QVERIFY(stepShown(QStringLiteral("carStep")));
+        QTRY_COMPARE(wizard->availableCarList().size(), 2);
+        QVERIFY(!shown(QStringLiteral("negotiationCard")));
+        wizard->selectCar(wizard->availableCarList().constFirst(), 287.5);
+        QTRY_VERIFY(shown(QStringLiteral("negotiationCard")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-car-") + look));
+
+        click(shown(QStringLiteral("wizardNextButton")));
+        QVERIFY(stepShown(QStringLiteral("financeStep")));
+        wizard->setAdvanceCtrl(QStringLiteral("500"));
+        wizard->setGuaranteeValueCtrl(QStringLiteral("1500"));
+        wizard->addGuaranteeFile({QStringLiteral("caution.pdf"), QStringLiteral("/tmp/caution.pdf"), 10});
+        QTRY_COMPARE(rowValue(QStringLiteral("totalRow")), QStringLiteral("1437.50 DH"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-finance-") + look));
+
+        click(shown(QStringLiteral("wizardNextButton")));
+        QVERIFY(stepShown(QStringLiteral("recapStep")));
+        QCOMPARE(rowValue(QStringLiteral("recapGuaranteeAmount")), QStringLiteral("1500.0 DH"));
+        QCOMPARE(rowValue(QStringLiteral("recapGuaranteeFiles")), QStringLiteral("1 fichiers"));
+        QVERIFY(!shown(QStringLiteral("activateButton"))->isEnabled());
+        wizard->setConfirmed(true);
+        QTRY_VERIFY(shown(QStringLiteral("activateButton"))->isEnabled());
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-recap-") + look));
+
+        // Back to the client: the step is built anew and shows what was searched and chosen.
+        click(shown(QStringLiteral("stepMarker0")));
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        QCOMPARE(shown(QStringLiteral("clientSearchField"))->property("text").toString(), QStringLiteral("Amin"));
+        QCOMPARE(wizard->selectedClient().toMap().value(QStringLiteral("id")).toLongLong(), clientId);
+        QCOMPARE(wizard->negotiatedPrice(), 287.5);
+    }
+
+    void blacklistedClientWarnsEveryTime()
+    {
+        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 860}));
+        Navigator::instance().setTransitionMs(0);
+        _fx.seedClient(QStringLiteral("Zakaria Noir"), {{QStringLiteral("estBlackliste"), true}});
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        wizard->searchCustomer(QStringLiteral("Zakaria"));
+        QTRY_COMPARE(wizard->clientResults().size(), 1);
+        QTRY_VERIFY(shown(QStringLiteral("clientResults")));
+        auto *list = shown(QStringLiteral("clientResults"));
+        QTRY_VERIFY(!list->childItems().isEmpty() && !list->childItems().constFirst()->childItems().isEmpty());
+        QQuickItem *card = list->childItems().constFirst()->childItems().constFirst();
+        click(card);
+        QTRY_VERIFY(shown(QStringLiteral("overruleButton")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-blacklist-light-fr")));
+        click(shown(QStringLiteral("overruleButton")));
+        QTRY_COMPARE(wizard->currentStep(), 1);
+        QVERIFY(!wizard->blacklistOverride());
+        QVERIFY(stepShown(QStringLiteral("dateStep")));
+        click(shown(QStringLiteral("stepMarker0")));
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        QTRY_VERIFY(!shown(QStringLiteral("overruleButton")));
+        list = shown(QStringLiteral("clientResults"));
+        QTRY_VERIFY(list && !list->childItems().isEmpty() && !list->childItems().constFirst()->childItems().isEmpty());
+        click(list->childItems().constFirst()->childItems().constFirst());
+        QTRY_VERIFY(shown(QStringLiteral("overruleButton")));
+    }
+
+    void postActivationDialog()
+    {
+        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 860}));
+        Navigator::instance().setTransitionMs(0);
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(_fx.fillToRecap(wizard));
+        QVERIFY(stepShown(QStringLiteral("activateButton")));
+        click(shown(QStringLiteral("activateButton")));
+        QTRY_VERIFY(shown(QStringLiteral("postActivationReceipt")));
+        QVERIFY(shown(QStringLiteral("postActivationReceipt"))->property("text").toString().startsWith(QStringLiteral("Reçu N°: ")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-activated-light-fr")));
+        // The activation stays off: the contract exists.
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("activateButton"))->isEnabled());
+        click(shown(QStringLiteral("inspectionButton")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/etat-des-lieux"));
+        QCOMPARE(_fx.contractBodies().size(), 1);
+    }
+
+    void clientForm_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addRow("light-fr") << int(ThemeConfig::Light) << "fr";
+        QTest::addRow("dark-fr") << int(ThemeConfig::Dark) << "fr";
+        QTest::addRow("light-ar") << int(ThemeConfig::Light) << "ar";
+        QTest::addRow("dark-ar") << int(ThemeConfig::Dark) << "ar";
+    }
+
+    void clientForm()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 860}));
+        Navigator::instance().setTransitionMs(0);
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        click(shown(QStringLiteral("newClientButton")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/client-form"));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QVERIFY(shown(QStringLiteral("clientFormView")));
+        QVERIFY(shown(QStringLiteral("documentsNotice")));
+        QCOMPARE(shown(QStringLiteral("clientRatingField"))->property("text").toString(), QStringLiteral("5.0"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("ClientFormView-") + QString::fromLatin1(QTest::currentDataTag())));
+        // A company hides the person's fields.
+        click(shown(QStringLiteral("typeTabEntreprise")));
+        auto *form = Registry::instance().findIfBuilt<ClientController>();
+        QVERIFY(form);
+        QTRY_COMPARE(form->selectedType(), QStringLiteral("Entreprise"));
+        QTRY_VERIFY(!shown(QStringLiteral("datePermisTile")));
+    }
+};
+
+QTEST_MAIN(TestWizardViews)
+#include "tst_wizard_views.moc"
