@@ -236,6 +236,18 @@ QStringList searchFields(const QString &resource)
     if (resource == QLatin1String("factures"))
         return {QStringLiteral("numeroFacture"), QStringLiteral("nomClient"), QStringLiteral("cinClient"),
                 QStringLiteral("vehiculeInfo")};
+    // Dotted fields follow relations, embedded or given as paths.
+    const QStringList rental{QStringLiteral("voiture.matricule"), QStringLiteral("voiture.marque"),
+                             QStringLiteral("voiture.modele"), QStringLiteral("client.nom"), QStringLiteral("client.cin")};
+    if (resource == QLatin1String("locations"))
+        return rental;
+    if (resource == QLatin1String("prolongations") || resource == QLatin1String("etat_des_lieux")
+        || resource == QLatin1String("paiements")) {
+        QStringList fields;
+        for (const QString &field : rental)
+            fields << QStringLiteral("location.") + field;
+        return fields;
+    }
     return {};
 }
 
@@ -935,7 +947,10 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
         if (!search.isEmpty()) {
             const QStringList fields = searchFields(resource);
             if (std::none_of(fields.begin(), fields.end(), [&](const QString &field) {
-                    return record.value(field).toString().contains(search, Qt::CaseInsensitive);
+                    const QList<QJsonValue> values = valuesAt(tenantStore, record, field.split(QLatin1Char('.')), 0);
+                    return std::any_of(values.begin(), values.end(), [&](const QJsonValue &value) {
+                        return valueText(value).contains(search, Qt::CaseInsensitive);
+                    });
                 }))
                 return true;
         }
