@@ -3,6 +3,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/finance/facture_controller.h"
+#include "controllers/location/location_edit_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -77,7 +78,8 @@ std::vector<AppRoute> buildRoutes()
          controllerPage<PdfPreviewController>},
         {QStringLiteral("/admin-facture"), QStringLiteral("ui/views/admin/finance/AddModifierFacture.qml"), A::Map,
          {QStringLiteral("location"), QStringLiteral("facture_id")}, controllerPage<FactureController>},
-        {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {}, {}},
+        {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {},
+         controllerPage<LocationEditController>},
         {QStringLiteral("/employee-departure-wizard"),
          QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {}, {}},
         {QStringLiteral("/employee-return-wizard"), QStringLiteral("ui/views/employee/EmployeeReturnWizardView.qml"),
