@@ -4,6 +4,8 @@
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/finance/facture_controller.h"
 #include "controllers/location/location_edit_controller.h"
+#include "controllers/location/location_list_controller.h"
+#include "controllers/location/location_operations_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -43,7 +45,11 @@ QVariantMap adminLayoutPage()
 {
     const AdminLayoutControllers controllers = registerAdminLayoutControllers();
     Registry &registry = Registry::instance();
-    return {{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
+    // The operations page's controllers; the finance page shares the operations one.
+    auto *operations = registry.put(std::make_unique<LocationOperationsController>());
+    auto *rentals = registry.put(std::make_unique<LocationListController>());
+    return {{QStringLiteral("operationsController"), QVariant::fromValue(operations)},
+            {QStringLiteral("locationListController"), QVariant::fromValue(rentals)},{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
             {QStringLiteral("network"), QVariant::fromValue(controllers.network)},
             {QStringLiteral("auditLogController"), QVariant::fromValue(registry.find<AuditLogController>())},
             {QStringLiteral("settingsController"), QVariant::fromValue(registry.find<SettingsController>())},

@@ -52,8 +52,8 @@ private:
         AdminNavController *nav = _fx.nav();
         nav->changeIndex(page);
         C *c = _fx.operations();
-        if (c)
-            QTest::qWaitFor([c] { return LocationFixture::idle(c); }, 10000);
+        if (c && !QTest::qWaitFor([c] { return LocationFixture::idle(c); }, 10000))
+            return nullptr;
         _fx.stub->clearRequests();
         return c;
     }

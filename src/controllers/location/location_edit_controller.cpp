@@ -255,6 +255,18 @@ void LocationEditController::removeExistingImage(int index)
     emit imagesChanged();
 }
 
+QVariantList LocationEditController::guaranteePhotos() const
+{
+    QVariantList photos;
+    for (int i = 0; i < _imagesCaution.size(); ++i)
+        photos.append(QVariantMap{{QStringLiteral("path"), _imagesCaution.at(i)}, {QStringLiteral("existing"), true},
+                                  {QStringLiteral("index"), i}});
+    for (int i = 0; i < _newGuaranteeImages.size(); ++i)
+        photos.append(QVariantMap{{QStringLiteral("path"), _newGuaranteeImages.at(i).url().toString()},
+                                  {QStringLiteral("existing"), false}, {QStringLiteral("index"), i}});
+    return photos;
+}
+
 QVariantList LocationEditController::newGuaranteeImagesValue() const
 {
     QVariantList list;

@@ -36,6 +36,8 @@ class LocationEditController : public FormController, public Lifecycle
     Q_PROPERTY(int fuelRetour READ fuelRetour NOTIFY fuelChanged)
     Q_PROPERTY(QStringList imagesCaution READ imagesCaution NOTIFY imagesChanged)
     Q_PROPERTY(QVariantList newGuaranteeImages READ newGuaranteeImagesValue NOTIFY imagesChanged)
+    /// The photo strip: the kept server photos, then the new ones; each "path", "existing", "index".
+    Q_PROPERTY(QVariantList guaranteePhotos READ guaranteePhotos NOTIFY imagesChanged)
     Q_PROPERTY(QString kmDepartError READ kmDepartError NOTIFY formChanged)
     /// The field texts by key, for the page's bindings.
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY formChanged)
@@ -77,6 +79,7 @@ public:
     [[nodiscard]] const QStringList &imagesCaution() const { return _imagesCaution; }
     [[nodiscard]] const QList<PickedFile> &newGuaranteeImages() const { return _newGuaranteeImages; }
     [[nodiscard]] QString kmDepartError() const;
+    [[nodiscard]] QVariantList guaranteePhotos() const;
     [[nodiscard]] QVariantMap texts() const;
 
     /// Loads the rental and fills the form; a failure keeps saving off and offers a retry.

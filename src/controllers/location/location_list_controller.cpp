@@ -49,12 +49,12 @@ QVariantList LocationListController::filters() const
                            {QStringLiteral("labelKey"), QString::fromLatin1(label)},
                            {QStringLiteral("icon"), QString::fromLatin1(icon)}};
     };
-    return {chip("all", "filter_all", "list"),
-            chip("active", "filter_active", "play_arrow"),
-            chip("debt", "filter_debt", "payments"),
-            chip("no_photos", "filter_no_photos", "no_photography"),
-            chip("completed", "filter_completed", "check_circle"),
-            chip("cancelled", "filter_cancelled", "cancel")};
+    return {chip("all", "filter_all", "inbox"),
+            chip("active", "filter_active", "car"),
+            chip("debt", "filter_debt", "money"),
+            chip("no_photos", "filter_no_photos", "camera"),
+            chip("completed", "filter_completed", "check"),
+            chip("cancelled", "filter_cancelled", "close")};
 }
 
 void LocationListController::setSearchQuery(const QString &text)
@@ -122,6 +122,16 @@ void LocationListController::loadMore()
 void LocationListController::reload()
 {
     startAction(fetchRentals(true), QStringLiteral("Loading rentals stopped:"));
+}
+
+bool LocationListController::loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal viewHeight)
+{
+    if (!_hasMore || _isLoadingMore || _isFetching || contentHeight <= 0)
+        return false;
+    if (contentY < contentHeight - viewHeight - PagedListModel::DefaultNearEndDistance)
+        return false;
+    loadMore();
+    return true;
 }
 
 QSet<int> LocationListController::rentalsWithDepartureReport()

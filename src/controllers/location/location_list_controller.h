@@ -56,6 +56,8 @@ public:
     QCoro::Task<> fetchRentals(bool reset);
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void reload();
+    /// Asks for the next page once the view is scrolled within 200 px of its end.
+    Q_INVOKABLE bool loadMoreIfNeeded(qreal contentY, qreal contentHeight, qreal viewHeight);
     /// Rebuilds the shown rentals from the loaded ones and the status filter; asks nothing.
     void _applyFilters();
     /// What a rentals change does: reload on the dashboard, or on the operations page while the

@@ -338,6 +338,19 @@ void LocationOperationsController::loadMoreInfractions()
     startAction(fetchInfractions(false), QStringLiteral("Loading offences stopped:"));
 }
 
+void LocationOperationsController::selectOperationsTab(int index)
+{
+    setOperationsTabIndex(index);
+    const QString context = QStringLiteral("A tab reload stopped:");
+    switch (index) {
+    case 0: bumpRentals(); break;
+    case 1: startAction(fetchProlongations(true), context); break;
+    case 2: startAction(fetchInfractions(true), context); break;
+    case 3: startAction(fetchEtatsDesLieux(true), context); break;
+    default: break;
+    }
+}
+
 void LocationOperationsController::reloadList(const QString &list)
 {
     const QString context = QStringLiteral("A list reload stopped:");
@@ -1076,6 +1089,23 @@ QVariantMap LocationOperationsController::infractionCard(const QVariant &value) 
 QString LocationOperationsController::dateTimeText(const QVariant &dateTime)
 {
     return fmt(dateFromQml(dateTime), QStringLiteral("dd/MM/yyyy HH:mm"), QStringLiteral("-"));
+}
+
+QDateTime LocationOperationsController::combineDayAndTime(const QVariant &day, int hour, int minute)
+{
+    const std::optional<QDateTime> picked = dateFromQml(day);
+    const QDate date = picked ? picked->toLocalTime().date() : QDate::currentDate();
+    return QDateTime(date, QTime(hour, minute, 0));
+}
+
+QDateTime LocationOperationsController::pickerFirstDate()
+{
+    return QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+}
+
+QDateTime LocationOperationsController::pickerLastDate()
+{
+    return QDateTime::currentDateTime().addDays(365);
 }
 
 #include "moc_location_operations_controller.cpp"

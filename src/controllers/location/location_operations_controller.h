@@ -104,6 +104,9 @@ public:
     Q_INVOKABLE void loadMoreEtatsDesLieux();
     Q_INVOKABLE void loadMoreProlongations();
     Q_INVOKABLE void loadMoreInfractions();
+    /// The operations page's tab listener, once a tab is settled: stores the index, then bumps
+    /// the rentals counter (contracts) or reloads the tab's list from page 1.
+    Q_INVOKABLE void selectOperationsTab(int index);
     /// Pull to refresh of one list: "factures", "paiements", "prolongations", "locations",
     /// "etatsDesLieux" or "infractions".
     Q_INVOKABLE void reloadList(const QString &list);
@@ -195,6 +198,11 @@ public:
     Q_INVOKABLE QVariantMap infractionCard(const QVariant &infraction) const;
     /// "dd/MM/yyyy HH:mm" of a date-time (the dialogs' tiles).
     Q_INVOKABLE static QString dateTimeText(const QVariant &dateTime);
+    /// The picked day at the picked hour and minute, seconds zero, local time.
+    Q_INVOKABLE static QDateTime combineDayAndTime(const QVariant &day, int hour, int minute);
+    /// The pickers' bounds: 1 January 2020 to 365 days from now.
+    Q_INVOKABLE static QDateTime pickerFirstDate();
+    Q_INVOKABLE static QDateTime pickerLastDate();
 
 signals:
     void operationsTabIndexChanged();

@@ -1,0 +1,184 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorlen
+import "../../../widgets/app_widgets"
+import "../../../widgets/icons"
+
+// The operations page: contracts, extensions, offences and inspection reports in four tabs,
+// the shared toolbar actions, and the button that starts a contract or records an offence.
+AppPage {
+    id: page
+    objectName: "locationMainView"
+
+    required property AdminNavController nav
+    required property LocationOperationsController operationsController
+    required property LocationListController locationListController
+
+    title: qsTr("operations")
+    titleName: "operationsTitle"
+    showGlobalActions: true
+    pageInfo: qsTr("operations_info")
+    // The page's own reload: the extensions while their tab shows; the counters do the rest.
+    refreshAction: () => { if (tabs.currentIndex === 1) page.operationsController.reloadList("prolongations") }
+
+    Component.onCompleted: {
+        // A "tab_index" handed with the page switch opens that tab, once.
+        const args = page.nav.navArguments
+        if (args && args.tab_index !== undefined && args.tab_index >= 0 && args.tab_index < 4)
+            tabs.currentIndex = args.tab_index
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabs
+            objectName: "operationsTabs"
+            Layout.fillWidth: true
+            // The bar switches at once, without a sliding move: the listener acts on every change.
+            onCurrentIndexChanged: page.operationsController.selectOperationsTab(currentIndex)
+
+            Repeater {
+                model: [
+                    { key: "contracts", icon: "assignment" },
+                    { key: "extensions", icon: "schedule" },
+                    { key: "infractions", icon: "warning" },
+                    { key: "inspections", icon: "camera" }
+                ]
+                delegate: TabButton {
+                    id: tab
+                    required property var modelData
+                    required property int index
+                    objectName: "operationsTab_" + index
+                    Accessible.name: qsTr(modelData.key)
+                    width: Math.max(implicitWidth, tabs.width / 4)
+                    contentItem: Row {
+                        spacing: 6
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: tab.modelData.icon
+                            size: 18
+                            color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: qsTr(tab.modelData.key)
+                            color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
+                            font.bold: tab.checked
+                            font.pixelSize: ThemeConfig.fontSize.detail
+                        }
+                    }
+                }
+            }
+        }
+
+        StackLayout {
+            objectName: "operationsBodies"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            LocationListView { controller: page.locationListController }
+            ExtensionsTab { controller: page.operationsController }
+            InfractionsTab { controller: page.operationsController }
+            InspectionsTab { controller: page.operationsController }
+        }
+    }
+
+    AppButton {
+        id: fab
+        objectName: "operationsFab"
+        readonly property int tab: page.operationsController.operationsTabIndex
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: ThemeConfig.spacing.xl
+        visible: tab === 0 || tab === 2
+        label: tab === 2 ? qsTr("new_infraction") : qsTr("new_contract")
+        iconName: "add"
+        pressAction: () => {
+            if (fab.tab === 2)
+                offenceDialog.openNew()
+            else
+                Navigator.pushNamed("/admin-direct")
+        }
+    }
+
+    // Records a new offence; the fields are checked by the controller, which keeps the dialog
+    // open on a refusal.
+    Dialog {
+        id: offenceDialog
+        objectName: "offenceDialog"
+        property var when: new Date()
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(460, page.width - 32)
+        modal: true
+        title: "Ajouter une Infraction"
+
+        function openNew() {
+            plateField.text = ""
+            typeField.text = ""
+            amountField.text = ""
+            when = new Date()
+            open()
+        }
+
+        ScrollView {
+            anchors.fill: parent
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: parent.width
+                spacing: ThemeConfig.spacing.md
+                AppTextField {
+                    id: plateField
+                    objectName: "offencePlateField"
+                    Layout.fillWidth: true
+                    label: "Matricule (ex: 12345-A-6)"
+                    prefixIcon: "car"
+                    onEdited: value => plateField.text = value
+                }
+                DateTimeTile {
+                    objectName: "offenceDateTile"
+                    Layout.fillWidth: true
+                    controller: page.operationsController
+                    value: offenceDialog.when
+                    onPicked: chosen => offenceDialog.when = chosen
+                }
+                AppTextField {
+                    id: typeField
+                    objectName: "offenceTypeField"
+                    Layout.fillWidth: true
+                    label: "Type d'infraction"
+                    prefixIcon: "warning"
+                    onEdited: value => typeField.text = value
+                }
+                AppTextField {
+                    id: amountField
+                    objectName: "offenceAmountField"
+                    Layout.fillWidth: true
+                    label: "Montant (DH)"
+                    prefixIcon: "money"
+                    keyboardType: "number"
+                    onEdited: value => amountField.text = value
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: "Annuler"
+                Accessible.name: text
+                onClicked: offenceDialog.close()
+            }
+            Button {
+                objectName: "offenceAdd"
+                text: "Ajouter"
+                Accessible.name: text
+                onClicked: if (page.operationsController.submitNewInfraction(plateField.text, offenceDialog.when,
+                                                                            typeField.text, amountField.text)) offenceDialog.close()
+            }
+        }
+    }
+}
