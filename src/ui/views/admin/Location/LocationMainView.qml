@@ -23,7 +23,13 @@ AppPage {
     // The page's own reload: the extensions while their tab shows; the counters do the rest.
     refreshAction: () => { if (tabs.currentIndex === 1) page.operationsController.reloadList("prolongations") }
 
+    // Tab changes made while the page builds itself are not the user's: no listener then.
+    property bool tabsReady: false
+
     Component.onCompleted: {
+        // A page built again (after the offline screen) shows the tab that was selected.
+        tabs.currentIndex = page.operationsController.operationsTabIndex
+        tabsReady = true
         // A "tab_index" handed with the page switch opens that tab, once.
         const args = page.nav.navArguments
         if (args && args.tab_index !== undefined && args.tab_index >= 0 && args.tab_index < 4)
@@ -39,7 +45,7 @@ AppPage {
             objectName: "operationsTabs"
             Layout.fillWidth: true
             // The bar switches at once, without a sliding move: the listener acts on every change.
-            onCurrentIndexChanged: page.operationsController.selectOperationsTab(currentIndex)
+            onCurrentIndexChanged: if (page.tabsReady) page.operationsController.selectOperationsTab(currentIndex)
 
             Repeater {
                 model: [
