@@ -149,7 +149,8 @@ Item {
         objectName: "extensionEditDialog"
         property int extensionId: 0
         anchors.centerIn: Overlay.overlay
-        width: Math.min(420, root.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(420, Overlay.overlay.width - 32)
         modal: true
         title: "Modifier Extension #" + extensionId
 

@@ -175,7 +175,8 @@ Item {
         property int infractionId: 0
         property var when: new Date()
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, root.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(460, Overlay.overlay.width - 32)
         modal: true
         title: "Modifier Infraction #" + infractionId
 
@@ -245,7 +246,8 @@ Item {
         objectName: "rentalChoiceDialog"
         property var rentals: []
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, root.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(460, Overlay.overlay.width - 32)
         modal: true
         title: "Plusieurs contrats trouvés"
 
@@ -292,7 +294,8 @@ Item {
         objectName: "blacklistDialog"
         property var details: ({})
         anchors.centerIn: Overlay.overlay
-        width: Math.min(480, root.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(480, Overlay.overlay.width - 32)
         modal: true
         header: RowLayout {
             spacing: ThemeConfig.spacing.sm

@@ -209,7 +209,8 @@ Item {
         property var added: []
         property bool saving: false
         anchors.centerIn: Overlay.overlay
-        width: Math.min(520, root.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(520, Overlay.overlay.width - 32)
         modal: true
         closePolicy: saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         title: "Modifier l'état des lieux #" + (report ? report.id : "")

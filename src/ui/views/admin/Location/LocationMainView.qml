@@ -47,39 +47,10 @@ AppPage {
             // The bar switches at once, without a sliding move: the listener acts on every change.
             onCurrentIndexChanged: if (page.tabsReady) page.operationsController.selectOperationsTab(currentIndex)
 
-            Repeater {
-                model: [
-                    { key: "contracts", icon: "assignment" },
-                    { key: "extensions", icon: "schedule" },
-                    { key: "infractions", icon: "warning" },
-                    { key: "inspections", icon: "camera" }
-                ]
-                delegate: TabButton {
-                    id: tab
-                    required property var modelData
-                    required property int index
-                    objectName: "operationsTab_" + index
-                    Accessible.name: qsTr(modelData.key)
-                    width: Math.max(implicitWidth, tabs.width / 4)
-                    contentItem: Row {
-                        spacing: 6
-                        AppIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: tab.modelData.icon
-                            size: 18
-                            color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textFormat: Text.PlainText
-                            text: qsTr(tab.modelData.key)
-                            color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
-                            font.bold: tab.checked
-                            font.pixelSize: ThemeConfig.fontSize.detail
-                        }
-                    }
-                }
-            }
+            OperationsTab { index: 0; key: "contracts"; iconName: "assignment" }
+            OperationsTab { index: 1; key: "extensions"; iconName: "schedule" }
+            OperationsTab { index: 2; key: "infractions"; iconName: "warning" }
+            OperationsTab { index: 3; key: "inspections"; iconName: "camera" }
         }
 
         StackLayout {
@@ -120,7 +91,8 @@ AppPage {
         objectName: "offenceDialog"
         property var when: new Date()
         anchors.centerIn: Overlay.overlay
-        width: Math.min(460, page.width - 32)
+        parent: Overlay.overlay
+        width: Math.min(460, Overlay.overlay.width - 32)
         modal: true
         title: "Ajouter une Infraction"
 
@@ -184,6 +156,33 @@ AppPage {
                 Accessible.name: text
                 onClicked: if (page.operationsController.submitNewInfraction(plateField.text, offenceDialog.when,
                                                                             typeField.text, amountField.text)) offenceDialog.close()
+            }
+        }
+    }
+
+    // One tab of the bar: its icon and translated label, indigo when selected.
+    component OperationsTab: TabButton {
+        id: tab
+        property int index: 0
+        property string key: ""
+        property string iconName: ""
+        objectName: "operationsTab_" + index
+        Accessible.name: qsTr(key)
+        contentItem: Row {
+            spacing: 6
+            AppIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: tab.iconName
+                size: 18
+                color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                text: qsTr(tab.key)
+                color: tab.checked ? ThemeConfig.palette.indigo : ThemeConfig.palette.slate
+                font.bold: tab.checked
+                font.pixelSize: ThemeConfig.fontSize.detail
             }
         }
     }
