@@ -133,7 +133,7 @@ Item {
                             objectName: "infractionBlacklist"
                             iconName: "lock"
                             tooltip: "Liste noire"
-                            color: Qt.alpha(ThemeConfig.palette.black, 0.54)
+                            color: Qt.alpha(ThemeConfig.current.text, 0.54)
                             tapAction: () => root.controller.startBlacklist(card.item)
                         }
                         AppActionIcon {

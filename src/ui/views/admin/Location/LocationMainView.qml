@@ -168,6 +168,8 @@ AppPage {
         property string iconName: ""
         objectName: "operationsTab_" + index
         Accessible.name: qsTr(key)
+        // Each tab as wide as its label: on a narrow window the bar scrolls sideways.
+        width: Math.max(140, contentItem.implicitWidth + 32)
         contentItem: Row {
             spacing: 6
             AppIcon {
