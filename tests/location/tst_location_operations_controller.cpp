@@ -3,6 +3,7 @@
 #include "core/utils/iso_date.h"
 #include "test_waits.h"
 
+#include <QJSEngine>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -330,6 +331,47 @@ private slots:
         QCOMPARE(_fx.refresh()->rentalUpdates(), before + (rentalKeys.isEmpty() ? 0 : 1));
         QVERIFY(_fx.hasToast(ToastService::Kind::Success, s("Succès"), s("L'état des lieux a été mis à jour.")));
         QVERIFY(!c->etatDesLieuxList()->loading());
+    }
+
+    void inspectionDialogReadsWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("mileage");
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<QStringList>("rentalKeys");
+
+        QTest::addRow("plain digits") << "1200" << "60" << QStringList{"carburantDepart", "kmDepart"};
+        QTest::addRow("grouped digits are not one number") << "1 200" << "50" << QStringList{};
+        QTest::addRow("decimal point") << "1200.5" << "50" << QStringList{};
+        QTest::addRow("empty") << "" << "" << QStringList{};
+        QTest::addRow("letters") << "abc" << "60" << QStringList{"carburantDepart"};
+    }
+
+    void inspectionDialogReadsWholeNumbers()
+    {
+        QFETCH(QString, mileage);
+        QFETCH(QString, fuel);
+        QFETCH(QStringList, rentalKeys);
+
+        const qint64 rentalId = _fx.seed(s("locations"), rentalRecord());
+        _fx.seed(s("etat_des_lieux"), {{s("type"), s("depart")}, {s("location"), QStringLiteral("/api/locations/%1").arg(rentalId)}});
+        C *c = started();
+        QVERIFY(c);
+        bool done = false;
+        QJSEngine engine;
+        QJSValue onDone = engine.evaluate(s("(function() { return true; })"));
+        c->submitInspectionEdit(QVariant::fromValue(c->etatDesLieuxList()->items().constFirst()), {}, fuel, {}, mileage,
+                                s("ok"), onDone);
+        QVERIFY(QTest::qWaitFor([this, &done] {
+            done = _fx.hasToast(ToastService::Kind::Success, s("Succès"), s("L'état des lieux a été mis à jour."));
+            return done;
+        }, 10000));
+        const QList<StubRequest> patches = _fx.requestsTo(QStringLiteral("/api/locations/%1").arg(rentalId), s("PATCH"));
+        QCOMPARE(patches.size(), rentalKeys.isEmpty() ? 0 : 1);
+        if (!rentalKeys.isEmpty()) {
+            QStringList keys = LocationFixture::bodyOf(patches.constFirst()).keys();
+            keys.sort();
+            QCOMPARE(keys, rentalKeys);
+        }
     }
 
     void updateInspectionUploads()
