@@ -208,6 +208,11 @@ private slots:
         QTRY_COMPARE(ops()->operationsTabIndex(), 3);
         QTRY_VERIFY(shown(s("inspectionCard_0")));
         QVERIFY(!shown(s("operationsFab")));
+        // The report's photos open in the sheet.
+        click(shown(s("inspectionPhotos")));
+        QTRY_VERIFY(shown(s("inspectionPhotosRow")));
+        QCOMPARE(shown(s("inspectionPhotosRow"))->property("count").toInt(), 1);
+        QVERIFY(_fx.app->screenshot(s("LocationMainView-photosSheet-light-fr")));
     }
 
     void editScreens_data()

@@ -87,6 +87,7 @@ Item {
                             Text {
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
                                 text: card.info.car
                                 elide: Text.ElideRight
                                 color: ThemeConfig.palette.slate

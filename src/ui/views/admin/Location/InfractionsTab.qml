@@ -75,6 +75,7 @@ Item {
                                 Text {
                                     Layout.fillWidth: true
                                     textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignLeft
                                     text: card.info.plate
                                     font.bold: true
                                     elide: Text.ElideRight
@@ -101,6 +102,7 @@ Item {
                             Text {
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
                                 text: card.info.subtitle
                                 elide: Text.ElideRight
                                 color: ThemeConfig.palette.slate
@@ -315,6 +317,7 @@ Item {
             Label {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
                 font.bold: true
                 text: "Voulez-vous vraiment ajouter ce client à la liste noire ?"
@@ -377,6 +380,7 @@ Item {
         Label {
             Layout.fillWidth: true
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             font.pixelSize: 13
             text: detail.label + ": " + detail.value

@@ -94,6 +94,7 @@ Item {
                             Text {
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
                                 text: card.info.title
                                 font.bold: true
                                 elide: Text.ElideRight
@@ -175,6 +176,7 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
                     text: "Photos de l'inspection"
                     font.bold: true
                 }
@@ -186,16 +188,22 @@ Item {
                 }
             }
             ListView {
+                objectName: "inspectionPhotosRow"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
                 orientation: ListView.Horizontal
                 spacing: 12
                 clip: true
                 model: photosSheet.photos
-                delegate: Thumbnail {
+                delegate: AbstractButton {
+                    id: sheetPhoto
                     required property string modelData
-                    path: modelData
-                    size: 200
+                    width: 200
+                    height: 200
+                    Accessible.name: "Inspection Photo"
+                    onClicked: ImageService.openViewer(sheetPhoto.modelData, "Inspection Photo")
+                    contentItem: Thumbnail { path: sheetPhoto.modelData; size: 200 }
+                    background: null
                 }
             }
         }
@@ -275,7 +283,13 @@ Item {
                         required property int index
                         width: 80
                         height: 80
-                        Thumbnail { anchors.fill: parent; path: keptPhoto.modelData; size: 80 }
+                        AbstractButton {
+                            anchors.fill: parent
+                            Accessible.name: "Photo Inspection"
+                            onClicked: ImageService.openViewer(keptPhoto.modelData, "Photo Inspection")
+                            contentItem: Thumbnail { path: keptPhoto.modelData; size: 80 }
+                            background: null
+                        }
                         AppActionIcon {
                             objectName: "inspectionRemovePhoto_" + keptPhoto.index
                             anchors.top: parent.top

@@ -28,54 +28,47 @@ Item {
             onEdited: value => root.controller.searchQuery = value
         }
 
-        Flickable {
+        // A horizontal list, so that the chips start at the right in Arabic.
+        ListView {
             objectName: "rentalFilterChips"
             Layout.fillWidth: true
-            Layout.preferredHeight: chipRow.implicitHeight
-            contentWidth: chipRow.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
+            Layout.preferredHeight: 40
+            orientation: ListView.Horizontal
+            spacing: ThemeConfig.spacing.sm
             clip: true
+            model: root.controller.filters
 
-            Row {
-                id: chipRow
-                spacing: ThemeConfig.spacing.sm
-
-                Repeater {
-                    model: root.controller.filters
-
-                    delegate: AbstractButton {
-                        id: chip
-                        required property var modelData
-                        readonly property bool selected: root.controller.statusFilter === modelData.key
-                        objectName: "filterChip_" + modelData.key
-                        Accessible.name: qsTr(modelData.labelKey)
-                        checkable: false
-                        padding: 8
-                        leftPadding: 12
-                        rightPadding: 12
-                        onClicked: if (!selected) root.controller.statusFilter = modelData.key
-                        background: Rectangle {
-                            radius: height / 2
-                            color: chip.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.surface
-                            border.color: chip.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.border
-                        }
-                        contentItem: Row {
-                            spacing: 6
-                            AppIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: chip.modelData.icon
-                                size: 16
-                                color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.slate
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                textFormat: Text.PlainText
-                                text: qsTr(chip.modelData.labelKey)
-                                font.bold: chip.selected
-                                font.pixelSize: ThemeConfig.fontSize.detail
-                                color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.slate
-                            }
-                        }
+            delegate: AbstractButton {
+                id: chip
+                required property var modelData
+                readonly property bool selected: root.controller.statusFilter === modelData.key
+                objectName: "filterChip_" + modelData.key
+                Accessible.name: qsTr(modelData.labelKey)
+                checkable: false
+                padding: 8
+                leftPadding: 12
+                rightPadding: 12
+                onClicked: if (!selected) root.controller.statusFilter = modelData.key
+                background: Rectangle {
+                    radius: height / 2
+                    color: chip.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.surface
+                    border.color: chip.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.border
+                }
+                contentItem: Row {
+                    spacing: 6
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: chip.modelData.icon
+                        size: 16
+                        color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.slate
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: qsTr(chip.modelData.labelKey)
+                        font.bold: chip.selected
+                        font.pixelSize: ThemeConfig.fontSize.detail
+                        color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.slate
                     }
                 }
             }
