@@ -727,6 +727,36 @@ private slots:
         QCOMPARE(_fx.hasToast(ToastService::Kind::Error, s("Erreur"), s("Impossible de mettre à jour le contrat.")), !ok);
     }
 
+    void invoiceDeleteAndPrint()
+    {
+        const qint64 kept = _fx.seed(s("factures"), {{s("numeroFacture"), s("FAC-2025-0001")}, {s("nomClient"), s("Ali")}});
+        const qint64 gone = _fx.seed(s("factures"), {{s("numeroFacture"), s("FAC-2025-0002")}, {s("nomClient"), s("Sara")}});
+        C *c = started(AdminNavController::Finances);
+        QVERIFY(c);
+        QCOMPARE(c->factureList()->count(), 2);
+        const DataRefreshService *refresh = _fx.refresh();
+        const QList<int> before{refresh->rentalUpdates(), refresh->financeUpdates(), refresh->dashboardUpdates()};
+        await(c->deleteFacture(int(gone)));
+        QCOMPARE(c->factureList()->count(), 1);
+        QCOMPARE(c->factureList()->items().constFirst().id(), int(kept));
+        QCOMPARE((QList<int>{refresh->rentalUpdates(), refresh->financeUpdates(), refresh->dashboardUpdates()}), before);
+        QVERIFY(_fx.hasToast(ToastService::Kind::Success, s("Succès"), s("La facture a été supprimée.")));
+
+        // A number that would leave the folder is made safe; an unreadable configuration still
+        // gives the preview.
+        _fx.stub->addFault(StubFault::withStatus(s("GET"), s("/api/societe_configs"), 500));
+        Navigator::instance().offAllNamed(s("/employee-home"));
+        const Facture odd = Facture::fromJson({{s("id"), 9}, {s("numeroFacture"), s("../FAC-9")}, {s("nomClient"), s("Ali")}});
+        await(c->printFacture(odd));
+        QCOMPARE(Navigator::instance().currentRoute(), s("/receipt-preview"));
+        const QVariantMap args = Navigator::instance().arguments().toMap();
+        QCOMPARE(args.value(s("title")).toString(), s("Facture ../FAC-9"));
+        const QString fileName = args.value(s("fileName")).toString();
+        QVERIFY2(!fileName.contains(QLatin1Char('/')) && fileName.startsWith(s("facture_")) && fileName.endsWith(s(".pdf")),
+                 qPrintable(fileName));
+        QVERIFY(!args.value(s("pdfBytes")).toByteArray().isEmpty());
+    }
+
     void layoutReplacedMidRequest()
     {
         _fx.nav()->changeIndex(AdminNavController::Operations);
