@@ -90,6 +90,15 @@ private:
         return QTest::qWaitFor([this, first] { return shown(first) != nullptr; }, 15000);
     }
 
+    /// Every text item under `item` (Text and Label), depth first.
+    static void collectTexts(QQuickItem *item, QList<QQuickItem *> &found)
+    {
+        if (item->metaObject()->indexOfProperty("textFormat") >= 0 && item->metaObject()->indexOfProperty("text") >= 0)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collectTexts(child, found);
+    }
+
     [[nodiscard]] LocationOperationsController *ops() const
     {
         return Registry::instance().findIfBuilt<LocationOperationsController>();
@@ -131,9 +140,15 @@ private slots:
         _fx.settings()->switchLanguage(language);
         const QString suffix = look(mode, language) + (size.width() < 900 ? s("-narrow") : s("-wide"));
 
-        // Server text stays plain on the card.
-        auto *controller = Registry::instance().findIfBuilt<LocationListController>();
-        QVERIFY(controller);
+        // Server text stays plain on the card: the client's name shows its "<b>" as typed.
+        QList<QQuickItem *> texts;
+        collectTexts(shown(s("rentalCard_0")), texts);
+        bool nameShown = false;
+        for (QQuickItem *text : texts) {
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+            nameShown = nameShown || text->property("text").toString() == s("Ali Benali <b>");
+        }
+        QVERIFY(nameShown);
         QVERIFY(_fx.app->screenshot(s("LocationMainView-contracts-") + suffix));
         const char *tabs[] = {"extensions", "infractions", "inspections"};
         for (int i = 1; i <= 3; ++i) {
