@@ -220,6 +220,26 @@ private slots:
         QCOMPARE(_fx.requestsTo(s("/api/infractions")).constLast().queryValue(s("matricule")), s("22-B-2"));
     }
 
+    void offencesPageAtTheServersSize()
+    {
+        for (int i = 0; i < 25; ++i)
+            _fx.seed(s("infractions"), {{s("matricule"), QStringLiteral("%1-A-1").arg(i)}});
+        C *c = started();
+        QVERIFY(c);
+        PagedList<Infraction> *list = c->infractionList();
+        QCOMPARE(list->count(), 20);
+        await(c->fetchInfractions(false));
+        QCOMPARE(list->count(), 25);
+        QVERIFY(list->hasMore());
+        await(c->fetchInfractions(false));
+        QCOMPARE(list->count(), 25);
+        QVERIFY(!list->hasMore());
+        QStringList pages;
+        for (const StubRequest &request : _fx.requestsTo(s("/api/infractions")))
+            pages << request.queryValue(s("page"));
+        QCOMPARE(pages, (QStringList{s("2"), s("3")}));
+    }
+
     void extensionsSortedByStartUndatedLast()
     {
         _fx.seed(s("prolongations"), {{s("nombreJours"), 1}});

@@ -897,7 +897,8 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     const QString pagination = request.queryValue(QStringLiteral("pagination")).toLower();
     const bool paginate = pagination != QLatin1String("false") && pagination != QLatin1String("0");
     qint64 page = 1;
-    qint64 perPage = 30;
+    // Offences come in pages of the server's own size, smaller than the usual 30.
+    qint64 perPage = resource == QLatin1String("infractions") ? 20 : 30;
     if (request.hasQuery(QStringLiteral("page"))) {
         bool ok = false;
         page = request.queryValue(QStringLiteral("page")).toLongLong(&ok);
