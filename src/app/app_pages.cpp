@@ -7,6 +7,9 @@
 #include "controllers/inspection/etat_lieux_retour_controller.h"
 #include "controllers/inspection/etat_lieux_start_controller.h"
 #include "controllers/location_form/location_form_controller.h"
+#include "controllers/location/location_edit_controller.h"
+#include "controllers/location/location_list_controller.h"
+#include "controllers/location/location_operations_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -48,7 +51,11 @@ QVariantMap adminLayoutPage()
 {
     const AdminLayoutControllers controllers = registerAdminLayoutControllers();
     Registry &registry = Registry::instance();
-    return {{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
+    // The operations page's controllers; the finance page shares the operations one.
+    auto *operations = registry.put(std::make_unique<LocationOperationsController>());
+    auto *rentals = registry.put(std::make_unique<LocationListController>());
+    return {{QStringLiteral("operationsController"), QVariant::fromValue(operations)},
+            {QStringLiteral("locationListController"), QVariant::fromValue(rentals)},{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
             {QStringLiteral("network"), QVariant::fromValue(controllers.network)},
             {QStringLiteral("auditLogController"), QVariant::fromValue(registry.find<AuditLogController>())},
             {QStringLiteral("settingsController"), QVariant::fromValue(registry.find<SettingsController>())},
@@ -98,7 +105,8 @@ std::vector<AppRoute> buildRoutes()
          controllerPage<PdfPreviewController>},
         {QStringLiteral("/admin-facture"), QStringLiteral("ui/views/admin/finance/AddModifierFacture.qml"), A::Map,
          {QStringLiteral("location"), QStringLiteral("facture_id")}, controllerPage<FactureController>},
-        {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {}, {}},
+        {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {},
+         controllerPage<LocationEditController>},
         {QStringLiteral("/employee-departure-wizard"),
          QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {}, {}},
         {QStringLiteral("/employee-return-wizard"), QStringLiteral("ui/views/employee/EmployeeReturnWizardView.qml"),

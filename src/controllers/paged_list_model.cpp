@@ -77,7 +77,7 @@ QCoro::Task<> PagedListModel::load(int page, PageRequest request, Landing landin
         if (recordPage)
             _lastFetchedPage = page;
         setTotalItems(total);
-        const bool more = itemCount() < total;
+        const bool more = _policy.endOnEmptyPage ? !members.isEmpty() : itemCount() < total;
         setHasMore(more);
         if (more)
             setCurrentPage(page + 1);

@@ -58,6 +58,8 @@ public:
         bool uniqueIds = false;
         /// A next-page load of the page fetched last is skipped.
         bool skipLastFetchedPage = false;
+        /// No total is trusted: more pages exist until a page comes back empty.
+        bool endOnEmptyPage = false;
     };
 
     static constexpr qreal DefaultNearEndDistance = 200.0;

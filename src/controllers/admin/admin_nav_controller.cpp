@@ -29,7 +29,8 @@ struct PageInfo
 
 constexpr std::array<PageInfo, AdminNavController::PageCount> kPages = {{
     {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml", "nav"},
-    {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml", "nav"},
+    {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml",
+     "nav,operationsController,locationListController"},
     {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml", "nav"},
     {"settings", "admin_info", "admin_panel_settings", "ui/views/admin/settings/SettingsMainView.qml",
      "nav,settingsController,auditLogController,voitureController"},

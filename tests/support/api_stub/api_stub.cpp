@@ -238,6 +238,18 @@ QStringList searchFields(const QString &resource)
                 QStringLiteral("vehiculeInfo")};
     if (resource == QLatin1String("voitures"))
         return {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")};
+    // Dotted fields follow relations, embedded or given as paths.
+    const QStringList rental{QStringLiteral("voiture.matricule"), QStringLiteral("voiture.marque"),
+                             QStringLiteral("voiture.modele"), QStringLiteral("client.nom"), QStringLiteral("client.cin")};
+    if (resource == QLatin1String("locations"))
+        return rental;
+    if (resource == QLatin1String("prolongations") || resource == QLatin1String("etat_des_lieux")
+        || resource == QLatin1String("paiements")) {
+        QStringList fields;
+        for (const QString &field : rental)
+            fields << QStringLiteral("location.") + field;
+        return fields;
+    }
     return {};
 }
 
@@ -899,7 +911,8 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
     const QString pagination = request.queryValue(QStringLiteral("pagination")).toLower();
     const bool paginate = pagination != QLatin1String("false") && pagination != QLatin1String("0");
     qint64 page = 1;
-    qint64 perPage = 30;
+    // Offences come in pages of the server's own size, smaller than the usual 30.
+    qint64 perPage = resource == QLatin1String("infractions") ? 20 : 30;
     if (request.hasQuery(QStringLiteral("page"))) {
         bool ok = false;
         page = request.queryValue(QStringLiteral("page")).toLongLong(&ok);
@@ -967,7 +980,10 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
         if (!search.isEmpty()) {
             const QStringList fields = searchFields(resource);
             if (std::none_of(fields.begin(), fields.end(), [&](const QString &field) {
-                    return record.value(field).toString().contains(search, Qt::CaseInsensitive);
+                    const QList<QJsonValue> values = valuesAt(tenantStore, record, field.split(QLatin1Char('.')), 0);
+                    return std::any_of(values.begin(), values.end(), [&](const QJsonValue &value) {
+                        return valueText(value).contains(search, Qt::CaseInsensitive);
+                    });
                 }))
                 return true;
         }

@@ -18,6 +18,8 @@ Page {
     required property AuditLogController auditLogController
     required property SettingsController settingsController
     required property VoitureController voitureController
+    required property LocationOperationsController operationsController
+    required property LocationListController locationListController
     required property SettingsService settings
     readonly property bool offline: root.network.isOffline
     readonly property bool wide: ThemeConfig.isWide(width)
@@ -50,7 +52,9 @@ Page {
                 nav: root.nav,
                 auditLogController: root.auditLogController,
                 settingsController: root.settingsController,
-                voitureController: root.voitureController
+                voitureController: root.voitureController,
+                operationsController: root.operationsController,
+                locationListController: root.locationListController
             })
         }
     }

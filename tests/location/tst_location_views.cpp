@@ -1,0 +1,281 @@
+#include "location_fixture.h"
+
+#include "controllers/location/location_edit_controller.h"
+#include "controllers/location/location_list_controller.h"
+#include "core/theme_config.h"
+#include "quick_items.h"
+#include "test_waits.h"
+
+#include <QJsonArray>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class TestLocationViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    LocationFixture _fx;
+    qint64 _rentalId = 0;
+
+    [[nodiscard]] QQuickItem *root() const { return _fx.app->window()->contentItem(); }
+
+    [[nodiscard]] QQuickItem *shown(const QString &name) const
+    {
+        QQuickItem *item = QuickItems::findItem(root(), name);
+        return item && QuickItems::shows(item) ? item : nullptr;
+    }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(_fx.app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void seed()
+    {
+        _fx.stub->setEmbedded(s("locations"), s("client"));
+        _fx.stub->setEmbedded(s("locations"), s("voiture"));
+        _fx.stub->setEmbedded(s("prolongations"), s("location"));
+        const qint64 car = _fx.seed(s("voitures"), {{s("marque"), s("Dacia")}, {s("modele"), s("Logan")}, {s("matricule"), s("12345-A-6")}});
+        const qint64 client = _fx.seed(s("clients"), {{s("nom"), s("Ali Benali <b>")}});
+        const auto rental = [&](const char *statut, const char *reste) {
+            QJsonObject record{{s("statut"), s(statut)}, {s("voiture"), QStringLiteral("/api/voitures/%1").arg(car)},
+                               {s("client"), QStringLiteral("/api/clients/%1").arg(client)},
+                               {s("dateDebut"), s("2025-01-05T10:00:00")}, {s("dateFinPrevue"), s("2025-01-08T10:00:00")},
+                               {s("prixJournalier"), s("200.00")}, {s("createdBy"), s("admin")}};
+            if (*reste)
+                record.insert(s("resteAPayer"), s(reste));
+            return _fx.seed(s("locations"), record);
+        };
+        _rentalId = rental("Actif", "150.00");
+        rental("Terminé", "");
+        rental("En attente", "");
+        _fx.seed(s("prolongations"), {{s("location"), QStringLiteral("/api/locations/%1").arg(_rentalId)},
+                                      {s("dateDebutProlongation"), s("2025-01-08T10:00:00")},
+                                      {s("dateFinProlongation"), s("2025-01-11T10:00:00")},
+                                      {s("nombreJours"), 3}, {s("prixParJour"), s("200.00")}, {s("montantTotal"), s("600.00")}});
+        _fx.seed(s("infractions"), {{s("matricule"), s("12345-A-6")}, {s("typeInfraction"), s("Excès de vitesse")},
+                                    {s("montant"), s("300.00")}, {s("statut"), s("A payer")},
+                                    {s("dateInfraction"), s("2025-01-06T14:30:00")}});
+        _fx.seed(s("etat_des_lieux"), {{s("type"), s("depart")}, {s("location"), QStringLiteral("/api/locations/%1").arg(_rentalId)},
+                                       {s("dateCreation"), s("2025-01-05T10:05:00")}, {s("imagesPath"), QJsonArray{s("/uploads/x.jpg")}}});
+    }
+
+    /// The administrator layout on the operations page, its cards shown.
+    bool openOperations(QSize size = {1280, 800}, const QVariant &navArgs = {})
+    {
+        if (!_fx.start(true, size))
+            return false;
+        seed();
+        if (navArgs.isValid())
+            Registry::instance().put(std::make_unique<AdminNavController>())->setNavArguments(navArgs);
+        if (!Navigator::instance().offAllNamed(s("/admin-dashboard")) || !TestWaits::stackSettled(_fx.app->window()))
+            return false;
+        Registry::instance().find<AdminNavController>()->changeIndex(AdminNavController::Operations);
+        const QString first = navArgs.isValid() ? s("locationMainView") : s("rentalCard_0");
+        return QTest::qWaitFor([this, first] { return shown(first) != nullptr; }, 15000);
+    }
+
+    /// Every text item under `item` (Text and Label), depth first.
+    static void collectTexts(QQuickItem *item, QList<QQuickItem *> &found)
+    {
+        if (item->metaObject()->indexOfProperty("textFormat") >= 0 && item->metaObject()->indexOfProperty("text") >= 0)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collectTexts(child, found);
+    }
+
+    [[nodiscard]] LocationOperationsController *ops() const
+    {
+        return Registry::instance().findIfBuilt<LocationOperationsController>();
+    }
+
+    static QString look(int mode, const QString &language)
+    {
+        return QStringLiteral("%1-%2").arg(mode == ThemeConfig::Dark ? s("dark") : s("light"), language);
+    }
+
+private slots:
+    void cleanup()
+    {
+        ThemeConfig::instance().setMode(ThemeConfig::System);
+        if (_fx.app)
+            _fx.settings()->switchLanguage(s("fr"));
+        _fx.stop();
+    }
+
+    void tabsScreens_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("light fr wide") << int(ThemeConfig::Light) << "fr" << QSize(1280, 800);
+        QTest::addRow("dark fr wide") << int(ThemeConfig::Dark) << "fr" << QSize(1280, 800);
+        QTest::addRow("light ar wide") << int(ThemeConfig::Light) << "ar" << QSize(1280, 800);
+        QTest::addRow("dark ar narrow") << int(ThemeConfig::Dark) << "ar" << QSize(480, 900);
+        QTest::addRow("light fr narrow") << int(ThemeConfig::Light) << "fr" << QSize(480, 900);
+    }
+
+    void tabsScreens()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QVERIFY(openOperations(size));
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        const QString suffix = look(mode, language) + (size.width() < 900 ? s("-narrow") : s("-wide"));
+
+        // Server text stays plain on the card: the client's name shows its "<b>" as typed.
+        QList<QQuickItem *> texts;
+        collectTexts(shown(s("rentalCard_0")), texts);
+        bool nameShown = false;
+        for (QQuickItem *text : texts) {
+            QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+            nameShown = nameShown || text->property("text").toString() == s("Ali Benali <b>");
+        }
+        QVERIFY(nameShown);
+        QVERIFY(_fx.app->screenshot(s("LocationMainView-contracts-") + suffix));
+        const char *tabs[] = {"extensions", "infractions", "inspections"};
+        for (int i = 1; i <= 3; ++i) {
+            click(shown(QStringLiteral("operationsTab_%1").arg(i)));
+            QTRY_COMPARE(ops()->operationsTabIndex(), i);
+            QVERIFY(QTest::qWaitFor([this] { return LocationFixture::idle(ops()); }, 10000));
+            QVERIFY(_fx.app->screenshot(QStringLiteral("LocationMainView-%1-").arg(s(tabs[i - 1])) + suffix));
+        }
+    }
+
+    void tabsLoadAndTheButtonFollows()
+    {
+        QVERIFY(openOperations());
+        QCOMPARE(shown(s("operationsFab"))->property("label").toString(), s("Nouveau Contrat"));
+        _fx.stub->clearRequests();
+        click(shown(s("operationsTab_1")));
+        QTRY_COMPARE(ops()->operationsTabIndex(), 1);
+        QTRY_VERIFY(!shown(s("operationsFab")));
+        QTRY_VERIFY(!_fx.requestsTo(s("/api/prolongations"), s("GET")).isEmpty());
+        QTRY_VERIFY(shown(s("extensionCard_0")));
+
+        click(shown(s("operationsTab_2")));
+        QTRY_COMPARE(ops()->operationsTabIndex(), 2);
+        QTRY_VERIFY(shown(s("operationsFab")));
+        QCOMPARE(shown(s("operationsFab"))->property("label").toString(), s("Nouvelle Infraction"));
+        QTRY_VERIFY(shown(s("infractionCard_0")));
+        // The offence is not linked to a rental: the search icon, not the contract icon.
+        QVERIFY(shown(s("infractionFindContract")));
+        QVERIFY(!shown(s("infractionContract")));
+
+        click(shown(s("operationsFab")));
+        QTRY_VERIFY(shown(s("offencePlateField")));
+        QVERIFY(_fx.app->screenshot(s("LocationMainView-offenceDialog-light-fr")));
+        click(shown(s("offenceAdd")));
+        QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Error, s("Erreur"), s("Tous les champs sont obligatoires")));
+        QVERIFY(shown(s("offencePlateField")));
+
+        const int rentals = _fx.refresh()->rentalUpdates();
+        QTest::keyClick(_fx.app->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!shown(s("offencePlateField")));
+        // The modal layer goes with the dialog's closing fade: click until the tab takes it.
+        bool selected = false;
+        for (int attempt = 0; attempt < 50 && !selected; ++attempt) {
+            click(shown(s("operationsTab_0")));
+            selected = QTest::qWaitFor([this] { return ops()->operationsTabIndex() == 0; }, 200);
+        }
+        QVERIFY(selected);
+        QTRY_VERIFY(_fx.refresh()->rentalUpdates() > rentals);
+        QCOMPARE(shown(s("operationsFab"))->property("label").toString(), s("Nouveau Contrat"));
+    }
+
+    void cardsAndButtonNavigate()
+    {
+        QVERIFY(openOperations());
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        click(shown(s("operationsFab")));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), s("/admin-direct"));
+        Navigator::instance().back();
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(s("rentalCard_0")));
+        // The first card's rental: its status badge tells its colour; a tap opens its detail.
+        QQuickItem *card = shown(s("rentalCard_0"));
+        const QPointF corner = card->mapToScene(QPointF(card->width() - 40, 20));
+        QTest::mouseClick(_fx.app->window(), Qt::LeftButton, {}, corner.toPoint());
+        QTRY_COMPARE(Navigator::instance().currentRoute(), s("/rental-details"));
+        QVERIFY(Navigator::instance().arguments().toMap().contains(s("rental_id")));
+    }
+
+    void tabIndexArgumentOpensThatTab()
+    {
+        QVERIFY(openOperations({1280, 800}, QVariantMap{{s("tab_index"), 3}}));
+        QTRY_COMPARE(ops()->operationsTabIndex(), 3);
+        QTRY_VERIFY(shown(s("inspectionCard_0")));
+        QVERIFY(!shown(s("operationsFab")));
+        // The report's photos open in the sheet.
+        click(shown(s("inspectionPhotos")));
+        QTRY_VERIFY(shown(s("inspectionPhotosRow")));
+        QCOMPARE(shown(s("inspectionPhotosRow"))->property("count").toInt(), 1);
+        QVERIFY(_fx.app->screenshot(s("LocationMainView-photosSheet-light-fr")));
+    }
+
+    void editScreens_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addRow("light fr") << int(ThemeConfig::Light) << "fr";
+        QTest::addRow("dark fr") << int(ThemeConfig::Dark) << "fr";
+        QTest::addRow("light ar") << int(ThemeConfig::Light) << "ar";
+        QTest::addRow("dark ar") << int(ThemeConfig::Dark) << "ar";
+    }
+
+    void editScreens()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        QVERIFY(_fx.start(true));
+        seed();
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        Navigator::instance().offAllNamed(s("/employee-home"));
+        Navigator::instance().pushNamed(s("/rental-edit"), int(_rentalId));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        auto *c = Registry::instance().findIfBuilt<LocationEditController>();
+        QVERIFY(c);
+        QTRY_VERIFY(c->isLoaded());
+        QTRY_VERIFY(shown(s("rentalEditForm")));
+        QCOMPARE(shown(s("prixJournalierField"))->property("text").toString(), s("200.0"));
+        QCOMPARE(shown(s("dateTileValue_actualEnd"))->property("text").toString(), s("Non défini"));
+        QCOMPARE(shown(s("dateTileValue_start"))->property("text").toString(), s("5/1/2025"));
+        QVERIFY(_fx.app->screenshot(s("LocationEditView-") + look(mode, language)));
+    }
+
+    void editLoadFailureOffersRetry()
+    {
+        QVERIFY(_fx.start(true));
+        seed();
+        _fx.stub->addFault(StubFault::withStatus(s("GET"), QStringLiteral("/api/locations/%1").arg(_rentalId), 500));
+        Navigator::instance().offAllNamed(s("/employee-home"));
+        Navigator::instance().pushNamed(s("/rental-edit"), int(_rentalId));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(s("rentalEditRetry")));
+        QVERIFY(!shown(s("rentalEditForm")));
+        QVERIFY(_fx.app->screenshot(s("LocationEditView-loadError-light-fr")));
+        click(shown(s("rentalEditRetry")));
+        QTRY_VERIFY(shown(s("rentalEditForm")));
+    }
+};
+
+QTEST_MAIN(TestLocationViews)
+#include "tst_location_views.moc"
