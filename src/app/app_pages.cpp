@@ -3,6 +3,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/finance/facture_controller.h"
+#include "controllers/location/location_detail_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -69,7 +70,7 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/client-form"),
          QStringLiteral("ui/views/admin/settings/settings_sections/components/ClientFormView.qml"), A::None, {}, {}},
         {QStringLiteral("/rental-details"), QStringLiteral("ui/views/admin/Location/LocationDetailView.qml"), A::Map,
-         {QStringLiteral("rental_id")}, {}},
+         {QStringLiteral("rental_id")}, controllerPage<LocationDetailController>},
         {QStringLiteral("/admin-return-vehicle"), QStringLiteral("ui/views/admin/inspection/EtatLieuxRetourView.qml"),
          A::Map, {QStringLiteral("location_id")}, {}},
         {QStringLiteral("/receipt-preview"), QStringLiteral("ui/views/pdf/PDFPrintPreviewView.qml"), A::Map,
