@@ -502,7 +502,7 @@ private slots:
 
     void resetReturnWhenTheReportCannotBeDeleted()
     {
-        const qint64 id = _fx.seedRental({{"statut", "En révision"}, {"kmRetour", 15000}, {"remise", 20}});
+        const qint64 id = _fx.seedRental({{"statut", QStringLiteral("En révision")}, {"kmRetour", 15000}, {"remise", 20}});
         const qint64 report = _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
         LocationDetailController *c = _fx.open(id);
         QVERIFY(c);
@@ -573,7 +573,7 @@ private slots:
 
     void saveEditsAndDeposit()
     {
-        const qint64 id = _fx.seedRental({{"montantCaution", 3000}, {"statutCaution", "En attente"}});
+        const qint64 id = _fx.seedRental({{"montantCaution", 3000}, {"statutCaution", QStringLiteral("En attente")}});
         LocationDetailController *c = _fx.open(id);
         QVERIFY(c);
         c->requestSaveEdits({{"kmRetour", 15500}, {"remise", -50.0}});
@@ -607,7 +607,7 @@ private slots:
         const qint64 id = _fx.seedRental();
         // 25 rentable cars, the last 5 of them rented out, plus one not rentable.
         for (int i = 0; i < 25; ++i)
-            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", i < 20 ? "Disponible" : "Louée"}});
+            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", i < 20 ? QStringLiteral("Disponible") : QStringLiteral("Louée")}});
         _fx.seedCar({{"statut", "Disponible"}, {"rentable", false}});
         LocationDetailController *c = _fx.open(id);
         QVERIFY(c);

@@ -12,6 +12,7 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/number_format.h"
 #include "core/utils/observable.h"
+#include "data/repositories/auth_service.h"
 #include "core/utils/pagination_utils.h"
 #include "data/repositories/etat_des_lieux_repository.h"
 #include "data/repositories/facture_repository.h"
@@ -1123,7 +1124,7 @@ bool LocationDetailController::requestEncaisser(const QString &methode, const QS
 {
     const NumberFormat::TypedNumber<double> typed = NumberFormat::readTypedDecimal(amountText);
     if (!typed.isNumber() || typed.value <= 0) {
-        ToastService::showError(QStringLiteral("Erreur"), QStringLiteral("Veuillez saisir un montant valide"));
+        ToastService::showError(QStringLiteral("Erreur"), QStringLiteral("Veuillez entrer un montant valide"));
         return false;
     }
     startAction(encaisserVersement({methode, notes, dateOrNow(date), typed.value}),
@@ -1134,6 +1135,41 @@ bool LocationDetailController::requestEncaisser(const QString &methode, const QS
 void LocationDetailController::requestReceipt()
 {
     startAction(printCumulativeReceipt(), QStringLiteral("Printing a receipt stopped:"));
+}
+
+namespace {
+void warnPremature()
+{
+    ToastService::showWarning(QStringLiteral("Action prématurée"),
+                              QStringLiteral("Veuillez valider le retour du véhicule avant de générer la facture."));
+}
+} // namespace
+
+void LocationDetailController::invoiceButtonPressed()
+{
+    if (!_facture && !isCarReturned())
+        warnPremature();
+    else
+        goToCreateOrEditFacture();
+}
+
+void LocationDetailController::createInvoicePressed()
+{
+    if (isCarReturned())
+        goToCreateFacture();
+    else
+        warnPremature();
+}
+
+void LocationDetailController::reportError(const QString &title, const QString &message)
+{
+    ToastService::showError(title, message);
+}
+
+bool LocationDetailController::signedInAsAdmin() const
+{
+    Registry &registry = Registry::instance();
+    return registry.isRegistered<AuthService>() && registry.find<AuthService>()->userRole() == QLatin1String("ROLE_ADMIN");
 }
 
 #include "moc_location_detail_controller.cpp"

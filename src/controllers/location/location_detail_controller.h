@@ -255,6 +255,14 @@ public:
     Q_INVOKABLE bool requestEncaisser(const QString &methode, const QString &notes, const QVariant &date,
                                       const QString &amountText);
     Q_INVOKABLE void requestReceipt();
+    /// The progress card's invoice button: without an invoice and before the return, a warning only.
+    Q_INVOKABLE void invoiceButtonPressed();
+    /// The invoice section's create button: before the return, a warning only.
+    Q_INVOKABLE void createInvoicePressed();
+    /// The signed-in user is an administrator (the return step opens the admin return page).
+    Q_INVOKABLE bool signedInAsAdmin() const;
+    /// An error notification from the page (a refused form).
+    Q_INVOKABLE static void reportError(const QString &title, const QString &message);
     /// Runs the confirmation check on the dialog's text.
     Q_INVOKABLE void _checkConfirmation();
 
