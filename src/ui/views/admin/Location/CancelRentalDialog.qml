@@ -14,7 +14,7 @@ DetailDialog {
     headingColor: ThemeConfig.palette.red
     onAboutToShow: { feeField.text = "0"; reasonField.text = "" }
 
-    Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; color: ThemeConfig.palette.red; text: "Vous êtes sur le point d'annuler ce contrat. Le véhicule deviendra disponible immédiatement." }
+    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; wrapMode: Text.WordWrap; color: ThemeConfig.palette.red; text: "Vous êtes sur le point d'annuler ce contrat. Le véhicule deviendra disponible immédiatement." }
     AppTextField { id: feeField; objectName: "cancelFeeField"; Layout.fillWidth: true; label: "Frais d'annulation (DH)"; prefixIcon: "money"; keyboardType: "decimal"; hint: "Si aucune pénalité, laissez 0"; text: "0" }
     AppTextField { id: reasonField; objectName: "cancelReasonField"; Layout.fillWidth: true; label: "Raison de l'annulation"; prefixIcon: "document"; maxLines: 2 }
     footer: DialogButtonBox {

@@ -32,8 +32,8 @@ DetailDialog {
             id: remainingRow
             anchors.fill: parent
             anchors.margins: 10
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Reste à encaisser:"; color: ThemeConfig.palette.redDark }
-            Label { textFormat: Text.PlainText; objectName: "cashInRemaining"; text: DisplayFormat.ltr(root.remainingText); font.bold: true; color: ThemeConfig.palette.red }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: "Reste à encaisser:"; color: ThemeConfig.palette.redDark }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "cashInRemaining"; text: DisplayFormat.ltr(root.remainingText); font.bold: true; color: ThemeConfig.palette.red }
         }
     }
     AppTextField { id: amountField; objectName: "cashInAmountField"; Layout.fillWidth: true; label: "Montant à encaisser (DH)"; prefixIcon: "money"; keyboardType: "decimal" }

@@ -19,8 +19,8 @@ DetailDialog {
         open()
     }
 
-    Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: "Cette action marquera le contrat comme terminé et libérera le véhicule."; color: ThemeConfig.current.text }
-    Label { textFormat: Text.PlainText; Layout.fillWidth: true; wrapMode: Text.WordWrap; font.bold: true; text: "Pour confirmer, veuillez saisir 'wdj ogqrvk' :"; color: ThemeConfig.current.text }
+    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; wrapMode: Text.WordWrap; text: "Cette action marquera le contrat comme terminé et libérera le véhicule."; color: ThemeConfig.current.text }
+    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; wrapMode: Text.WordWrap; font.bold: true; text: "Pour confirmer, veuillez saisir 'wdj ogqrvk' :"; color: ThemeConfig.current.text }
     AppTextField {
         objectName: "confirmationField"
         Layout.fillWidth: true

@@ -21,8 +21,8 @@ AbstractButton {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { textFormat: Text.PlainText; text: root.caption; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
-            Label { textFormat: Text.PlainText; objectName: "dateTileValue"; text: DisplayFormat.ltr(LocationDetailFormat.dayText(root.date)); font.bold: true; color: ThemeConfig.current.text }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: root.caption; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "dateTileValue"; text: DisplayFormat.ltr(LocationDetailFormat.dayText(root.date)); font.bold: true; color: ThemeConfig.current.text }
         }
         AppIcon { name: "edit"; size: 18; color: ThemeConfig.current.secondaryText }
         Item { implicitWidth: 4 }

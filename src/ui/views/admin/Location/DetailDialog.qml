@@ -24,7 +24,7 @@ Dialog {
         Item { implicitWidth: 10 }
         AppIcon { name: root.headingIcon; size: 22; color: root.headingColor }
         Label {
-            textFormat: Text.PlainText
+            textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
             Layout.fillWidth: true
             Layout.topMargin: 18
             text: root.heading

@@ -44,7 +44,7 @@ AppCard {
             Layout.fillWidth: true
             spacing: 8
             AppIcon { name: reading.icon; size: 18; color: ThemeConfig.palette.indigo }
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: reading.caption; font.pixelSize: 12; color: ThemeConfig.current.secondaryText; elide: Text.ElideRight }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: reading.caption; font.pixelSize: 12; color: ThemeConfig.current.secondaryText; elide: Text.ElideRight }
             Rectangle {
                 visible: reading.badge !== ""
                 implicitWidth: badgeText.implicitWidth + 16
@@ -62,8 +62,8 @@ AppCard {
                 Rectangle { width: parent.width * Math.max(0, reading.gauge); height: parent.height; radius: 5; color: reading.gaugeColor }
             }
         }
-        Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(reading.line); wrapMode: Text.WordWrap; color: ThemeConfig.current.text }
-        Label { textFormat: Text.PlainText; Layout.fillWidth: true; visible: text !== ""; text: DisplayFormat.ltrRuns(reading.line2); wrapMode: Text.WordWrap; font.bold: true; color: ThemeConfig.current.text }
+        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(reading.line); wrapMode: Text.WordWrap; color: ThemeConfig.current.text }
+        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; visible: text !== ""; text: DisplayFormat.ltrRuns(reading.line2); wrapMode: Text.WordWrap; font.bold: true; color: ThemeConfig.current.text }
         Rectangle { Layout.fillWidth: true; height: 1; color: ThemeConfig.current.border }
     }
 
@@ -117,8 +117,8 @@ AppCard {
                     AppIcon { name: "receipt"; size: 22; color: ThemeConfig.palette.indigo }
                     ColumnLayout {
                         spacing: 2
-                        Label { textFormat: Text.PlainText; text: AppTranslations.text("closure_financial_adjustments"); font.bold: true; color: ThemeConfig.current.text }
-                        Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: AppTranslations.text("enter_final_amounts"); wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: AppTranslations.text("closure_financial_adjustments"); font.bold: true; color: ThemeConfig.current.text }
+                        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: AppTranslations.text("enter_final_amounts"); wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                     }
                 }
                 GridLayout {

@@ -27,7 +27,7 @@ DetailDialog {
     AppTextField { id: daysField; objectName: "extendDaysField"; Layout.fillWidth: true; label: "Nombre de jours"; keyboardType: "number"; text: "1" }
     AppTextField { id: priceField; objectName: "extendPriceField"; Layout.fillWidth: true; label: "Prix par jour (DH)"; keyboardType: "decimal" }
     Rectangle { Layout.fillWidth: true; height: 1; color: ThemeConfig.current.border }
-    Label { textFormat: Text.PlainText; text: "Paiement Immédiat"; color: ThemeConfig.palette.indigo; font.bold: true }
+    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Paiement Immédiat"; color: ThemeConfig.palette.indigo; font.bold: true }
     AppTextField { id: amountField; objectName: "extendAmountField"; Layout.fillWidth: true; label: "Montant encaissé"; hint: "0.00"; keyboardType: "decimal"; text: "0" }
     ComboBox {
         id: methodBox
@@ -50,8 +50,8 @@ DetailDialog {
             id: totalRow
             anchors.fill: parent
             anchors.margins: 10
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Nouveau Montant:"; color: ThemeConfig.palette.darkSlate }
-            Label { textFormat: Text.PlainText; objectName: "extendTotal"; text: DisplayFormat.ltr(LocationDetailFormat.extensionTotal(daysField.text, priceField.text)); font.bold: true; color: ThemeConfig.palette.indigo }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: "Nouveau Montant:"; color: ThemeConfig.palette.darkSlate }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "extendTotal"; text: DisplayFormat.ltr(LocationDetailFormat.extensionTotal(daysField.text, priceField.text)); font.bold: true; color: ThemeConfig.palette.indigo }
         }
     }
     footer: DialogButtonBox {

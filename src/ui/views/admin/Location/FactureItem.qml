@@ -27,12 +27,12 @@ AppCard {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { textFormat: Text.PlainText; objectName: "factureNumero"; text: DisplayFormat.ltr(root.item.numero ?? ""); font.bold: true; color: ThemeConfig.current.text }
-            Label { textFormat: Text.PlainText; text: DisplayFormat.ltrRuns(root.item.dateText ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "factureNumero"; text: DisplayFormat.ltr(root.item.numero ?? ""); font.bold: true; color: ThemeConfig.current.text }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(root.item.dateText ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
         }
         ColumnLayout {
             spacing: 2
-            Label { textFormat: Text.PlainText; objectName: "factureTotal"; text: DisplayFormat.ltr(root.item.totalText ?? ""); color: ThemeConfig.palette.indigo; font.bold: true }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "factureTotal"; text: DisplayFormat.ltr(root.item.totalText ?? ""); color: ThemeConfig.palette.indigo; font.bold: true }
             AppIcon { Layout.alignment: Qt.AlignRight; name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
         }
     }

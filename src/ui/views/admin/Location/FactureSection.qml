@@ -20,7 +20,7 @@ ColumnLayout {
         running: visible
     }
     Label {
-        textFormat: Text.PlainText
+        textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
         Layout.fillWidth: true
         visible: !root.controller.isLoadingFactures && root.controller.facturesLoadFailed
         wrapMode: Text.WordWrap

@@ -42,7 +42,7 @@ AppCard {
                         Layout.fillWidth: true
                         spacing: 2
                         Label {
-                            textFormat: Text.PlainText
+                            textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             text: DisplayFormat.ltrRuns(rowItem.modelData.label)
                             wrapMode: Text.WordWrap
@@ -51,7 +51,7 @@ AppCard {
                             font.pixelSize: rowItem.kind === "total" ? 16 : 14
                         }
                         Label {
-                            textFormat: Text.PlainText
+                            textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                             Layout.fillWidth: true
                             visible: text !== ""
                             text: DisplayFormat.ltrRuns(rowItem.modelData.subLabel)
@@ -61,7 +61,7 @@ AppCard {
                         }
                     }
                     Label {
-                        textFormat: Text.PlainText
+                        textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                         objectName: "breakdownAmount"
                         text: DisplayFormat.ltr(rowItem.modelData.amountText)
                         color: rowItem.tone

@@ -62,7 +62,7 @@ AppCard {
                 }
             }
             Label {
-                textFormat: Text.PlainText
+                textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                 objectName: "progressPercent"
                 text: DisplayFormat.ltr(root.figures.percentText ?? "0%")
                 font.bold: true

@@ -168,7 +168,7 @@ AppPage {
             spacing: 8
             AppIcon { name: flowButton.iconName; size: 20; color: ThemeConfig.palette.white }
             Label {
-                textFormat: Text.PlainText
+                textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 text: flowButton.text
                 color: ThemeConfig.palette.white
@@ -198,7 +198,7 @@ AppPage {
         Layout.fillWidth: true
         spacing: 10
         AppIcon { name: info.icon; size: 18; color: ThemeConfig.palette.indigo }
-        Label { textFormat: Text.PlainText; text: info.label; color: ThemeConfig.current.secondaryText }
+        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: info.label; color: ThemeConfig.current.secondaryText }
         Item { Layout.fillWidth: true }
         Label {
             textFormat: Text.PlainText
@@ -233,7 +233,8 @@ AppPage {
         ListView {
             objectName: "photoStrip"
             Layout.fillWidth: true
-            Layout.preferredHeight: 120
+            // Room under the thumbnails for the scrollbar.
+            Layout.preferredHeight: 134
             visible: gallery.paths.length > 0
             orientation: ListView.Horizontal
             spacing: 8
@@ -266,7 +267,7 @@ AppPage {
             }
         }
         Label {
-            textFormat: Text.PlainText
+            textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
             visible: gallery.paths.length > 0
             text: gallery.paths.length + " photo(s) - Cliquez pour agrandir"
             font.pixelSize: 12
@@ -324,8 +325,8 @@ AppPage {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Label { textFormat: Text.PlainText; objectName: "headerTitle"; text: "Contrat #" + (page.hasRental ? page.rental.id : ""); font.pixelSize: 18; font.bold: true; color: ThemeConfig.current.text }
-                            Label { textFormat: Text.PlainText; text: "Créé le " + DisplayFormat.ltr(LocationDetailFormat.fmtDate(page.hasRental ? page.rental.createdAt : null)); color: ThemeConfig.current.secondaryText }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "headerTitle"; text: "Contrat #" + (page.hasRental ? page.rental.id : ""); font.pixelSize: 18; font.bold: true; color: ThemeConfig.current.text }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Créé le " + DisplayFormat.ltr(LocationDetailFormat.fmtDate(page.hasRental ? page.rental.createdAt : null)); color: ThemeConfig.current.secondaryText }
                         }
                         Rectangle {
                             implicitWidth: statusText.implicitWidth + 20
@@ -423,7 +424,7 @@ AppPage {
                             onClicked: resetDepartureDialog.open()
                         }
                     }
-                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; visible: text !== ""; text: page.controller.departureNotes; wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; visible: text !== ""; text: page.controller.departureNotes; wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                     PhotoGallery { paths: page.controller.departurePhotos; emptyText: "Aucune photo disponible" }
                 }
                 ColumnLayout {
@@ -440,7 +441,7 @@ AppPage {
                             onClicked: resetReturnDialog.open()
                         }
                     }
-                    Label { textFormat: Text.PlainText; Layout.fillWidth: true; visible: text !== ""; text: page.controller.returnNotes; wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                    Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; visible: text !== ""; text: page.controller.returnNotes; wrapMode: Text.WordWrap; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                     PhotoGallery { paths: page.controller.returnPhotos; emptyText: "Aucune photo disponible" }
                 }
             }
@@ -521,7 +522,7 @@ AppPage {
         width: Math.min(parent ? parent.width - 48 : 420, 440)
         modal: true
         title: AppTranslations.text("cannot_delete_title")
-        Label { textFormat: Text.PlainText; width: parent ? parent.width : 0; wrapMode: Text.WordWrap; text: AppTranslations.text("cannot_delete_msg"); color: ThemeConfig.current.text }
+        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; width: parent ? parent.width : 0; wrapMode: Text.WordWrap; text: AppTranslations.text("cannot_delete_msg"); color: ThemeConfig.current.text }
         footer: DialogButtonBox {
             Button { objectName: "cannotDeleteClose"; text: AppTranslations.text("close"); Accessible.name: text; onClicked: cannotDeleteDialog.close() }
         }

@@ -40,7 +40,7 @@ AppCard {
                 Layout.fillWidth: true
                 AppIcon { name: "schedule"; size: 20; color: ThemeConfig.palette.indigo }
                 Label {
-                    textFormat: Text.PlainText
+                    textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     text: "Détail des paiements"
                     color: ThemeConfig.palette.indigo
@@ -58,8 +58,8 @@ AppCard {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Label { textFormat: Text.PlainText; text: "#"; Layout.preferredWidth: 28; color: ThemeConfig.current.secondaryText; font.bold: true }
-                Label { textFormat: Text.PlainText; text: "Date"; Layout.fillWidth: true; color: ThemeConfig.current.secondaryText; font.bold: true }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "#"; Layout.preferredWidth: 28; color: ThemeConfig.current.secondaryText; font.bold: true }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Date"; Layout.fillWidth: true; color: ThemeConfig.current.secondaryText; font.bold: true }
                 Label { textFormat: Text.PlainText; text: "Montant"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight; color: ThemeConfig.current.secondaryText; font.bold: true }
                 Label { textFormat: Text.PlainText; text: "Cumulé"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight; color: ThemeConfig.current.secondaryText; font.bold: true }
             }
@@ -90,16 +90,16 @@ AppCard {
                             }
                         }
                         ColumnLayout {
-                            Layout.fillWidth: true
+                            Layout.maximumWidth: paymentRow.width - 300
                             spacing: 2
-                            Label { textFormat: Text.PlainText; objectName: "paymentDate"; text: DisplayFormat.ltr(paymentRow.modelData.date); color: ThemeConfig.current.text }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentDate"; text: DisplayFormat.ltr(paymentRow.modelData.date); color: ThemeConfig.current.text }
                             RowLayout {
                                 spacing: 4
                                 AppIcon { name: paymentRow.modelData.methodIcon; size: 14; color: ThemeConfig.current.secondaryText }
-                                Label { textFormat: Text.PlainText; objectName: "paymentMethod"; text: paymentRow.modelData.methodWord; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentMethod"; text: paymentRow.modelData.methodWord; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                             }
                             Label {
-                                textFormat: Text.PlainText
+                                textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 visible: text !== ""
                                 text: paymentRow.modelData.notes
@@ -109,6 +109,7 @@ AppCard {
                                 color: ThemeConfig.current.secondaryText
                             }
                         }
+                        Item { Layout.fillWidth: true }
                         Label {
                             textFormat: Text.PlainText
                             objectName: "paymentAmount"
@@ -137,8 +138,8 @@ AppCard {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Label { textFormat: Text.PlainText; objectName: "paymentCount"; Layout.fillWidth: true; text: root.history.countText; color: ThemeConfig.current.secondaryText }
-                Label { textFormat: Text.PlainText; objectName: "paymentTotal"; text: DisplayFormat.ltrRuns(root.history.totalText); color: ThemeConfig.palette.green; font.bold: true }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentCount"; Layout.fillWidth: true; text: root.history.countText; color: ThemeConfig.current.secondaryText }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentTotal"; text: DisplayFormat.ltrRuns(root.history.totalText); color: ThemeConfig.palette.green; font.bold: true }
             }
         }
     }

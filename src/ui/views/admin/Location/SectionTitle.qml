@@ -4,7 +4,7 @@ import Zorlen
 
 // One line of bold indigo text opening a block of the rental detail.
 Label {
-    textFormat: Text.PlainText
+    textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
     leftPadding: 4
     font.pixelSize: 15
     font.bold: true

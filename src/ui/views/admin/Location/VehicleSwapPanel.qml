@@ -51,7 +51,7 @@ Popup {
         Layout.fillWidth: true
         spacing: 6
         AppIcon { name: sectionHeader.icon; size: 16; color: ThemeConfig.palette.indigo }
-        Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: sectionHeader.title; font.bold: true; font.letterSpacing: 1; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+        Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: sectionHeader.title; font.bold: true; font.letterSpacing: 1; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
     }
     component CarInfoCard: RowLayout {
         id: carCard
@@ -71,8 +71,8 @@ Popup {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carCard.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
-            Label { textFormat: Text.PlainText; text: DisplayFormat.ltrRuns(carCard.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carCard.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carCard.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
         }
         AppIcon { visible: carCard.isNew; name: "check"; size: 20; color: ThemeConfig.palette.green }
     }
@@ -92,7 +92,7 @@ Popup {
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 AppIcon { name: "share"; size: 20; color: ThemeConfig.palette.white }
-                Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Remplacement"; font.bold: true; font.pixelSize: 17; color: ThemeConfig.palette.white }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: "Remplacement"; font.bold: true; font.pixelSize: 17; color: ThemeConfig.palette.white }
                 ToolButton {
                     objectName: "swapPanelClose"
                     Accessible.name: "Fermer"
@@ -133,7 +133,7 @@ Popup {
                             anchors.centerIn: parent
                             visible: !root.newCar
                             AppIcon { name: "add"; size: 20; color: ThemeConfig.palette.indigo }
-                            Label { textFormat: Text.PlainText; text: "Choisir une voiture"; color: ThemeConfig.palette.indigo; font.bold: true }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Choisir une voiture"; color: ThemeConfig.palette.indigo; font.bold: true }
                         }
                         CarInfoCard { id: chosen; anchors.fill: parent; anchors.margins: 10; car: root.newCar; isNew: true }
                     }
@@ -181,7 +181,7 @@ Popup {
             anchors.fill: parent
             spacing: 10
             Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: ThemeConfig.current.border }
-            Label { textFormat: Text.PlainText; text: "Choisir un véhicule disponible"; font.bold: true; font.pixelSize: 17; color: ThemeConfig.current.text }
+            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Choisir un véhicule disponible"; font.bold: true; font.pixelSize: 17; color: ThemeConfig.current.text }
             AppTextField {
                 objectName: "carSearchField"
                 Layout.fillWidth: true
@@ -199,7 +199,7 @@ Popup {
                 Layout.alignment: Qt.AlignHCenter
                 visible: !root.controller.isLoadingCars && root.controller.availableCars.length === 0
                 AppIcon { Layout.alignment: Qt.AlignHCenter; name: "search"; size: 40; color: ThemeConfig.current.secondaryText }
-                Label { textFormat: Text.PlainText; text: "Aucune voiture disponible"; color: ThemeConfig.current.secondaryText }
+                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Aucune voiture disponible"; color: ThemeConfig.current.secondaryText }
             }
             ListView {
                 id: carList
@@ -233,8 +233,8 @@ Popup {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
-                            Label { textFormat: Text.PlainText; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                         }
                         AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
                     }
