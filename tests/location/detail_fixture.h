@@ -7,6 +7,7 @@
 #include "core/navigator.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/company_config_source.h"
+#include "api_stub/stub_detail_routes.h"
 #include "stubbed_app.h"
 
 #include <QJsonArray>
@@ -22,6 +23,8 @@ public:
         auto configured = std::make_unique<ApiStub>();
         if (!configured->start())
             return false;
+        // The settlement the server keeps: payments and extensions update the rental.
+        installDetailRoutes(*configured);
         configured->setEmbedded(QStringLiteral("locations"), QStringLiteral("voiture"));
         configured->setEmbedded(QStringLiteral("locations"), QStringLiteral("client"));
         const QString token = configured->issueToken(tenant(), QStringLiteral("admin"), roles, 3600);

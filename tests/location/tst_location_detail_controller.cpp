@@ -427,6 +427,23 @@ private slots:
         }
     }
 
+    void serverFiguresFollowPaymentsAndExtensions()
+    {
+        const qint64 id = _fx.seedRental({{"montantTotal", "2000.00"}, {"avance", "0.00"}, {"resteAPayer", "2000.00"}});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QVERIFY(c->requestExtend({{"days", 2}, {"prixParJour", 250.0}, {"montantPaye", 300.0}}));
+        QTRY_COMPARE(c->currentRental()->dateFinPrevue(),
+                     std::optional<QDateTime>(QDateTime(QDate(2025, 1, 13), QTime(10, 0), Qt::UTC)));
+        QTRY_COMPARE(c->currentRental()->montantTotal(), std::optional<double>(2500.0));
+        QCOMPARE(c->currentRental()->avance(), std::optional<double>(300.0));
+        QCOMPARE(c->currentRental()->resteAPayer(), std::optional<double>(2200.0));
+        QVERIFY(c->requestEncaisser(QStringLiteral("espece"), QString(), QVariant(), QStringLiteral("200")));
+        QTRY_COMPARE(c->currentRental()->avance(), std::optional<double>(500.0));
+        QCOMPARE(c->currentRental()->resteAPayer(), std::optional<double>(2000.0));
+        QVERIFY(DetailFixture::settled(c));
+    }
+
     void extendRefusals_data()
     {
         QTest::addColumn<int>("days");
