@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <limits>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
@@ -452,6 +453,8 @@ private slots:
         QTest::addRow("0 days") << 0 << 250.0 << "Le nombre de jours doit être supérieur à 0.";
         QTest::addRow("negative days") << -2 << 250.0 << "Le nombre de jours doit être supérieur à 0.";
         QTest::addRow("negative price") << 3 << -10.0 << "Le prix par jour ne peut pas être négatif.";
+        QTest::addRow("price not a number") << 3 << std::numeric_limits<double>::quiet_NaN()
+                                            << "Veuillez entrer un montant valide";
     }
 
     void extendRefusals()

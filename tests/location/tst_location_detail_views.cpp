@@ -302,6 +302,26 @@ private slots:
         QCOMPARE(LocationDetailFormat::gapBadge(*IsoDate::parse(planned), *IsoDate::parse(actual)), badge);
     }
 
+    void extensionDialogTotal_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("total");
+        QTest::addRow("3 days at 350") << "3" << "350.0" << "1050 DH";
+        QTest::addRow("comma price") << "2" << "12,5" << "25 DH";
+        QTest::addRow("1.5 days") << "1.5" << "350" << "0 DH";
+        QTest::addRow("letters") << "abc" << "350" << "0 DH";
+        QTest::addRow("empty") << "" << "350" << "0 DH";
+    }
+
+    void extensionDialogTotal()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, price);
+        QFETCH(QString, total);
+        QCOMPARE(LocationDetailFormat::extensionTotal(days, price), total);
+    }
+
     void cashInDialogStartsFromWhatTheServerSaysRemains()
     {
         const qint64 id = fullRental({{"resteAPayer", "1500.00"}});

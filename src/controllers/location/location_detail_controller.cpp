@@ -682,12 +682,17 @@ bool LocationDetailController::checkExtension(const ExtensionRequest &request) c
                                 QStringLiteral("Le nombre de jours doit être supérieur à 0."));
         return false;
     }
-    if (!std::isfinite(request.prixParJour) || request.prixParJour < 0) {
+    // A typo in a price must not give a free extension: a text that is not a number is refused.
+    if (!std::isfinite(request.prixParJour) || !std::isfinite(request.montantPaye)) {
+        ToastService::showError(QStringLiteral("Erreur de prolongation"), QStringLiteral("Veuillez entrer un montant valide"));
+        return false;
+    }
+    if (request.prixParJour < 0) {
         ToastService::showError(QStringLiteral("Erreur de prolongation"),
                                 QStringLiteral("Le prix par jour ne peut pas être négatif."));
         return false;
     }
-    if (!std::isfinite(request.montantPaye) || request.montantPaye < 0) {
+    if (request.montantPaye < 0) {
         ToastService::showError(QStringLiteral("Erreur de prolongation"),
                                 QStringLiteral("Le montant encaissé ne peut pas être négatif."));
         return false;

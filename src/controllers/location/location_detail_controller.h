@@ -125,6 +125,8 @@ class LocationDetailController : public QObject, public Lifecycle
     Q_PROPERTY(QStringList imagesCaution READ imagesCaution NOTIFY currentRentalChanged)
     Q_PROPERTY(QVariantList paiementList READ paiementValues NOTIFY paiementListChanged)
     Q_PROPERTY(QVariantList prolongationList READ prolongationValues NOTIFY prolongationListChanged)
+    Q_PROPERTY(int paiementCount READ paiementCount NOTIFY paiementListChanged)
+    Q_PROPERTY(int prolongationCount READ prolongationCount NOTIFY prolongationListChanged)
     Q_PROPERTY(QVariant facture READ factureValue NOTIFY factureChanged)
     Q_PROPERTY(bool isLoadingPaiements READ isLoadingPaiements NOTIFY isLoadingPaiementsChanged)
     Q_PROPERTY(bool isLoadingFactures READ isLoadingFactures NOTIFY isLoadingFacturesChanged)
@@ -171,6 +173,8 @@ public:
     [[nodiscard]] const QList<QJsonObject> &paiementList() const { return _paiementList; }
     [[nodiscard]] const QList<QJsonObject> &prolongationList() const { return _prolongationList; }
     [[nodiscard]] const std::optional<Facture> &facture() const { return _facture; }
+    [[nodiscard]] int paiementCount() const { return static_cast<int>(_paiementList.size()); }
+    [[nodiscard]] int prolongationCount() const { return static_cast<int>(_prolongationList.size()); }
     [[nodiscard]] bool isLoadingPaiements() const { return _isLoadingPaiements; }
     [[nodiscard]] bool isLoadingFactures() const { return _isLoadingFactures; }
     [[nodiscard]] bool paiementsLoadFailed() const { return _paiementsFailed; }

@@ -19,8 +19,8 @@ AppPage {
     readonly property bool wideWindow: ThemeConfig.isWide(Window.width > 0 ? Window.width : width)
     readonly property bool wide: ThemeConfig.isWide(width)
     // Re-evaluated on every load and list change.
-    readonly property int revision: controller.rentalLoadCount + controller.paiementList.length
-                                    + controller.prolongationList.length + (controller.facture ? 1 : 0)
+    readonly property int revision: controller.rentalLoadCount + controller.paiementCount
+                                    + controller.prolongationCount + (controller.facture ? 1 : 0)
                                     + controller.returnPhotos.length + controller.departurePhotos.length
     readonly property bool carReturned: revision >= 0 && controller.isCarReturned()
     readonly property bool invoiced: controller.facture !== undefined && controller.facture !== null

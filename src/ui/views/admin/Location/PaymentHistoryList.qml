@@ -63,14 +63,23 @@ AppCard {
                 Label { textFormat: Text.PlainText; text: "Montant"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight; color: ThemeConfig.current.secondaryText; font.bold: true }
                 Label { textFormat: Text.PlainText; text: "Cumulé"; Layout.preferredWidth: 110; horizontalAlignment: Text.AlignRight; color: ThemeConfig.current.secondaryText; font.bold: true }
             }
-            Repeater {
+            // A long history scrolls inside the card: rows are built as they come into view.
+            ListView {
+                id: rowsView
+                objectName: "paymentRows"
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, 420)
+                interactive: contentHeight > height
+                clip: true
+                spacing: 4
                 model: root.history.rows
+                ScrollBar.vertical: ScrollBar { policy: rowsView.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
                 delegate: ColumnLayout {
                     id: paymentRow
                     required property var modelData
                     required property int index
                     objectName: "paymentRow"
-                    Layout.fillWidth: true
+                    width: rowsView.width
                     spacing: 4
                     RowLayout {
                         Layout.fillWidth: true
