@@ -199,11 +199,11 @@ AppPage {
         spacing: 10
         AppIcon { name: info.icon; size: 18; color: ThemeConfig.palette.indigo }
         Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: info.label; color: ThemeConfig.current.secondaryText }
-        Item { Layout.fillWidth: true }
+        // The value takes the rest of the line, at its far end.
         Label {
             textFormat: Text.PlainText
             objectName: "infoValue"
-            Layout.maximumWidth: info.width * 0.6
+            Layout.fillWidth: true
             text: DisplayFormat.ltrRuns(info.value)
             font.bold: true
             color: ThemeConfig.current.text
@@ -328,6 +328,7 @@ AppPage {
                             Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "headerTitle"; text: "Contrat #" + (page.hasRental ? page.rental.id : ""); font.pixelSize: 18; font.bold: true; color: ThemeConfig.current.text }
                             Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Créé le " + DisplayFormat.ltr(LocationDetailFormat.fmtDate(page.hasRental ? page.rental.createdAt : null)); color: ThemeConfig.current.secondaryText }
                         }
+                        Item { Layout.fillWidth: true }
                         Rectangle {
                             implicitWidth: statusText.implicitWidth + 20
                             implicitHeight: statusText.implicitHeight + 10
