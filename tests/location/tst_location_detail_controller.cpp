@@ -471,6 +471,31 @@ private slots:
         QVERIFY(_fx.stub->requests().isEmpty());
     }
 
+    void extendTypedDays_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("2") << "2" << true;
+        QTest::addRow("1.5") << "1.5" << false;
+        QTest::addRow("letters") << "abc" << false;
+        QTest::addRow("empty") << "" << false;
+    }
+
+    void extendTypedDays()
+    {
+        QFETCH(QString, days);
+        QFETCH(bool, accepted);
+        LocationDetailController *c = _fx.open(_fx.seedRental());
+        QVERIFY(c);
+        _fx.stub->clearRequests();
+        QCOMPARE(c->requestExtend({{"days", days}, {"prixParJour", 300.0}}), accepted);
+        if (accepted)
+            QTRY_COMPARE(_fx.requestsTo(QStringLiteral("/api/prolongations"), QStringLiteral("POST")).size(), 1);
+        else
+            QVERIFY(_fx.stub->requests().isEmpty());
+        QVERIFY(DetailFixture::settled(c));
+    }
+
     void swap_data()
     {
         QTest::addColumn<bool>("withReport");

@@ -136,7 +136,14 @@ QVariantMap SettlementSummary::toMap() const
 ExtensionRequest ExtensionRequest::fromMap(const QVariantMap &map)
 {
     ExtensionRequest request;
-    request.days = map.value(QStringLiteral("days")).toInt();
+    // Typed days must be a whole number: "1.5" or letters are no days at all.
+    const QVariant days = map.value(QStringLiteral("days"));
+    if (days.typeId() == QMetaType::QString) {
+        const NumberFormat::TypedNumber<int> typed = NumberFormat::readTypedWholeNumber(days.toString());
+        request.days = typed.isNumber() ? typed.value : 0;
+    } else {
+        request.days = days.toInt();
+    }
     request.prixParJour = map.value(QStringLiteral("prixParJour")).toDouble();
     request.montantPaye = map.value(QStringLiteral("montantPaye")).toDouble();
     const QString methode = map.value(QStringLiteral("methodePaiement")).toString();

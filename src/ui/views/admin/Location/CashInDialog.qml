@@ -52,12 +52,12 @@ DetailDialog {
     AppTextField { id: notesField; objectName: "cashInNotesField"; Layout.fillWidth: true; label: "Notes / Observations"; prefixIcon: "document"; maxLines: 2 }
     footer: DialogButtonBox {
         Button { objectName: "cashInCancel"; text: "Annuler"; flat: true; Accessible.name: text; onClicked: root.close() }
-        Button {
+        AppButton {
             objectName: "cashInConfirm"
-            text: "Confirmer"
-            Accessible.name: text
-            highlighted: true
-            onClicked: if (root.controller.requestEncaisser(root.method, notesField.text, dateTile.date, amountField.text)) root.close()
+            label: "Confirmer"
+            Accessible.name: label
+            insetsVertical: 10
+            pressAction: () => { if (root.controller.requestEncaisser(root.method, notesField.text, dateTile.date, amountField.text)) root.close() }
         }
     }
 }

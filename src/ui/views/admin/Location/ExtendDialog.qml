@@ -56,17 +56,13 @@ DetailDialog {
     }
     footer: DialogButtonBox {
         Button { objectName: "extendCancel"; text: "Annuler"; flat: true; Accessible.name: text; onClicked: root.close() }
-        Button {
+        AppButton {
             objectName: "extendConfirm"
-            text: "Confirmer la prolongation"
-            Accessible.name: text
-            highlighted: true
-            onClicked: {
-                const days = Number(daysField.text.trim())
-                // Days that are not a whole number above 0 leave the dialog as it is.
-                if (!/^\s*\d+\s*$/.test(daysField.text) || days <= 0)
-                    return
-                if (root.controller.requestExtend({ days: days,
+            label: "Confirmer la prolongation"
+            Accessible.name: label
+            insetsVertical: 10
+            pressAction: () => {
+                if (root.controller.requestExtend({ days: daysField.text,
                                                     prixParJour: LocationDetailFormat.typedAmount(priceField.text),
                                                     montantPaye: LocationDetailFormat.typedAmount(amountField.text),
                                                     methodePaiement: root.method, datePaiement: dateTile.date,
