@@ -68,7 +68,9 @@ AppCard {
                 id: rowsView
                 objectName: "paymentRows"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(contentHeight, 420)
+                // Rows are about 56 px high: the height follows the count, not the built rows.
+                Layout.preferredHeight: Math.min(root.history.rows.length * 60, 420)
+                cacheBuffer: 0
                 interactive: contentHeight > height
                 clip: true
                 spacing: 4
