@@ -10,6 +10,7 @@
 #include "controllers/location/location_edit_controller.h"
 #include "controllers/location/location_list_controller.h"
 #include "controllers/location/location_operations_controller.h"
+#include "controllers/location/location_detail_controller.h"
 #include "controllers/login_controller.h"
 #include "controllers/pdf/pdf_preview_controller.h"
 #include "controllers/settings/audit_log_controller.h"
@@ -97,7 +98,7 @@ std::vector<AppRoute> buildRoutes()
          QStringLiteral("ui/views/admin/settings/settings_sections/components/ClientFormView.qml"), A::None, {},
          controllerPage<ClientController>},
         {QStringLiteral("/rental-details"), QStringLiteral("ui/views/admin/Location/LocationDetailView.qml"), A::Map,
-         {QStringLiteral("rental_id")}, {}},
+         {QStringLiteral("rental_id")}, controllerPage<LocationDetailController>},
         {QStringLiteral("/admin-return-vehicle"), QStringLiteral("ui/views/admin/inspection/EtatLieuxRetourView.qml"),
          A::Map, {QStringLiteral("location_id")}, controllerPage<EtatLieuxRetourController>},
         {QStringLiteral("/receipt-preview"), QStringLiteral("ui/views/pdf/PDFPrintPreviewView.qml"), A::Map,

@@ -233,6 +233,8 @@ void deriveServerFields(const QString &resource, qint64 id, QJsonObject *record,
 /// The fields a resource's "search" filter looks into (a text containing the words, any case).
 QStringList searchFields(const QString &resource)
 {
+    if (resource == QLatin1String("voitures"))
+        return {QStringLiteral("matricule"), QStringLiteral("marque"), QStringLiteral("modele")};
     if (resource == QLatin1String("factures"))
         return {QStringLiteral("numeroFacture"), QStringLiteral("nomClient"), QStringLiteral("cinClient"),
                 QStringLiteral("vehiculeInfo")};

@@ -2,6 +2,7 @@
 
 #include "api_stub.h"
 #include "stub_wizard_routes.h"
+#include "stub_detail_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -392,6 +393,7 @@ StubResponse stats(const StubRequest &, StubStore &store)
 void installBusinessRoutes(ApiStub &stub)
 {
     installWizardRoutes(stub);
+    installDetailRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);

@@ -1,0 +1,341 @@
+#include "detail_fixture.h"
+
+#include "controllers/location/location_detail_format.h"
+#include "core/theme_config.h"
+#include "core/utils/display_format.h"
+#include "core/utils/iso_date.h"
+#include "quick_items.h"
+#include "test_waits.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
+
+class TestLocationDetailViews : public QObject
+{
+    Q_OBJECT
+
+private:
+    DetailFixture _fx;
+
+    QQuickItem *root() const { return _fx.app->window()->contentItem(); }
+
+    QQuickItem *shown(const QString &name) const
+    {
+        QQuickItem *item = QuickItems::findItem(root(), name);
+        return item && QuickItems::shows(item) ? item : nullptr;
+    }
+
+    /// Texts of the shown items named `name`, in the order the item tree holds them.
+    QStringList shownTexts(const QString &name) const
+    {
+        QStringList texts;
+        collect(root(), name, &texts);
+        return texts;
+    }
+
+    static void collect(QQuickItem *item, const QString &name, QStringList *texts)
+    {
+        if (item->objectName() == name && QuickItems::shows(item))
+            texts->append(item->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, texts);
+    }
+
+    /// A returned rental with a deposit held, payments, an extension, an invoice and return data.
+    qint64 fullRental(const QJsonObject &extra = {})
+    {
+        QJsonObject fields{{"statut", "Actif"},
+                           {"createdAt", "2024-03-05T14:30:00"},
+                           {"kmDepart", 12000},
+                           {"kmRetour", 12850},
+                           {"carburantDepart", 80},
+                           {"carburantRetour", 50},
+                           {"dateFinReelle", "2025-01-13T13:40:00Z"},
+                           {"dateFinPrevue", "2025-01-11T10:00:00Z"},
+                           {"fraisSupplementaires", "100.00"},
+                           {"remise", "50.00"},
+                           {"montantTotal", "2300.00"},
+                           {"avance", "1000.00"},
+                           {"resteAPayer", "1300.00"},
+                           {"montantCaution", "3000.00"},
+                           {"statutCaution", QStringLiteral("Déposée")},
+                           {"notesRetour", QStringLiteral("Rayure portière")}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            fields.insert(it.key(), it.value());
+        const qint64 id = _fx.seedRental(fields);
+        _fx.seedPayment(id, "600.00");
+        _fx.seedPayment(id, "400.00");
+        _fx.seedExtension(id, 2, 250, QStringLiteral("2025-01-09T10:00:00Z"));
+        _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d1.jpg", "/uploads/d2.jpg"}, QStringLiteral("RAS"));
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r1.jpg"});
+        return id;
+    }
+
+    LocationDetailController *openPage(qint64 id)
+    {
+        LocationDetailController *c = _fx.open(id);
+        if (!c || !TestWaits::stackSettled(_fx.app->window()))
+            return nullptr;
+        return QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) || shown(QStringLiteral("detailNotFound")); }, 10000)
+                   ? c : nullptr;
+    }
+
+    void resize(int width)
+    {
+        _fx.app->window()->resize(width, 900);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 900}));
+        Navigator::instance().setTransitionMs(0);
+    }
+    void cleanup()
+    {
+        ThemeConfig::instance().setMode(ThemeConfig::System);
+        if (_fx.app)
+            _fx.settings()->switchLanguage(QStringLiteral("fr"));
+        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
+        _fx.stop();
+    }
+
+    void screens_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addRow("wide light fr") << 1280 << int(ThemeConfig::Light) << "fr";
+        QTest::addRow("wide dark ar") << 1280 << int(ThemeConfig::Dark) << "ar";
+        QTest::addRow("narrow light ar") << 700 << int(ThemeConfig::Light) << "ar";
+        QTest::addRow("narrow dark fr") << 700 << int(ThemeConfig::Dark) << "fr";
+    }
+
+    void screens()
+    {
+        QFETCH(int, width);
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        resize(width);
+        const qint64 id = fullRental();
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QCOMPARE(shown(QStringLiteral("locationDetailTitle"))->property("text").toString(),
+                 QStringLiteral("Détails du Contrat #%1").arg(id));
+        QCOMPARE(shown(QStringLiteral("statusChip"))->property("text").toString(), QStringLiteral("ACTIF"));
+        const QStringList infos = shownTexts(QStringLiteral("infoValue"));
+        QVERIFY2(infos.contains(DisplayFormat::ltrRuns(QStringLiteral("200.0 DH"))), qPrintable(infos.join(" | ")));
+        // The progress card shows the server's figures; the breakdown lines are the client's.
+        QCOMPARE(QuickItems::findItem(shown(QStringLiteral("chipTotal")), QStringLiteral("chipValue"))->property("text").toString(),
+                 DisplayFormat::ltr(QStringLiteral("DH 2,300.00")));
+        const QStringList amounts = shownTexts(QStringLiteral("breakdownAmount"));
+        QStringList expected;
+        for (const char *amount : {"1600.00 DH", "500.00 DH", "100.00 DH", "-50.00 DH", "2300.00 DH"})
+            expected << DisplayFormat::ltr(QString::fromUtf8(amount));
+        QCOMPARE(amounts, expected);
+        QCOMPARE(shownTexts(QStringLiteral("paymentCumul")),
+                 (QStringList{DisplayFormat::ltr("DH 600.00"), DisplayFormat::ltr("DH 1,000.00")}));
+        QVERIFY(shown(QStringLiteral("returnDataSection")));
+        // Returned but not settled: a locked button when wide, nothing when narrow.
+        QVERIFY(!shown(QStringLiteral("smartFlowFab")));
+        QCOMPARE(bool(shown(QStringLiteral("smartFlowButton"))), width > 900);
+        QCOMPARE(shown(QStringLiteral("locationDetailView"))->property("flowState").toString(),
+                 width > 900 ? QStringLiteral("locked") : QStringLiteral("none"));
+        const QString look = QStringLiteral("%1-%2-%3").arg(width > 900 ? "wide" : "narrow",
+                                                            mode == ThemeConfig::Dark ? "dark" : "light", language);
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-") + look));
+        auto *flick = qobject_cast<QQuickItem *>(shown(QStringLiteral("detailContent")));
+        QVERIFY(flick);
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-finance-") + look));
+    }
+
+    void smartFlow_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("departurePhotos");
+        QTest::addColumn<bool>("returned");
+        QTest::addColumn<bool>("invoiced");
+        QTest::addColumn<QString>("wideState");
+        QTest::addColumn<QString>("narrowState");
+        const QJsonObject settled{{"prixJournalier", 0}, {"kmRetour", 10}};
+        QTest::addRow("no departure photos") << QJsonObject{} << false << false << false << "departure" << "departure";
+        QTest::addRow("out, not back") << QJsonObject{} << true << false << false << "return" << "return";
+        QTest::addRow("back, settled, invoiced") << settled << true << true << true << "close" << "close";
+        QTest::addRow("back, no invoice") << settled << true << true << false << "locked" << "none";
+        QTest::addRow("terminated") << QJsonObject{{"statut", QStringLiteral("Terminé")}} << false << false << false << "none" << "none";
+    }
+
+    void smartFlow()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, departurePhotos);
+        QFETCH(bool, returned);
+        QFETCH(bool, invoiced);
+        QFETCH(QString, wideState);
+        QFETCH(QString, narrowState);
+        const qint64 id = _fx.seedRental(extra);
+        if (departurePhotos)
+            _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"});
+        if (returned)
+            _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        if (invoiced)
+            _fx.seedInvoice(id);
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QQuickItem *page = shown(QStringLiteral("locationDetailView"));
+        QVERIFY(page);
+        QCOMPARE(c->currentRental()->statut(), extra.value("statut").toString(QStringLiteral("Actif")));
+        QCOMPARE(page->property("flowState").toString(), wideState);
+        resize(900);
+        QTRY_COMPARE(page->property("flowState").toString(), narrowState);
+        QCOMPARE(bool(shown(QStringLiteral("smartFlowFab"))), narrowState != QLatin1String("none"));
+    }
+
+    void appBarGates_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addRow("active, nothing paid")
+            << QJsonObject{} << false << QStringList{"edit", "extend", "swap", "cancel", "delete"};
+        QTest::addRow("active with a payment") << QJsonObject{} << true << QStringList{"edit", "extend", "swap", "cancel"};
+        QTest::addRow("in review") << QJsonObject{{"statut", QStringLiteral("En révision")}} << false << QStringList{"edit", "delete"};
+        QTest::addRow("cancelled, unpaid: delete") << QJsonObject{{"statut", QStringLiteral("Annulée")}} << false << QStringList{"delete"};
+        QTest::addRow("returned (Rendu)") << QJsonObject{{"statut", "Rendu"}, {"kmRetour", 5}} << true
+                                          << QStringList{"edit", "cancel"};
+    }
+
+    void appBarGates()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, paid);
+        QFETCH(QStringList, actions);
+        const qint64 id = _fx.seedRental(extra);
+        _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"});
+        if (paid)
+            _fx.seedPayment(id, 100);
+        QVERIFY(openPage(id));
+        QQuickItem *page = shown(QStringLiteral("locationDetailView"));
+        QCOMPARE(page->property("actions").toStringList(), actions);
+        // Wide (901): icons in the bar; narrow (900): one menu.
+        resize(901);
+        QTRY_VERIFY(shown(QStringLiteral("refreshAction")));
+        for (const QString &action : {"edit", "extend", "swap", "cancel", "delete"})
+            QCOMPARE(bool(shown(action + QStringLiteral("Action"))), actions.contains(action));
+        QVERIFY(!shown(QStringLiteral("actionsMenuButton")));
+        resize(900);
+        QTRY_VERIFY(shown(QStringLiteral("actionsMenuButton")));
+        QVERIFY(!shown(QStringLiteral("editAction")));
+    }
+
+    void returnSectionWithOnlyAnEmptyNote()
+    {
+        const qint64 withNote = _fx.seedRental({{"notesRetour", ""}});
+        QVERIFY(openPage(withNote));
+        QVERIFY(shown(QStringLiteral("returnDataSection")));
+        const qint64 without = _fx.seedRental();
+        QVERIFY(openPage(without));
+        QVERIFY(!shown(QStringLiteral("returnDataSection")));
+    }
+
+    void returnCardKeepsStoredSignsAndRefusesText()
+    {
+        const qint64 id = fullRental({{"remise", -50}, {"fraisSupplementaires", 120.5}});
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QQuickItem *card = shown(QStringLiteral("editableReturnDataCard"));
+        QVERIFY(card);
+        auto *edits = card->findChild<ReturnDataEdits *>();
+        QVERIFY(edits);
+        QCOMPARE(edits->remise(), QStringLiteral("50.0")); // shown without its sign
+        QCOMPARE(edits->frais(), QStringLiteral("120.5"));
+        // An untouched save sends the stored values back, the sign included.
+        QVariantMap changes = edits->changes();
+        QCOMPARE(changes.value("remise").toDouble(), -50.0);
+        QCOMPARE(changes.value("fraisSupplementaires").toDouble(), 120.5);
+        QCOMPARE(changes.value("kmRetour").toInt(), 12850);
+        QCOMPARE(changes.value("carburantRetour").toInt(), 50);
+        QCOMPARE(changes.value("notesRetour").toString(), QStringLiteral("Rayure portière"));
+        // Typed amounts are read as typed ("12,5" included); text that is not a number is refused.
+        edits->setRemise(QStringLiteral("12,5"));
+        QCOMPARE(edits->changes().value("remise").toDouble(), 12.5);
+        edits->setFrais(QStringLiteral("douze"));
+        QVERIFY(edits->changes().isEmpty());
+        QVERIFY(!edits->error().isEmpty());
+        QCOMPARE(edits->frais(), QStringLiteral("douze"));
+        edits->setNotes(QString());
+        edits->setFrais(QString());
+        changes = edits->changes();
+        QVERIFY(changes.value("notesRetour").isNull());
+        QCOMPARE(changes.value("fraisSupplementaires").toDouble(), 0.0);
+        // The next load of the rental refills the card.
+        c->refreshData();
+        QTRY_COMPARE(edits->frais(), QStringLiteral("120.5"));
+        QCOMPARE(edits->notes(), QStringLiteral("Rayure portière"));
+    }
+
+    void returnReadings_data()
+    {
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("badge");
+        QTest::addRow("2 days 3 h 40 late") << "2025-01-11T10:00:00Z" << "2025-01-13T13:40:00Z" << "Retard: 2j 3h";
+        QTest::addRow("3 h 15 late") << "2025-01-11T10:00:00Z" << "2025-01-11T13:15:00Z" << "Retard: 3h 15m";
+        QTest::addRow("30 s late") << "2025-01-11T10:00:00Z" << "2025-01-11T10:00:30Z" << "À temps";
+        QTest::addRow("30 s early") << "2025-01-11T10:00:00Z" << "2025-01-11T09:59:30Z" << "Avance: Exact";
+    }
+
+    void returnReadings()
+    {
+        QFETCH(QString, planned);
+        QFETCH(QString, actual);
+        QFETCH(QString, badge);
+        QCOMPARE(LocationDetailFormat::gapBadge(*IsoDate::parse(planned), *IsoDate::parse(actual)), badge);
+    }
+
+    void extensionDialogTotal_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("total");
+        QTest::addRow("3 days at 350") << "3" << "350.0" << "1050 DH";
+        QTest::addRow("comma price") << "2" << "12,5" << "25 DH";
+        QTest::addRow("1.5 days") << "1.5" << "350" << "0 DH";
+        QTest::addRow("letters") << "abc" << "350" << "0 DH";
+        QTest::addRow("empty") << "" << "350" << "0 DH";
+    }
+
+    void extensionDialogTotal()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, price);
+        QFETCH(QString, total);
+        QCOMPARE(LocationDetailFormat::extensionTotal(days, price), total);
+    }
+
+    void cashInDialogStartsFromWhatTheServerSaysRemains()
+    {
+        const qint64 id = fullRental({{"resteAPayer", "1500.00"}});
+        QVERIFY(openPage(id));
+        QQuickItem *button = shown(QStringLiteral("cashInButton"));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QMetaObject::invokeMethod(button, "clicked");
+        QTRY_VERIFY(shown(QStringLiteral("cashInAmountField")));
+        QCOMPARE(shown(QStringLiteral("cashInAmountField"))->property("text").toString(), QStringLiteral("1500.00"));
+        QCOMPARE(shown(QStringLiteral("cashInRemaining"))->property("text").toString(), DisplayFormat::ltr("DH 1,500.00"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-cashIn-light-fr")));
+    }
+};
+
+QTEST_MAIN(TestLocationDetailViews)
+#include "tst_location_detail_views.moc"
