@@ -350,7 +350,7 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
-                SectionTitle { Layout.fillWidth: true; text: "👥 Client & Véhicule" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "👥 Client & Véhicule" }
                 AppCard {
                     Layout.fillWidth: true
                     ColumnLayout {
@@ -367,7 +367,7 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
-                SectionTitle { Layout.fillWidth: true; text: "📅 Dates & Tarification" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "📅 Dates & Tarification" }
                 AppCard {
                     Layout.fillWidth: true
                     ColumnLayout {
@@ -408,7 +408,7 @@ AppPage {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     Layout.alignment: Qt.AlignTop
-                    SectionTitle { Layout.fillWidth: true; text: "🛡️ Pièces Jointes" }
+                    RentalSectionTitle { Layout.fillWidth: true; text: "🛡️ Pièces Jointes" }
                     PhotoGallery { paths: page.controller.imagesCaution; emptyText: "Aucune pièce jointe" }
                 }
                 ColumnLayout {
@@ -417,7 +417,7 @@ AppPage {
                     Layout.alignment: Qt.AlignTop
                     RowLayout {
                         Layout.fillWidth: true
-                        SectionTitle { Layout.fillWidth: true; text: "📸 État (Départ)" }
+                        RentalSectionTitle { Layout.fillWidth: true; text: "📸 État (Départ)" }
                         ResetIcon {
                             objectName: "resetDepartureButton"
                             visible: page.controller.departurePhotos.length > 0 && !page.invoiced
@@ -434,7 +434,7 @@ AppPage {
                     Layout.alignment: Qt.AlignTop
                     RowLayout {
                         Layout.fillWidth: true
-                        SectionTitle { Layout.fillWidth: true; text: "📸 État (Retour)" }
+                        RentalSectionTitle { Layout.fillWidth: true; text: "📸 État (Retour)" }
                         ResetIcon {
                             objectName: "resetReturnButton"
                             visible: page.carReturned && !page.invoiced
@@ -452,14 +452,14 @@ AppPage {
                 Layout.columnSpan: page.wide ? 2 : 1
                 Layout.fillWidth: true
                 visible: page.revision >= 0 && LocationDetailFormat.hasReturnData(page.rental)
-                SectionTitle { Layout.fillWidth: true; text: "🔙 Données de Retour (Édition)" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "🔙 Données de Retour (Édition)" }
                 EditableReturnDataCard { Layout.fillWidth: true; controller: page.controller }
             }
 
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                SectionTitle { Layout.fillWidth: true; text: "💳 Situation Financière (Calcul)" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "💳 Situation Financière (Calcul)" }
                 FinancialProgressCard {
                     Layout.fillWidth: true
                     controller: page.controller
@@ -469,19 +469,19 @@ AppPage {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                SectionTitle { Layout.fillWidth: true; text: "🧮 Détail du Règlement (Calcul)" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "🧮 Détail du Règlement (Calcul)" }
                 FinancialBreakdownCard { Layout.fillWidth: true; controller: page.controller }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                SectionTitle { Layout.fillWidth: true; text: "📜 Historique des Versements" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "📜 Historique des Versements" }
                 PaymentHistoryList { Layout.fillWidth: true; controller: page.controller }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                SectionTitle { Layout.fillWidth: true; text: "🧾 Facturation (Factures)" }
+                RentalSectionTitle { Layout.fillWidth: true; text: "🧾 Facturation (Factures)" }
                 FactureSection { Layout.fillWidth: true; controller: page.controller }
             }
         }

@@ -70,10 +70,10 @@ AppPage {
                 ColumnLayout {
                     width: parent.width
                     spacing: 0
-                    DateTile { which: "start"; label: "Date de début (Prévue)"; value: page.controller.startDateText; planned: true }
-                    DateTile { which: "plannedEnd"; label: "Date de fin (Prévue)"; value: page.controller.plannedEndDateText; planned: true }
-                    DateTile { which: "actualStart"; label: "Date de début (Réelle)"; value: page.controller.actualStartDateText }
-                    DateTile { which: "actualEnd"; label: "Date de fin (Réelle)"; value: page.controller.actualEndDateText }
+                    EditDateTile { which: "start"; label: "Date de début (Prévue)"; value: page.controller.startDateText; planned: true }
+                    EditDateTile { which: "plannedEnd"; label: "Date de fin (Prévue)"; value: page.controller.plannedEndDateText; planned: true }
+                    EditDateTile { which: "actualStart"; label: "Date de début (Réelle)"; value: page.controller.actualStartDateText }
+                    EditDateTile { which: "actualEnd"; label: "Date de fin (Réelle)"; value: page.controller.actualEndDateText }
                 }
             }
 
@@ -237,7 +237,7 @@ AppPage {
         onEdited: value => page.controller.setFieldText(field.key, value)
     }
 
-    component DateTile: ItemDelegate {
+    component EditDateTile: ItemDelegate {
         id: tile
         property string which: ""
         property string label: ""
