@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/admin/dashboard_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/finance/facture_controller.h"
 #include "controllers/login_controller.h"
@@ -42,11 +43,15 @@ QVariantMap adminLayoutPage()
 {
     const AdminLayoutControllers controllers = registerAdminLayoutControllers();
     Registry &registry = Registry::instance();
+    // The dashboard page's controller, registered after the layout's own so that its start finds
+    // the audit log it polls.
+    auto *dashboard = registry.put(std::make_unique<DashboardController>());
     return {{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
             {QStringLiteral("network"), QVariant::fromValue(controllers.network)},
             {QStringLiteral("auditLogController"), QVariant::fromValue(registry.find<AuditLogController>())},
             {QStringLiteral("settingsController"), QVariant::fromValue(registry.find<SettingsController>())},
             {QStringLiteral("voitureController"), QVariant::fromValue(registry.find<VoitureController>())},
+            {QStringLiteral("dashboardController"), QVariant::fromValue(dashboard)},
             {QStringLiteral("settings"), QVariant::fromValue(registry.find<SettingsService>())}};
 }
 

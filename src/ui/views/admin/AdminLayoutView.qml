@@ -18,6 +18,7 @@ Page {
     required property AuditLogController auditLogController
     required property SettingsController settingsController
     required property VoitureController voitureController
+    required property DashboardController dashboardController
     required property SettingsService settings
     readonly property bool offline: root.network.isOffline
     readonly property bool wide: ThemeConfig.isWide(width)
@@ -50,7 +51,8 @@ Page {
                 nav: root.nav,
                 auditLogController: root.auditLogController,
                 settingsController: root.settingsController,
-                voitureController: root.voitureController
+                voitureController: root.voitureController,
+                dashboardController: root.dashboardController
             })
         }
     }
