@@ -22,7 +22,7 @@ namespace {
 
 using DashboardRules::AlertCategory;
 
-QString tr(const char *key)
+QString translated(const char *key)
 {
     const QString k = QString::fromLatin1(key);
     AppTranslations *table = AppTranslations::instance();
@@ -231,7 +231,7 @@ QCoro::Task<> DashboardController::fetchStats()
                                      .trimmed();
             const int count = JsonReaders::readInt(vehicle, QStringLiteral("rentalCount")).value_or(0);
             vehicles.append(QVariantMap{{QStringLiteral("name"), name},
-                                        {QStringLiteral("detail"), QString::number(count) + QLatin1Char(' ') + tr("times")}});
+                                        {QStringLiteral("detail"), QString::number(count) + QLatin1Char(' ') + translated("times")}});
         }
         setObservable(this, _topVehicles, vehicles, &DashboardController::topVehiclesChanged);
         if (const std::optional<QJsonObject> alerts = optionalObject(answer, QStringLiteral("alerts")))
@@ -504,7 +504,7 @@ void DashboardController::runOnboardingStep(int step)
             nav->changeIndex(AdminNavController::Settings, QVariantMap{{QStringLiteral("tabIndex"), 0}});
         return;
     }
-    ToastService::showError(tr("alert_warning"), tr("please_add_company_first"));
+    ToastService::showError(translated("alert_warning"), translated("please_add_company_first"));
 }
 
 QString DashboardController::formatCurrency(double amount)

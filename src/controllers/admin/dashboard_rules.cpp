@@ -16,7 +16,7 @@ namespace DashboardRules {
 
 namespace {
 
-QString tr(const char *key)
+QString translated(const char *key)
 {
     const QString k = QString::fromLatin1(key);
     AppTranslations *table = AppTranslations::instance();
@@ -225,11 +225,11 @@ QVariantMap alertRow(AlertCategory category, const QJsonObject &alert, bool inSh
     QString badge;
     switch (category) {
     case AlertCategory::Documents:
-        title = optionalText(alert, "typeDocument").value_or(inSheet ? QString() : tr("document_default"));
+        title = optionalText(alert, "typeDocument").value_or(inSheet ? QString() : translated("document_default"));
         badge = alertDate(alert.value(QStringLiteral("dateExpiration")), datePattern);
         break;
     case AlertCategory::Maintenances:
-        title = optionalText(alert, "typeMaintenance").value_or(inSheet ? QString() : tr("maintenance_default"));
+        title = optionalText(alert, "typeMaintenance").value_or(inSheet ? QString() : translated("maintenance_default"));
         if (alert.value(QStringLiteral("reason")) == QJsonValue(QStringLiteral("km"))) {
             const QString km = textOrNull(alert, "nextMaintenanceKm");
             badge = inSheet ? QStringLiteral("KM: ") + km : km + QStringLiteral(" km");
@@ -238,7 +238,7 @@ QVariantMap alertRow(AlertCategory category, const QJsonObject &alert, bool inSh
         }
         break;
     case AlertCategory::Contracts:
-        title = optionalText(alert, "clientName").value_or(inSheet ? QString() : tr("client_default"));
+        title = optionalText(alert, "clientName").value_or(inSheet ? QString() : translated("client_default"));
         badge = alertDate(alert.value(QStringLiteral("dateFinPrevue")), datePattern);
         break;
     }
@@ -373,7 +373,7 @@ QString formatLogTime(const QDateTime &time, const QDateTime &now)
     const qint64 ms = time.msecsTo(now);
     const qint64 minutes = ms / 60000;
     if (minutes < 1)
-        return tr("now");
+        return translated("now");
     if (minutes < 60)
         return QString::number(minutes) + QLatin1Char('m');
     const qint64 hours = ms / 3600000;
@@ -472,7 +472,7 @@ QVariantMap feedEntry(const AuditLog &log, const QDateTime &now)
     const QString title = log.description().value_or(log.actionLabel().value_or(log.action()));
     const QString time = log.createdAt() ? formatLogTime(*log.createdAt(), now) : QString();
     return {{QStringLiteral("title"), title},
-            {QStringLiteral("subtitle"), log.userName().value_or(tr("system")) + QStringLiteral(" • ") + time},
+            {QStringLiteral("subtitle"), log.userName().value_or(translated("system")) + QStringLiteral(" • ") + time},
             {QStringLiteral("colorRole"), logColor(log.action())},
             {QStringLiteral("icon"), logIcon(log.action())},
             {QStringLiteral("clickable"), isLogClickable(log)}};
