@@ -20,7 +20,7 @@
 
 #include "data/models/audit_log.h"
 
-class AuditLogController;
+#include "controllers/settings/audit_log_controller.h"
 class DashboardRepository;
 
 /// The administrator's start page: figures, alerts, the small audit list, reloads while it shows,
@@ -54,6 +54,7 @@ class DashboardController : public QObject, public Lifecycle
     Q_PROPERTY(QVariantMap revenue READ revenue NOTIFY statsChanged)
     Q_PROPERTY(QVariantList recentRentals READ recentRentals NOTIFY statsChanged)
     Q_PROPERTY(int alertTotal READ alertTotal NOTIFY alertsChanged)
+    Q_PROPERTY(QString bellBadge READ bellBadge NOTIFY alertsChanged)
     Q_PROPERTY(QVariantList alertRows READ alertRows NOTIFY alertsChanged)
     Q_PROPERTY(bool showsSeeAll READ showsSeeAll NOTIFY alertsChanged)
     Q_PROPERTY(QVariantList seeAllButtons READ seeAllButtons NOTIFY alertsChanged)
@@ -116,7 +117,7 @@ public:
     /// The header's date: English names, "EEEE, d MMMM yyyy".
     Q_INVOKABLE [[nodiscard]] static QString headerDate();
     /// The badge of the bell: the total, or empty for none.
-    Q_INVOKABLE [[nodiscard]] QString bellBadge() const;
+    [[nodiscard]] QString bellBadge() const;
 
     [[nodiscard]] bool isLoading() const { return _isLoading; }
     [[nodiscard]] QVariantMap stats() const { return _statsMap; }

@@ -117,7 +117,7 @@ AppPage {
                         objectName: "dashboardBellCount"
                         anchors.centerIn: parent
                         textFormat: Text.PlainText
-                        text: page.controller.bellBadge()
+                        text: page.controller.bellBadge
                         color: "white"
                         font.pixelSize: 10
                         font.bold: true

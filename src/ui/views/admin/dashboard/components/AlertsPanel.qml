@@ -37,62 +37,69 @@ DashboardCard {
         }
     }
 
-    ListView {
+    Flickable {
         objectName: "alertRows"
         visible: panel.controller.alertTotal > 0
         width: parent.width
-        height: Math.min(240, contentHeight)
+        height: Math.min(240, rowsColumn.implicitHeight)
+        contentHeight: rowsColumn.implicitHeight
         clip: true
         interactive: contentHeight > height
-        spacing: 6
-        model: panel.controller.alertRows
-        delegate: ItemDelegate {
-            id: row
-            focusPolicy: Qt.StrongFocus
-            required property var modelData
-            required property int index
-            readonly property color accent: DashboardTheme.role(row.modelData.colorRole)
-            objectName: "alertRow" + row.index
-            width: ListView.view.width
-            padding: 6
-            Accessible.name: row.modelData.title + " " + row.modelData.subtitle
-            onClicked: panel.controller.openCarDetails(row.modelData.voitureId)
-            contentItem: RowLayout {
-                spacing: 10
-                Rectangle {
-                    implicitWidth: 30; implicitHeight: 30; radius: 8
-                    color: DashboardTheme.tint(row.accent, 0.15)
-                    AppIcon { anchors.centerIn: parent; name: row.modelData.icon === "build" ? "settings" : row.modelData.icon === "vpn_key" ? "lock" : "document"; size: 16; color: row.accent }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 0
-                    Label {
-                        objectName: "alertRowTitle"
-                        Layout.fillWidth: true
-                        textFormat: Text.PlainText
-                        text: row.modelData.title
-                        elide: Text.ElideRight
-                        font.bold: true
-                        color: DashboardTheme.textPrimary
+        Column {
+            id: rowsColumn
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: panel.controller.alertRows
+                delegate: ItemDelegate {
+                    id: row
+                    focusPolicy: Qt.StrongFocus
+                    required property var modelData
+                    required property int index
+                    readonly property color accent: DashboardTheme.role(row.modelData.colorRole)
+                    objectName: "alertRow" + row.index
+                    width: rowsColumn.width
+                    padding: 6
+                    Accessible.name: row.modelData.title + " " + row.modelData.subtitle
+                    onClicked: panel.controller.openCarDetails(row.modelData.voitureId)
+                    contentItem: RowLayout {
+                        spacing: 10
+                        Rectangle {
+                            implicitWidth: 30; implicitHeight: 30; radius: 8
+                            color: DashboardTheme.tint(row.accent, 0.15)
+                            AppIcon { anchors.centerIn: parent; name: row.modelData.icon === "build" ? "settings" : row.modelData.icon === "vpn_key" ? "lock" : "document"; size: 16; color: row.accent }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 0
+                            Label {
+                                objectName: "alertRowTitle"
+                                Layout.fillWidth: true
+                                textFormat: Text.PlainText
+                                text: row.modelData.title
+                                elide: Text.ElideRight
+                                font.bold: true
+                                color: DashboardTheme.textPrimary
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                textFormat: Text.PlainText
+                                text: row.modelData.subtitle
+                                elide: Text.ElideRight
+                                font.pixelSize: 11
+                                color: DashboardTheme.textMuted
+                            }
+                        }
+                        Label {
+                            objectName: "alertRowBadge"
+                            textFormat: Text.PlainText
+                            text: row.modelData.badge
+                            color: row.accent
+                            font.pixelSize: 11
+                            leftPadding: 6; rightPadding: 6; topPadding: 2; bottomPadding: 2
+                            background: Rectangle { radius: 6; color: DashboardTheme.tint(row.accent, 0.12) }
+                        }
                     }
-                    Label {
-                        Layout.fillWidth: true
-                        textFormat: Text.PlainText
-                        text: row.modelData.subtitle
-                        elide: Text.ElideRight
-                        font.pixelSize: 11
-                        color: DashboardTheme.textMuted
-                    }
-                }
-                Label {
-                    objectName: "alertRowBadge"
-                    textFormat: Text.PlainText
-                    text: row.modelData.badge
-                    color: row.accent
-                    font.pixelSize: 11
-                    leftPadding: 6; rightPadding: 6; topPadding: 2; bottomPadding: 2
-                    background: Rectangle { radius: 6; color: DashboardTheme.tint(row.accent, 0.12) }
                 }
             }
         }
