@@ -312,6 +312,31 @@ private slots:
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-direct"));
     }
 
+    // Months of this year's payments on the axis; a tap on a dot shows its month and amount.
+    void revenueChart()
+    {
+        seedAgency(true, 2);
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), 1, 10);
+        _fx.stub->seed(kTenant, "paiements", {{"id", 601}, {"montant", "800.00"}, {"datePaiement", first.toString(Qt::ISODate)}});
+        if (today.month() > 1)
+            _fx.stub->seed(kTenant, "paiements", {{"id", 602}, {"montant", "4000.00"}, {"datePaiement", today.toString(Qt::ISODate)}});
+        QVERIFY(open({1280, 1400}));
+        const QVariantMap chart = controller()->revenue();
+        QCOMPARE(chart.value("labels").toList().value(1).toString(), QStringLiteral("Jan"));
+        QCOMPARE(chart.value("axisTop").toDouble(), today.month() > 1 ? 5000.0 : 1000.0);
+        QObject *chartView = find(window(), "revenueChart");
+        QVERIFY(chartView);
+        auto *dots = chartView->property("dotsSeries").value<QObject *>();
+        QVERIFY(dots);
+        QTRY_COMPARE(dots->property("count").toInt(), today.month() > 1 ? 2 : 1);
+        QMetaObject::invokeMethod(dots, "clicked", Q_ARG(QPointF, QPointF(1, 800)));
+        QTRY_VERIFY(shown("revenueTooltip"));
+        QCOMPARE(textOf(find(window(), "revenueTooltipLabel")), QStringLiteral("Jan"));
+        QCOMPARE(textOf(find(window(), "revenueTooltipAmount")), QStringLiteral("800\u00a0DH"));
+        screenshots(QStringLiteral("chart"));
+    }
+
     void narrowScreenshots()
     {
         seedAgency(true, 5);

@@ -17,6 +17,9 @@
 #include "services/image_service.h"
 
 #include <QDebug>
+#include <QLinearGradient>
+#include <QtCharts/QAreaSeries>
+#include <QtCharts/QXYSeries>
 
 namespace {
 
@@ -560,6 +563,53 @@ bool DashboardController::showsTopBarDetails(double windowWidth)
 bool DashboardController::isTwoPaneOnboarding(double width)
 {
     return DashboardRules::isTwoPaneOnboarding(width);
+}
+
+void DashboardController::drawRevenue(QObject *line, QObject *areaUpper, QObject *area, QObject *dots,
+                                      const QColor &accent) const
+{
+    const QVariantMap chart = revenue();
+    QList<QPointF> curve;
+    for (const QVariant &point : chart.value(QStringLiteral("curve")).toList())
+        curve.append(point.toPointF());
+    QList<QPointF> points;
+    for (const QVariant &point : chart.value(QStringLiteral("points")).toList()) {
+        const QVariantMap p = point.toMap();
+        points.append(QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble()));
+    }
+    if (auto *series = qobject_cast<QXYSeries *>(line))
+        series->replace(curve);
+    if (auto *series = qobject_cast<QXYSeries *>(areaUpper))
+        series->replace(curve);
+    if (auto *series = qobject_cast<QXYSeries *>(dots))
+        series->replace(points);
+    if (auto *series = qobject_cast<QAreaSeries *>(area)) {
+        // The chart's QML type has no gradient fill: accent at 30 % at the top, clear at the bottom.
+        QLinearGradient fade(QPointF(0, 0), QPointF(0, 1));
+        fade.setCoordinateMode(QGradient::ObjectMode);
+        QColor top = accent;
+        top.setAlphaF(0.3f);
+        QColor bottom = accent;
+        bottom.setAlphaF(0.0f);
+        fade.setColorAt(0, top);
+        fade.setColorAt(1, bottom);
+        series->setBrush(fade);
+        series->setPen(Qt::NoPen);
+    }
+}
+
+QVariantMap DashboardController::revenueTooltip(double x) const
+{
+    const QVariantList labels = revenue().value(QStringLiteral("labels")).toList();
+    const qsizetype index = qRound64(x);
+    double amount = 0;
+    for (const QVariant &point : revenue().value(QStringLiteral("points")).toList()) {
+        if (qFuzzyCompare(point.toMap().value(QStringLiteral("x")).toDouble(), double(index)))
+            amount = point.toMap().value(QStringLiteral("y")).toDouble();
+    }
+    const bool inside = index >= 0 && index < labels.size() && qFuzzyCompare(double(index), x);
+    return {{QStringLiteral("label"), inside ? labels.at(index).toString() : QString()},
+            {QStringLiteral("amount"), DashboardRules::formatCurrency(amount)}};
 }
 
 QString DashboardController::headerDate()

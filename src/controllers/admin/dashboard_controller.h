@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -116,6 +117,11 @@ public:
     Q_INVOKABLE [[nodiscard]] static bool isTwoPaneOnboarding(double width);
     /// The header's date: English names, "EEEE, d MMMM yyyy".
     Q_INVOKABLE [[nodiscard]] static QString headerDate();
+    /// Fills the chart's series from the statistics: the smooth line (also the area's upper edge),
+    /// a dot per month, and the area's fading gradient in `accent`.
+    Q_INVOKABLE void drawRevenue(QObject *line, QObject *areaUpper, QObject *area, QObject *dots, const QColor &accent) const;
+    /// The tooltip of the month at `x`: "label" and "amount" texts.
+    Q_INVOKABLE [[nodiscard]] QVariantMap revenueTooltip(double x) const;
     /// The badge of the bell: the total, or empty for none.
     [[nodiscard]] QString bellBadge() const;
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMap>
 
 #include <algorithm>
@@ -326,7 +327,9 @@ StubResponse stats(const StubRequest &, StubStore &store)
     }
     QJsonArray history;
     for (auto it = byMonth.cbegin(); it != byMonth.cend(); ++it)
-        history.append(QJsonObject{{QStringLiteral("month"), it.key()}, {QStringLiteral("amount"), it.value()}});
+        history.append(QJsonObject{
+            {QStringLiteral("month"), QLocale::c().toString(QDate::fromString(it.key() + QStringLiteral("-01"), Qt::ISODate), QStringLiteral("MMM")).toLower()},
+            {QStringLiteral("amount"), it.value()}});
 
     QList<qint64> clientIds = spentByClient.keys();
     std::sort(clientIds.begin(), clientIds.end(), [&](qint64 a, qint64 b) { return spentByClient[a] > spentByClient[b]; });

@@ -76,6 +76,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 4
             spacing: 16
+            RevenueChartPanel { controller: panels.controller }
             RevenueChips { controller: panels.controller }
             RecentRentalsPanel { controller: panels.controller }
             FeedPanel { controller: panels.controller; auditLog: panels.auditLog }
@@ -90,6 +91,7 @@ ColumnLayout {
         AlertsPanel { controller: panels.controller; objectName: "alertsPanelNarrow" }
         FleetPanel { controller: panels.controller }
         BookingPanel { controller: panels.controller }
+        RevenueChartPanel { controller: panels.controller }
         RevenueChips { controller: panels.controller }
         WorkflowCard { controller: panels.controller }
         RadarPanel { controller: panels.controller }
