@@ -181,13 +181,13 @@ QString categoryIcon(AlertCategory category)
 {
     switch (category) {
     case AlertCategory::Documents:
-        return QStringLiteral("description");
+        return QStringLiteral("document");
     case AlertCategory::Maintenances:
-        return QStringLiteral("build");
+        return QStringLiteral("settings");
     case AlertCategory::Contracts:
         break;
     }
-    return QStringLiteral("vpn_key");
+    return QStringLiteral("lock");
 }
 
 QString categoryTitleKey(AlertCategory category)
@@ -402,7 +402,7 @@ QString logIcon(const QString &action)
     if (action == QLatin1String("DELETE"))
         return QStringLiteral("delete");
     if (action == QLatin1String("LOGIN"))
-        return QStringLiteral("login");
+        return QStringLiteral("logout");
     return QStringLiteral("info");
 }
 

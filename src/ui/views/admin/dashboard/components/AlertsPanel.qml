@@ -67,7 +67,7 @@ DashboardCard {
                         Rectangle {
                             implicitWidth: 30; implicitHeight: 30; radius: 8
                             color: DashboardTheme.tint(row.accent, 0.15)
-                            AppIcon { anchors.centerIn: parent; name: row.modelData.icon === "build" ? "settings" : row.modelData.icon === "vpn_key" ? "lock" : "document"; size: 16; color: row.accent }
+                            AppIcon { anchors.centerIn: parent; name: row.modelData.icon; size: 16; color: row.accent }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -118,8 +118,21 @@ DashboardCard {
                 flat: true
                 text: seeAll.modelData.count
                 Accessible.name: qsTr(panel.controller.sheetInfo(seeAll.modelData.category).titleKey) + " " + seeAll.modelData.count
-                palette.buttonText: DashboardTheme.role(seeAll.modelData.colorRole)
                 onClicked: panel.controller.openAlertSheet(seeAll.modelData.category)
+                contentItem: Row {
+                    spacing: 4
+                    AppIcon {
+                        name: seeAll.modelData.icon
+                        size: 14
+                        color: DashboardTheme.role(seeAll.modelData.colorRole)
+                    }
+                    Label {
+                        textFormat: Text.PlainText
+                        text: seeAll.modelData.count
+                        font.bold: true
+                        color: DashboardTheme.role(seeAll.modelData.colorRole)
+                    }
+                }
             }
         }
         Item { Layout.fillWidth: true }

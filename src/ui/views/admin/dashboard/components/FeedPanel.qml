@@ -63,7 +63,7 @@ DashboardCard {
                 Rectangle {
                     implicitWidth: 28; implicitHeight: 28; radius: 14
                     color: DashboardTheme.tint(item.accent, 0.15)
-                    AppIcon { anchors.centerIn: parent; name: item.modelData.icon === "login" ? "logout" : item.modelData.icon; size: 14; color: item.accent }
+                    AppIcon { anchors.centerIn: parent; name: item.modelData.icon; size: 14; color: item.accent }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
@@ -98,9 +98,13 @@ DashboardCard {
         flat: true
         text: qsTr("view_all_activity").toUpperCase()
         Accessible.name: qsTr("view_all_activity")
-        font.bold: true
-        font.letterSpacing: 1.2
-        palette.buttonText: DashboardTheme.neonGreen
         onClicked: panel.controller.openAllActivity()
+        contentItem: Label {
+            textFormat: Text.PlainText
+            text: qsTr("view_all_activity").toUpperCase()
+            font.bold: true
+            font.letterSpacing: 1.2
+            color: DashboardTheme.neonGreen
+        }
     }
 }
