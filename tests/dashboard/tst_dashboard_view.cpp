@@ -19,11 +19,6 @@ namespace {
 
 const QString kTenant = QStringLiteral("DASHV1");
 
-QJsonObject json(const char *text)
-{
-    return QJsonDocument::fromJson(QByteArray(text)).object();
-}
-
 QString textOf(QObject *object)
 {
     return object ? object->property("text").toString() : QString();
@@ -69,7 +64,7 @@ private:
     void screenshots(const QString &name)
     {
         for (const auto mode : {ThemeConfig::Light, ThemeConfig::Dark}) {
-            for (const QString language : {QStringLiteral("fr"), QStringLiteral("ar")}) {
+            for (const QString &language : {QStringLiteral("fr"), QStringLiteral("ar")}) {
                 ThemeConfig::instance().setMode(mode);
                 _fx.settings()->switchLanguage(language);
                 QVERIFY(_fx.app->screenshot(QStringLiteral("AdminDashboardView-%1-%2-%3")
