@@ -1,6 +1,7 @@
 #include "api_stub/stub_business_routes.h"
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/admin/dashboard_controller.h"
+#include "core/localization/app_translations.h"
 #include "core/navigator.h"
 #include "core/theme_config.h"
 #include "../layout/layout_test_support.h"
@@ -203,10 +204,16 @@ private slots:
 
         // A sheet is a page of its own: the car opens above it and back returns to it.
         const int depth = Navigator::instance().depth();
+        // The buttons take their places at the next polish of the layout.
+        auto *firstButton = qobject_cast<QQuickItem *>(find(panel, "seeAll0"));
+        auto *lastButton = qobject_cast<QQuickItem *>(find(panel, QStringLiteral("seeAll%1").arg(buttons.size() == 1 ? 0 : 2)));
+        QTRY_VERIFY(buttons.size() == 1 || firstButton->mapToScene({0, 0}) != lastButton->mapToScene({0, 0}));
         click(window(), find(panel, "seeAll0"));
         QTRY_VERIFY(shown("alertSheetPage"));
         QCOMPARE(Navigator::instance().depth(), depth + 1);
         QVERIFY(TestWaits::stackSettled(window()));
+        QCOMPARE(textOf(find(window(), "alertSheetTitle")), AppTranslations::instance()->text("documents_expiring"));
+        QCOMPARE(textOf(find(window(), "alertSheetCount")), QString::number(documents));
         if (documents == 3 && maintenances == 3)
             QVERIFY(_fx.app->screenshot(QStringLiteral("AdminDashboardView-sheet-light-fr")));
         QTRY_VERIFY(find(window(), "alertSheetRow2"));
