@@ -8,6 +8,8 @@
 #include "stubbed_app.h"
 #include "test_waits.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -337,6 +339,38 @@ private slots:
         QCOMPARE(textOf(find(window(), "revenueTooltipLabel")), QStringLiteral("Jan"));
         QCOMPARE(textOf(find(window(), "revenueTooltipAmount")), QStringLiteral("800\u00a0DH"));
         screenshots(QStringLiteral("chart"));
+    }
+
+    // The logo of the configured server comes with the session; one elsewhere comes without it.
+    void logoCredentialsStayHome()
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        ApiStub elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.putFile("logo.png", png);
+        _fx.stub->putFile("logo.png", png);
+        seedAgency(true, 1);
+        QVERIFY(open());
+        for (const QString &logo : {QStringLiteral("/uploads/logo.png"),
+                                    QStringLiteral("http://127.0.0.1:%1/uploads/logo.png").arg(elsewhere.port())}) {
+            _fx.stub->addFault(StubFault::wrongType("GET", "/api/dashboard/stats", QJsonObject{{"societeLogo", logo}}));
+            controller()->reload();
+            QTRY_COMPARE(controller()->societeLogo(), logo);
+            auto *image = find(window(), "dashboardLogoImage");
+            QTRY_COMPARE(image->property("status").toInt(), 1); // Image.Ready
+        }
+        // Asked at "/uploads/logo.png", not "//uploads/...": the base URL and the path meet with one slash.
+        const QList<StubRequest> home = _fx.requestsTo("/uploads/logo.png", "GET");
+        QCOMPARE(home.size(), 1);
+        QCOMPARE(elsewhere.requests().size(), 1);
+        QVERIFY(elsewhere.requests().constFirst().header("authorization").isEmpty());
+        QVERIFY(elsewhere.requests().constFirst().header("x-societe-code").isEmpty());
+        elsewhere.stop();
     }
 
     void narrowScreenshots()
