@@ -308,6 +308,28 @@ private slots:
         QCOMPARE(nav->navArguments().toMap().value("tabIndex").toInt(), 3);
     }
 
+    // The toolbar's refresh on page 0: its own load, then one per counter the dashboard watches.
+    void toolbarRefreshLoadsFourTimes()
+    {
+        seedAgency(true, 1);
+        QVERIFY(open());
+        _fx.stub->clearRequests();
+        const auto smallAudits = [this] {
+            int n = 0;
+            for (const StubRequest &r : _fx.requestsTo("/api/audit_logs", "GET"))
+                n += r.query.value("itemsPerPage") == QStringLiteral("5") ? 1 : 0;
+            return n;
+        };
+        click(window(), find(window(), "actionRefresh"));
+        QTRY_VERIFY_WITH_TIMEOUT(smallAudits() == 4 && _fx.requestsTo("/api/dashboard/stats", "GET").size() == 4
+                                     && _fx.requestsTo("/api/dashboard/alerts", "GET").size() == 4 && !controller()->isLoading(),
+                                 15000);
+        QVERIFY(TestWaits::letTimersDueWithin(200));
+        QCOMPARE(smallAudits() + _fx.requestsTo("/api/dashboard/stats", "GET").size()
+                     + _fx.requestsTo("/api/dashboard/alerts", "GET").size(),
+                 12);
+    }
+
     void heroOpensTheWizard()
     {
         seedAgency(true, 1);
