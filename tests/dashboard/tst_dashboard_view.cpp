@@ -330,6 +330,22 @@ private slots:
                  12);
     }
 
+    // Pulling the panels down reloads them.
+    void pullToRefresh()
+    {
+        seedAgency(true, 1);
+        QVERIFY(open());
+        auto *scroll = qobject_cast<QQuickItem *>(find(window(), "dashboardPanelsScroll"));
+        QVERIFY(scroll);
+        _fx.stub->clearRequests();
+        const QPoint start = scroll->mapToScene(QPointF(scroll->width() / 2, 60)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int dy = 20; dy <= 300; dy += 20)
+            QTest::mouseMove(window(), start + QPoint(0, dy), 10);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 300), 10);
+        QTRY_COMPARE_WITH_TIMEOUT(_fx.requestsTo("/api/dashboard/stats", "GET").size(), 1, 10000);
+    }
+
     void heroOpensTheWizard()
     {
         seedAgency(true, 1);
