@@ -134,9 +134,12 @@ DashboardCard {
     // Axis labels come from the controller's rules; the chart's own types take them one by one.
     function relabel() {
         for (const old of axisY.categoriesLabels) axisY.remove(old)
+        // The axis draws no label for its first category: an empty one at the start takes that place.
+        axisY.append(" ", 0)
         for (const tick of panel.chart.leftTicks) axisY.append(tick.label, tick.value)
         for (const oldX of axisX.categoriesLabels) axisX.remove(oldX)
         const labels = panel.chart.labels
+        axisX.append(" ".repeat(labels.length + 1), 0.5)
         for (let i = 1; i < labels.length; ++i) axisX.append(labels[i] === "" ? " ".repeat(i) : labels[i], i)
         panel.redraw()
     }
