@@ -1,6 +1,7 @@
 #include "app/app_pages.h"
 
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/admin/dashboard_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/client/client_controller.h"
 #include "controllers/finance/facture_controller.h"
@@ -55,12 +56,17 @@ QVariantMap adminLayoutPage()
     // The operations page's controllers; the finance page shares the operations one.
     auto *operations = registry.put(std::make_unique<LocationOperationsController>());
     auto *rentals = registry.put(std::make_unique<LocationListController>());
+    // The dashboard page's controller, registered after the layout's own so that its start finds
+    // the audit log it polls.
+    auto *dashboard = registry.put(std::make_unique<DashboardController>());
     return {{QStringLiteral("operationsController"), QVariant::fromValue(operations)},
-            {QStringLiteral("locationListController"), QVariant::fromValue(rentals)},{QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
+            {QStringLiteral("locationListController"), QVariant::fromValue(rentals)},
+            {QStringLiteral("nav"), QVariant::fromValue(controllers.nav)},
             {QStringLiteral("network"), QVariant::fromValue(controllers.network)},
             {QStringLiteral("auditLogController"), QVariant::fromValue(registry.find<AuditLogController>())},
             {QStringLiteral("settingsController"), QVariant::fromValue(registry.find<SettingsController>())},
             {QStringLiteral("voitureController"), QVariant::fromValue(registry.find<VoitureController>())},
+            {QStringLiteral("dashboardController"), QVariant::fromValue(dashboard)},
             {QStringLiteral("settings"), QVariant::fromValue(registry.find<SettingsService>())}};
 }
 

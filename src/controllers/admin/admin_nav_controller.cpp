@@ -28,7 +28,8 @@ struct PageInfo
 };
 
 constexpr std::array<PageInfo, AdminNavController::PageCount> kPages = {{
-    {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml", "nav"},
+    {"dashboard", "dashboard_info", "dashboard", "ui/views/admin/dashboard/AdminDashboardView.qml",
+     "nav,dashboardController,auditLogController"},
     {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml",
      "nav,operationsController,locationListController"},
     {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml", "nav"},

@@ -20,6 +20,7 @@ Page {
     required property VoitureController voitureController
     required property LocationOperationsController operationsController
     required property LocationListController locationListController
+    required property DashboardController dashboardController
     required property SettingsService settings
     readonly property bool offline: root.network.isOffline
     readonly property bool wide: ThemeConfig.isWide(width)
@@ -54,7 +55,8 @@ Page {
                 settingsController: root.settingsController,
                 voitureController: root.voitureController,
                 operationsController: root.operationsController,
-                locationListController: root.locationListController
+                locationListController: root.locationListController,
+                dashboardController: root.dashboardController
             })
         }
     }
