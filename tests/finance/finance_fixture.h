@@ -7,31 +7,17 @@
 #include "core/navigator.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/company_config_source.h"
-#include "stubbed_app.h"
+#include "signed_in_stub_app.h"
 
-class FinanceFixture : public StubbedApp
+class FinanceFixture : public SignedInStubApp<FinanceFixture>
 {
 public:
     static constexpr const char *Tenant = "FIN01";
 
     bool start(bool withFrame = false, QSize size = {1280, 800})
     {
-        auto configured = std::make_unique<ApiStub>();
-        if (!configured->start())
-            return false;
-        const QString token =
-            configured->issueToken(tenant(), QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600);
-        return startWith(std::move(configured), {{QStringLiteral("societe_code"), tenant()}}, token, withFrame, size);
+        return startSignedIn(withFrame, size, {QStringLiteral("ROLE_ADMIN")});
     }
-
-    void stop()
-    {
-        Navigator::instance().reset();
-        StubbedApp::stop();
-        CompanyConfigSource::setCurrent(nullptr);
-    }
-
-    [[nodiscard]] static QString tenant() { return QString::fromLatin1(Tenant); }
 
     /// Opens the invoice page over a plain page (so that closing it has somewhere to go) and
     /// returns its controller.
@@ -45,6 +31,4 @@ public:
     }
 
     qint64 seedFacture(const QJsonObject &record) { return stub->seed(tenant(), QStringLiteral("factures"), record); }
-
-    [[nodiscard]] DataRefreshService *refresh() const { return Registry::instance().find<DataRefreshService>(); }
 };

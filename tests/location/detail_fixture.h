@@ -8,39 +8,25 @@
 #include "core/services/data_refresh_service.h"
 #include "core/utils/company_config_source.h"
 #include "api_stub/stub_detail_routes.h"
-#include "stubbed_app.h"
+#include "signed_in_stub_app.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
-class DetailFixture : public StubbedApp
+class DetailFixture : public SignedInStubApp<DetailFixture>
 {
 public:
     static constexpr const char *Tenant = "DET01";
 
     bool start(bool withFrame = false, QSize size = {1280, 800}, const QStringList &roles = {QStringLiteral("ROLE_ADMIN")})
     {
-        auto configured = std::make_unique<ApiStub>();
-        if (!configured->start())
-            return false;
         // The settlement the server keeps: payments and extensions update the rental.
-        installDetailRoutes(*configured);
-        configured->setEmbedded(QStringLiteral("locations"), QStringLiteral("voiture"));
-        configured->setEmbedded(QStringLiteral("locations"), QStringLiteral("client"));
-        const QString token = configured->issueToken(tenant(), QStringLiteral("admin"), roles, 3600);
-        return startWith(std::move(configured), {{QStringLiteral("societe_code"), tenant()}}, token, withFrame, size);
+        return startSignedIn(withFrame, size, roles, [](ApiStub &stub) {
+            installDetailRoutes(stub);
+            stub.setEmbedded(QStringLiteral("locations"), QStringLiteral("voiture"));
+            stub.setEmbedded(QStringLiteral("locations"), QStringLiteral("client"));
+        });
     }
-
-    void stop()
-    {
-        Navigator::instance().reset();
-        StubbedApp::stop();
-        CompanyConfigSource::setCurrent(nullptr);
-    }
-
-    [[nodiscard]] static QString tenant() { return QString::fromLatin1(Tenant); }
-
-    qint64 seed(const QString &resource, const QJsonObject &record) { return stub->seed(tenant(), resource, record); }
 
     /// A car, "Disponible" and rentable unless `extra` says otherwise.
     qint64 seedCar(const QJsonObject &extra = {})
@@ -138,11 +124,4 @@ public:
     {
         return QTest::qWaitFor([&] { return requestsTo(path, method).size() >= count; }, ms);
     }
-
-    [[nodiscard]] static QJsonObject bodyOf(const StubRequest &request)
-    {
-        return QJsonDocument::fromJson(request.body).object();
-    }
-
-    [[nodiscard]] DataRefreshService *refresh() const { return Registry::instance().find<DataRefreshService>(); }
 };

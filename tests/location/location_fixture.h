@@ -9,34 +9,19 @@
 #include "core/services/data_refresh_service.h"
 #include "core/utils/company_config_source.h"
 #include "api_stub/stub_business_routes.h"
-#include "stubbed_app.h"
+#include "signed_in_stub_app.h"
 
 #include <QJsonDocument>
 
-class LocationFixture : public StubbedApp
+class LocationFixture : public SignedInStubApp<LocationFixture>
 {
 public:
     static constexpr const char *Tenant = "OPS01";
 
     bool start(bool withFrame = false, QSize size = {1280, 800})
     {
-        auto configured = std::make_unique<ApiStub>();
-        installBusinessRoutes(*configured);
-        if (!configured->start())
-            return false;
-        const QString token =
-            configured->issueToken(tenant(), QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600);
-        return startWith(std::move(configured), {{QStringLiteral("societe_code"), tenant()}}, token, withFrame, size);
+        return startSignedIn(withFrame, size, {QStringLiteral("ROLE_ADMIN")}, installBusinessRoutes);
     }
-
-    void stop()
-    {
-        Navigator::instance().reset();
-        StubbedApp::stop();
-        CompanyConfigSource::setCurrent(nullptr);
-    }
-
-    [[nodiscard]] static QString tenant() { return QString::fromLatin1(Tenant); }
 
     AdminNavController *nav() { return Registry::instance().put(std::make_unique<AdminNavController>()); }
 
@@ -59,10 +44,4 @@ public:
         }
         return true;
     }
-
-    qint64 seed(const QString &resource, const QJsonObject &record) { return stub->seed(tenant(), resource, record); }
-
-    [[nodiscard]] DataRefreshService *refresh() const { return Registry::instance().find<DataRefreshService>(); }
-
-    static QJsonObject bodyOf(const StubRequest &request) { return QJsonDocument::fromJson(request.body).object(); }
 };

@@ -8,7 +8,7 @@
 #include "core/navigator.h"
 #include "core/utils/company_config_source.h"
 #include "api_stub/stub_business_routes.h"
-#include "stubbed_app.h"
+#include "signed_in_stub_app.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,30 +22,15 @@ struct FixedDayCount : CompanyConfigSource
     int mode;
 };
 
-class WizardFixture : public StubbedApp
+class WizardFixture : public SignedInStubApp<WizardFixture>
 {
 public:
     static constexpr const char *Tenant = "WIZ01";
 
     bool start(bool withFrame = false, QSize size = {1280, 800})
     {
-        auto configured = std::make_unique<ApiStub>();
-        installBusinessRoutes(*configured);
-        if (!configured->start())
-            return false;
-        const QString token =
-            configured->issueToken(tenant(), QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600);
-        return startWith(std::move(configured), {{QStringLiteral("societe_code"), tenant()}}, token, withFrame, size);
+        return startSignedIn(withFrame, size, {QStringLiteral("ROLE_ADMIN")}, installBusinessRoutes);
     }
-
-    void stop()
-    {
-        Navigator::instance().reset();
-        StubbedApp::stop();
-        CompanyConfigSource::setCurrent(nullptr);
-    }
-
-    [[nodiscard]] static QString tenant() { return QString::fromLatin1(Tenant); }
 
     /// Opens the wizard over a plain page (so that closing it has somewhere to go).
     LocationFormController *open()
@@ -56,8 +41,6 @@ public:
             return nullptr;
         return Registry::instance().findIfBuilt<LocationFormController>();
     }
-
-    qint64 seed(const QString &resource, const QJsonObject &record) { return stub->seed(tenant(), resource, record); }
 
     qint64 seedClient(const QString &nom, const QJsonObject &extra = {})
     {

@@ -248,6 +248,18 @@ void LocationDetailController::setFailed(bool &flag, bool value)
     emit loadFailuresChanged();
 }
 
+QVariantMap LocationDetailController::paymentBody(double montant, const QString &methode, const QString &date,
+                                                  const QString &notes) const
+{
+    QVariantMap payment{{QStringLiteral("location"), rentalRef()},
+                        {QStringLiteral("montant"), montant},
+                        {QStringLiteral("methodePaiement"), methode},
+                        {QStringLiteral("datePaiement"), date}};
+    if (!notes.isEmpty())
+        payment.insert(QStringLiteral("notes"), notes);
+    return payment;
+}
+
 QString LocationDetailController::rentalRef() const
 {
     return QStringLiteral("/api/locations/%1").arg(_rentalId);
@@ -615,11 +627,7 @@ QCoro::Task<> LocationDetailController::closeAccount()
         co_await guard(_locationRepository->updateRental(_rentalId, std::move(closing)));
         if (summary && summary->solde > 0) {
             PaiementRepository *payments = Registry::instance().find<PaiementRepository>();
-            QVariantMap residue{{QStringLiteral("location"), rentalRef()},
-                                                     {QStringLiteral("montant"), summary->solde},
-                                                     {QStringLiteral("methodePaiement"), QStringLiteral("espece")},
-                                                     {QStringLiteral("datePaiement"), now}};
-        co_await guard(payments->createPaiement(std::move(residue)));
+            co_await guard(payments->createPaiement(paymentBody(summary->solde, QStringLiteral("espece"), now)));
         }
         co_await guard(setCarStatus(QStringLiteral("Disponible")));
         bump(true, true, true);
@@ -659,12 +667,8 @@ QCoro::Task<> LocationDetailController::cancelRental(std::optional<QString> reas
         if (fee < paid) {
             const double refund = paid - fee;
             PaiementRepository *payments = Registry::instance().find<PaiementRepository>();
-            QVariantMap refundPayment{{QStringLiteral("location"), rentalRef()},
-                 {QStringLiteral("montant"), -refund},
-                 {QStringLiteral("methodePaiement"), QStringLiteral("espece")},
-                 {QStringLiteral("datePaiement"), IsoDate::toIsoString(at)},
-                 {QStringLiteral("notes"), QStringLiteral("Remboursement suite à l'annulation")}};
-        co_await guard(payments->createPaiement(std::move(refundPayment)));
+            co_await guard(payments->createPaiement(paymentBody(-refund, QStringLiteral("espece"), IsoDate::toIsoString(at),
+                                                                QStringLiteral("Remboursement suite à l'annulation"))));
             note += QStringLiteral("Remboursement enregistré : -") + NumberFormat::shortestDecimal(refund)
                     + QStringLiteral(" DH") + kNewline;
         }
@@ -723,14 +727,9 @@ QCoro::Task<> LocationDetailController::extendRental(ExtensionRequest request)
         co_await guard(_locationRepository->createProlongation(std::move(extension)));
         const bool paid = request.montantPaye > 0;
         if (paid) {
-            QVariantMap payment{{QStringLiteral("location"), rentalRef()},
-                                {QStringLiteral("montant"), request.montantPaye},
-                                {QStringLiteral("methodePaiement"), request.methodePaiement},
-                                {QStringLiteral("datePaiement"), IsoDate::toIsoString(request.datePaiement)}};
-            if (!request.notes.isEmpty())
-                payment.insert(QStringLiteral("notes"), request.notes);
             PaiementRepository *payments = Registry::instance().find<PaiementRepository>();
-            co_await guard(payments->createPaiement(std::move(payment)));
+            co_await guard(payments->createPaiement(paymentBody(request.montantPaye, request.methodePaiement,
+                                                                IsoDate::toIsoString(request.datePaiement), request.notes)));
         }
         co_await guard(fetchDetails());
         bump(true, false, false);
@@ -967,14 +966,9 @@ QCoro::Task<> LocationDetailController::encaisserVersement(CashInRequest request
         co_return;
     ActionReport report(QStringLiteral("Impossible d'enregistrer le versement : "), [this](bool busy) { setLoading(busy); });
     auto steps = [this, request](const ActionGuard &guard) -> QCoro::Task<> {
-        QVariantMap payment{{QStringLiteral("location"), rentalRef()},
-                            {QStringLiteral("montant"), request.montant},
-                            {QStringLiteral("methodePaiement"), request.methode},
-                            {QStringLiteral("datePaiement"), IsoDate::toIsoString(request.date)}};
-        if (!request.notes.isEmpty())
-            payment.insert(QStringLiteral("notes"), request.notes);
         PaiementRepository *payments = Registry::instance().find<PaiementRepository>();
-        co_await guard(payments->createPaiement(std::move(payment)));
+        co_await guard(payments->createPaiement(
+            paymentBody(request.montant, request.methode, IsoDate::toIsoString(request.date), request.notes)));
         co_await guard(fetchDetails());
         bump(true, false, false);
         ToastService::showSuccess(QStringLiteral("✅ Versement enregistré"),

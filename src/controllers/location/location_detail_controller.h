@@ -301,6 +301,9 @@ private:
     void setCurrentRental(const std::optional<Location> &rental);
     void setFailed(bool &flag, bool value);
     [[nodiscard]] QString rentalRef() const;
+    /// A payment of this rental; notes only when there are some.
+    [[nodiscard]] QVariantMap paymentBody(double montant, const QString &methode, const QString &date,
+                                          const QString &notes = {}) const;
     /// The error a refusal shows while a list could not be read; empty when all were read.
     [[nodiscard]] QString unreadListsMessage() const;
     [[nodiscard]] QVariant currentRentalValue() const;

@@ -1,31 +1,14 @@
 #include "stub_detail_routes.h"
 
 #include "api_stub.h"
+#include "stub_records.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 
 namespace {
 
-/// A number, or a decimal text as such servers write it ("500.00"); 0 otherwise.
-double amount(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toDouble();
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    return ok ? number : 0.0;
-}
-
-qint64 rentalIdOf(const QJsonValue &location)
-{
-    qint64 id = 0;
-    if (location.isDouble())
-        return location.toInteger();
-    if (location.isObject())
-        return location.toObject().value(QStringLiteral("id")).toInteger();
-    return StubStore::parseIri(location.toString(), nullptr, &id) ? id : 0;
-}
+using StubRecords::amount;
 
 /// "avance" is what the rental's payments add up to; "resteAPayer" what the total leaves.
 void settle(StubStore &store, qint64 rentalId, double addedToTotal)
@@ -35,7 +18,7 @@ void settle(StubStore &store, qint64 rentalId, double addedToTotal)
         return;
     double paid = 0;
     for (const QJsonObject &payment : store.items(QStringLiteral("paiements"))) {
-        if (rentalIdOf(payment.value(QStringLiteral("location"))) == rentalId)
+        if (StubRecords::relationId(payment.value(QStringLiteral("location"))) == rentalId)
             paid += amount(payment.value(QStringLiteral("montant")));
     }
     const double total = amount(rental->value(QStringLiteral("montantTotal"))) + addedToTotal;
@@ -53,7 +36,7 @@ std::optional<StubResponse> store(const StubRequest &request, StubStore &store, 
     if (!document.isObject())
         return StubResponse::hydraError(400, QStringLiteral("Syntax error"));
     *record = document.object();
-    *rentalId = rentalIdOf(record->value(QStringLiteral("location")));
+    *rentalId = StubRecords::relationId(record->value(QStringLiteral("location")));
     if (!store.find(QStringLiteral("locations"), *rentalId))
         return StubResponse::hydraError(400, QStringLiteral("Item not found for \"location\"."));
     // Decimal amounts are kept as such servers keep them.

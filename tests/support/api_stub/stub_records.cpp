@@ -31,7 +31,7 @@ double amount(const QJsonValue &value)
     if (value.isDouble())
         return value.toDouble();
     bool ok = false;
-    const double number = value.toString().toDouble(&ok);
+    const double number = value.toString().trimmed().toDouble(&ok);
     return ok ? number : 0.0;
 }
 

@@ -1,28 +1,14 @@
 #include "stub_wizard_routes.h"
 
 #include "api_stub.h"
+#include "stub_records.h"
 
 #include <QDateTime>
 
 namespace {
 
-QDateTime dateOf(const QString &text)
-{
-    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!date.isValid())
-        date = QDateTime::fromString(text, Qt::ISODate);
-    return date;
-}
-
-qint64 carIdOf(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return value.toInteger();
-    if (value.isObject())
-        return value.toObject().value(QStringLiteral("id")).toInteger();
-    qint64 id = 0;
-    return StubStore::parseIri(value.toString(), nullptr, &id) ? id : 0;
-}
+using StubRecords::dateOf;
+using StubRecords::relationId;
 
 bool isCancelled(const QJsonObject &rental)
 {
@@ -34,9 +20,9 @@ bool isBooked(const QJsonObject &car, const StubStore &store, const QDateTime &f
 {
     const qint64 carId = car.value(QStringLiteral("id")).toInteger();
     for (const QJsonObject &rental : store.items(QStringLiteral("locations"))) {
-        if (carIdOf(rental.value(QStringLiteral("voiture"))) != carId || isCancelled(rental))
+        if (relationId(rental.value(QStringLiteral("voiture"))) != carId || isCancelled(rental))
             continue;
-        const QDateTime start = dateOf(rental.value(QStringLiteral("dateDebut")).toString());
+        const QDateTime start = dateOf(rental.value(QStringLiteral("dateDebut")));
         QDateTime end = dateOf(rental.value(QStringLiteral("dateFinReelle")).toString());
         if (!end.isValid())
             end = dateOf(rental.value(QStringLiteral("dateFinPrevue")).toString());
