@@ -41,19 +41,9 @@ class TestFactureViews : public QObject
 private:
     FinanceFixture _fx;
 
-    [[nodiscard]] QQuickItem *root() const
-    {
-        QQuickItem *item = _fx.app->window()->contentItem();
-        while (item && item->parentItem())
-            item = item->parentItem();
-        return item;
-    }
+    [[nodiscard]] QQuickItem *root() const { return QuickItems::sceneRoot(_fx.app->window()); }
     /// The item of that name the user sees, or nullptr.
-    [[nodiscard]] QQuickItem *shown(const QString &name) const
-    {
-        QQuickItem *item = QuickItems::findItem(root(), name);
-        return item && QuickItems::shows(item) ? item : nullptr;
-    }
+    [[nodiscard]] QQuickItem *shown(const QString &name) const { return QuickItems::findShown(_fx.app->window(), name); }
     [[nodiscard]] QString textOf(const QString &name) const
     {
         QQuickItem *item = QuickItems::findItem(root(), name);

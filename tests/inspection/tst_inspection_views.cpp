@@ -33,19 +33,9 @@ class TestInspectionViews : public QObject
 private:
     InspectionFixture f;
 
-    [[nodiscard]] QQuickItem *root() const
-    {
-        QQuickItem *item = f.app->window()->contentItem();
-        while (item && item->parentItem())
-            item = item->parentItem();
-        return item;
-    }
+    [[nodiscard]] QQuickItem *root() const { return QuickItems::sceneRoot(f.app->window()); }
     [[nodiscard]] QQuickItem *find(const QString &name) const { return QuickItems::findItem(root(), name); }
-    [[nodiscard]] QQuickItem *shown(const QString &name) const
-    {
-        QQuickItem *item = find(name);
-        return item && QuickItems::shows(item) ? item : nullptr;
-    }
+    [[nodiscard]] QQuickItem *shown(const QString &name) const { return QuickItems::findShown(f.app->window(), name); }
     [[nodiscard]] QString textOf(const QString &name) const
     {
         QQuickItem *item = find(name);

@@ -27,4 +27,18 @@ bool shows(const QQuickItem *item)
     return item != nullptr;
 }
 
+QQuickItem *sceneRoot(QQuickWindow *window)
+{
+    QQuickItem *item = window ? window->contentItem() : nullptr;
+    while (item && item->parentItem())
+        item = item->parentItem();
+    return item;
+}
+
+QQuickItem *findShown(QQuickWindow *window, const QString &name)
+{
+    QQuickItem *item = findItem(sceneRoot(window), name);
+    return item && shows(item) ? item : nullptr;
+}
+
 } // namespace QuickItems
