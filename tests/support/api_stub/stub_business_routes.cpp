@@ -1,6 +1,7 @@
 #include "stub_business_routes.h"
 
 #include "api_stub.h"
+#include "stub_fleet_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -390,6 +391,7 @@ StubResponse stats(const StubRequest &, StubStore &store)
 
 void installBusinessRoutes(ApiStub &stub)
 {
+    installFleetRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);
