@@ -13,7 +13,9 @@
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QJsonArray>
@@ -90,6 +92,8 @@ SettingsController::SettingsController(QObject *parent) : FormController(parent)
         _repository = registry.find<SettingsRepository>();
     if (registry.isRegistered<SettingsService>())
         _settingsService = registry.find<SettingsService>();
+    if (_settingsService)
+        connect(_settingsService, &SettingsService::societeCodeChanged, this, &SettingsController::agencyCodeChanged);
     const QStringList labels{
         QStringLiteral("Nom de la Société"),         QStringLiteral("Adresse Légal *"),
         QStringLiteral("Téléphone *"),               QStringLiteral("E-mail"),
@@ -268,6 +272,22 @@ QCoro::Task<> SettingsController::pickLogo()
 void SettingsController::startPickLogo()
 {
     startAction(pickLogo(), QStringLiteral("Picking the logo stopped:"));
+}
+
+QString SettingsController::agencyCode() const
+{
+    return _settingsService ? _settingsService->societeCode() : QString();
+}
+
+bool SettingsController::copyAgencyCode()
+{
+    const QString code = agencyCode();
+    if (code.isEmpty())
+        return false;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(code);
+    ToastService::showSuccess(QStringLiteral("Copié"), QStringLiteral("Code agence copié dans le presse-papiers"));
+    return true;
 }
 
 QString SettingsController::logoDataUrl() const

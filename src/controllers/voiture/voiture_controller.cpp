@@ -1,6 +1,7 @@
 #include "controllers/voiture/voiture_controller.h"
 
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/voiture/fleet_format.h"
 #include "core/app_error.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -378,6 +380,21 @@ QCoro::Task<> VoitureController::refreshCar(int id)
     }
 }
 
+QCoro::Task<std::optional<Voiture>> VoitureController::fetchCarAlone(int id)
+{
+    VoitureRepository *repository = _repository;
+    if (!repository)
+        co_return std::nullopt;
+    try {
+        QCoro::Task<QJsonObject> task = repository->fetchCar(id);
+        const QJsonObject json = co_await std::move(task);
+        co_return Voiture::fromJson(json);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Error refreshing car %1: %2").arg(id).arg(actionFailureText(error));
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> VoitureController::uploadFile(const PickedFile &file)
 {
     QPointer<VoitureController> self(this);
@@ -719,6 +736,22 @@ QCoro::Task<> VoitureController::deleteCarDocument(int id, std::optional<int> ca
     co_await std::move(action);
 }
 
+void VoitureController::downloadAll(const QStringList &paths)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        if (i == 0)
+            downloadAsset(path);
+        else
+            QTimer::singleShot(_downloadSpacingMs * i, this, [this, path] {
+                if (!_closed)
+                    downloadAsset(path);
+            });
+    }
+    ToastService::showInfo(QStringLiteral("Téléchargement"),
+                           QStringLiteral("Téléchargement de %1 fichiers lancé").arg(paths.size()));
+}
+
 bool VoitureController::downloadAsset(const QString &url)
 {
     return AssetOpener::open(url, QStringLiteral("Impossible d'ouvrir le lien"));
@@ -758,11 +791,32 @@ void VoitureController::startRefreshCar(int id)
     startAction(refreshCar(id), QStringLiteral("Reloading a car stopped:"));
 }
 
-void VoitureController::startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
+bool VoitureController::startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
                                                  const QDateTime &expiry, const QString &notes)
 {
+    if (pickedFilesOf(files).isEmpty()) {
+        ToastService::showError(kError, QStringLiteral("Veuillez choisir au moins un fichier"));
+        return false;
+    }
     startAction(uploadCarDocuments(carId, pickedFilesOf(files), type, expiry, notes),
                 QStringLiteral("Uploading car documents stopped:"));
+    return true;
+}
+
+bool VoitureController::submitMaintenance(int carId, int maintenanceId, const QVariantMap &sheet,
+                                          const QStringList &kept, const QVariantList &files)
+{
+    const QVariantMap read = FleetFormat::readMaintenanceSheet(sheet);
+    if (!read.value(QStringLiteral("ok")).toBool()) {
+        ToastService::showError(kError, read.value(QStringLiteral("message")).toString());
+        return false;
+    }
+    const QVariantMap values = read.value(QStringLiteral("values")).toMap();
+    if (maintenanceId > 0)
+        startUpdateMaintenance(maintenanceId, carId, values, kept, files);
+    else
+        startAddMaintenance(carId, values, files);
+    return true;
 }
 
 void VoitureController::startUploadCarImages(int carId, const QVariantList &images)

@@ -108,6 +108,8 @@ public:
     // One car's photos, documents and maintenance records. Each write reloads the car afterwards.
     /// Reloads one car in place (appended when no loaded page holds it); a failure is only logged.
     QCoro::Task<> refreshCar(int id);
+    /// The car as the server returns it, without touching the list; none when it does not.
+    QCoro::Task<std::optional<Voiture>> fetchCarAlone(int id);
     /// Uploads one file; its address, or none after an "Upload failed: " notification.
     QCoro::Task<std::optional<QString>> uploadFile(const PickedFile &file);
     QCoro::Task<> uploadCarDocuments(int carId, QList<PickedFile> files, QString type, QDateTime expiry, QString notes);
@@ -121,6 +123,11 @@ public:
     QCoro::Task<> updateCarDocument(int id, QString type, QDateTime expiry, QString notes,
                                     std::optional<int> carId = std::nullopt);
     QCoro::Task<> deleteCarDocument(int id, std::optional<int> carId = std::nullopt);
+    /// "Tout télécharger": one opening per path, `downloadSpacingMs` apart (the first at once), and
+    /// one notification with the count right away. The openings belong to the controller, never
+    /// to the sheet or page that asked.
+    Q_INVOKABLE void downloadAll(const QStringList &paths);
+    void setDownloadSpacingMs(int ms) { _downloadSpacingMs = ms; }
     /// Opens a stored file outside the program (web addresses only).
     Q_INVOKABLE bool downloadAsset(const QString &url);
 
@@ -135,8 +142,13 @@ public:
 
     // QML side of the writes: started, not awaited.
     Q_INVOKABLE void startRefreshCar(int id);
-    Q_INVOKABLE void startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
+    /// Without a file: "Erreur" / "Veuillez choisir au moins un fichier" and false (the sheet stays).
+    Q_INVOKABLE bool startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
                                              const QDateTime &expiry, const QString &notes);
+    /// Reads a maintenance sheet (FleetFormat::readMaintenanceSheet); a refused sheet shows its
+    /// message and gives false. Otherwise starts the add (`maintenanceId` 0) or the update.
+    Q_INVOKABLE bool submitMaintenance(int carId, int maintenanceId, const QVariantMap &sheet, const QStringList &kept,
+                                       const QVariantList &files);
     Q_INVOKABLE void startUploadCarImages(int carId, const QVariantList &images);
     Q_INVOKABLE void startSetAsMainImage(int photoId, int carId);
     Q_INVOKABLE void startDeleteCarImage(int photoId, int carId);
@@ -235,6 +247,7 @@ private:
     bool _isRentable = true;
     bool _closed = false;
     int _writes = 0;
+    int _downloadSpacingMs = 300;
     qreal _uploadProgress = 0.0;
     QString _uploadMessage;
 };
