@@ -109,7 +109,7 @@ QString FleetFormat::statusCardColor(const QString &statut)
         return QStringLiteral("#9E9E9E");
     if (statut == QLatin1String("Maintenance"))
         return QStringLiteral("#F59E0B");
-    if (statut == QLatin1String("Louée"))
+    if (statut == QStringLiteral("Louée"))
         return QStringLiteral("#EF4444");
     return QStringLiteral("#10B981");
 }
