@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -94,7 +93,6 @@ AppPage {
                     objectName: "settingsTab" + index
                     text: qsTr(tabButton.modelData.key)
                     Accessible.name: text
-                    width: Math.max(implicitWidth, tabBar.width / 5)
                     contentItem: RowLayout {
                         spacing: ThemeConfig.spacing.xs
                         Item { Layout.fillWidth: true }
@@ -135,37 +133,46 @@ AppPage {
             Loader {
                 objectName: "fleetSectionLoader"
                 active: sections.currentIndex === 0 || item !== null
-                sourceComponent: Sections.VoitureManagementSection {
-                    controller: page.voitureController
-                    onEditRequested: carForm.open()
-                }
+                sourceComponent: fleetSection
             }
             Loader {
                 objectName: "clientsSectionLoader"
                 active: sections.currentIndex === 1 || item !== null
-                sourceComponent: page.placeholder
+                sourceComponent: placeholder
             }
             Loader {
                 objectName: "teamSectionLoader"
                 active: sections.currentIndex === 2 || item !== null
-                sourceComponent: page.placeholder
+                sourceComponent: placeholder
             }
             Loader {
                 objectName: "auditSectionLoader"
                 active: sections.currentIndex === 3 || item !== null
-                sourceComponent: page.placeholder
+                sourceComponent: placeholder
             }
             Loader {
                 objectName: "companySectionLoader"
                 active: sections.currentIndex === 4 || item !== null
-                sourceComponent: Sections.SocieteConfigSection {
-                    controller: page.settingsController
-                }
+                sourceComponent: companySection
             }
         }
     }
 
-    property Component placeholder: Component {
+    Component {
+        id: fleetSection
+        Sections.VoitureManagementSection {
+            controller: page.voitureController
+            onEditRequested: carForm.open()
+        }
+    }
+    Component {
+        id: companySection
+        Sections.SocieteConfigSection {
+            controller: page.settingsController
+        }
+    }
+    Component {
+        id: placeholder
         Item {
             Label {
                 textFormat: Text.PlainText

@@ -83,14 +83,14 @@ Drawer {
 
     component CategoryOption: Button {
         id: option
-        property string icon: ""
+        property string iconName: ""
         property bool selected: false
         Layout.fillWidth: true
         Layout.preferredHeight: 70
         Accessible.name: text
         contentItem: ColumnLayout {
             spacing: 4
-            AppIcon { Layout.alignment: Qt.AlignHCenter; name: option.icon; size: 22; color: option.selected ? ThemeConfig.palette.indigo : ThemeConfig.palette.grey }
+            AppIcon { Layout.alignment: Qt.AlignHCenter; name: option.iconName; size: 22; color: option.selected ? ThemeConfig.palette.indigo : ThemeConfig.palette.grey }
             Label { textFormat: Text.PlainText; Layout.alignment: Qt.AlignHCenter; text: option.text; font.bold: option.selected; color: option.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
         }
         background: Rectangle {
@@ -114,8 +114,8 @@ Drawer {
             Label { textFormat: Text.PlainText; objectName: "maintenanceSheetTitle"; text: sheet.editing ? "Modifier l'Entretien" : "Enregistrer un Entretien"; font.bold: true; font.pixelSize: ThemeConfig.fontSize.title; color: ThemeConfig.current.text }
             RowLayout {
                 Layout.fillWidth: true
-                CategoryOption { objectName: "maintenanceRoutine"; text: "Routine"; icon: "schedule"; selected: sheet.category === "Routine"; onClicked: sheet.category = "Routine" }
-                CategoryOption { objectName: "maintenanceAccident"; text: "Accident/Panne"; icon: "warning"; selected: sheet.category === "Accident"; onClicked: sheet.chooseAccident() }
+                CategoryOption { objectName: "maintenanceRoutine"; text: "Routine"; iconName: "schedule"; selected: sheet.category === "Routine"; onClicked: sheet.category = "Routine" }
+                CategoryOption { objectName: "maintenanceAccident"; text: "Accident/Panne"; iconName: "warning"; selected: sheet.category === "Accident"; onClicked: sheet.chooseAccident() }
             }
             AppTextField {
                 id: typeField
