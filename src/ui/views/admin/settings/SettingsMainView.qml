@@ -93,6 +93,8 @@ AppPage {
                     objectName: "settingsTab" + index
                     text: qsTr(tabButton.modelData.key)
                     Accessible.name: text
+                    // Narrow windows scroll the tabs rather than squeeze their labels.
+                    width: ThemeConfig.isWide(page.width) ? page.width / 5 : implicitWidth + ThemeConfig.spacing.md
                     contentItem: RowLayout {
                         spacing: ThemeConfig.spacing.xs
                         Item { Layout.fillWidth: true }

@@ -125,15 +125,18 @@ Flickable {
                             name: "image"; size: 48; color: ThemeConfig.palette.grey
                         }
                     }
-                    RoundButton {
+                    AppActionIcon {
                         objectName: "companyPickLogo"
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         anchors.margins: -6
-                        Accessible.name: "Changer le logo"
-                        Material.background: ThemeConfig.palette.indigo
-                        onClicked: section.controller.startPickLogo()
-                        contentItem: AppIcon { name: "edit"; size: 18; color: ThemeConfig.palette.white }
+                        iconName: "edit"
+                        iconSize: 18
+                        insets: 10
+                        borderRadius: 50
+                        color: ThemeConfig.palette.indigo
+                        tooltip: "Changer le logo"
+                        tapAction: function() { section.controller.startPickLogo() }
                     }
                 }
                 Label { textFormat: Text.PlainText; text: "Format suggéré: Carré (PNG/JPG)"; color: ThemeConfig.current.secondaryText; Layout.alignment: Qt.AlignHCenter }

@@ -101,11 +101,22 @@ Item {
                 readonly property bool selected: section.controller.alertFilter === chip.modelData
                 text: (chip.selected ? "✓ " : "") + chip.modelData
                 Accessible.name: chip.modelData
-                flat: !chip.selected
-                highlighted: chip.selected
-                Material.accent: ThemeConfig.palette.indigo
-                font.bold: chip.selected
                 onClicked: section.controller.setAlertFilter(chip.modelData)
+                contentItem: Label {
+                    textFormat: Text.PlainText
+                    text: chip.text
+                    font.bold: chip.selected
+                    color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.current.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitHeight: 34
+                    radius: 17
+                    color: chip.selected ? ThemeConfig.palette.indigo : ThemeConfig.current.cardColor
+                    border.width: chip.selected ? 0 : 1
+                    border.color: ThemeConfig.current.border
+                }
             }
         }
 
