@@ -286,9 +286,7 @@ private slots:
     {
         QVERIFY(open());
         QVERIFY(carsLoaded());
-        Navigator::instance().pushPage(QUrl(QStringLiteral("qrc:/Zorlen/ui/views/admin/settings/settings_sections/components/VoitureDetailsView.qml")),
-                                       {{QStringLiteral("controller"), QVariant::fromValue(cars())},
-                                        {QStringLiteral("voitureId"), 99}});
+        cars()->openCar(99); // the way the dashboard and the audit log open a car
         QTRY_VERIFY(shows(find(window(), QStringLiteral("carPageRetry"))));
         QCOMPARE(text(QStringLiteral("carPageTitle")), QStringLiteral("Erreur"));
     }

@@ -3,6 +3,7 @@
 // Finding and tapping items of the administrator layout in the offscreen window.
 
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -10,23 +11,31 @@ namespace layout_test {
 
 /// Depth-first over both the visual tree and the QObject tree: Repeater delegates live in the
 /// first, closed popups only in the second.
-inline QObject *find(QObject *root, const QString &objectName)
+inline QObject *findOnce(QObject *root, const QString &objectName, QSet<QObject *> &seen)
 {
-    if (!root)
+    // Each object once: the two trees overlap, and deep pages would otherwise take exponential time.
+    if (!root || seen.contains(root))
         return nullptr;
+    seen.insert(root);
     if (root->objectName() == objectName)
         return root;
     if (auto *item = qobject_cast<QQuickItem *>(root)) {
         for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = find(child, objectName))
+            if (QObject *found = findOnce(child, objectName, seen))
                 return found;
         }
     }
     for (QObject *child : root->children()) {
-        if (QObject *found = find(child, objectName))
+        if (QObject *found = findOnce(child, objectName, seen))
             return found;
     }
     return nullptr;
+}
+
+inline QObject *find(QObject *root, const QString &objectName)
+{
+    QSet<QObject *> seen;
+    return findOnce(root, objectName, seen);
 }
 
 inline QObject *find(QQuickWindow *window, const QString &objectName)

@@ -3,6 +3,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/voiture/fleet_format.h"
 #include "core/app_error.h"
+#include "core/navigator.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
 #include "core/utils/guarded_action.h"
@@ -337,6 +338,14 @@ std::optional<Voiture> VoitureController::findCar(int id) const
             return car;
     }
     return std::nullopt;
+}
+
+void VoitureController::openCar(int id)
+{
+    static const QUrl page(
+        QStringLiteral("qrc:/Zorlen/ui/views/admin/settings/settings_sections/components/VoitureDetailsView.qml"));
+    Navigator::instance().pushPage(page, {{QStringLiteral("controller"), QVariant::fromValue(this)},
+                                          {QStringLiteral("voitureId"), id}});
 }
 
 QVariant VoitureController::carById(int id) const

@@ -136,6 +136,9 @@ public:
                                                         const QStringList &documents);
     /// The merge-patch of a maintenance record: every key present, nulls included.
     [[nodiscard]] static QVariantMap updateMaintenanceBody(const MaintenanceInput &input, const QStringList &documents);
+    /// Pushes one car's page (`VoitureDetailsView`) for `id`, with this controller. The way in for
+    /// the fleet list, the dashboard and the audit log.
+    Q_INVOKABLE void openCar(int id);
     /// The car shown by a car's page: the loaded one with this id, or none.
     [[nodiscard]] std::optional<Voiture> findCar(int id) const;
     [[nodiscard]] Q_INVOKABLE QVariant carById(int id) const;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -66,7 +67,10 @@ AppPage {
         carForm.open()
     }
 
-    Component.onCompleted: page.readArguments()
+    Component.onCompleted: {
+        page.readArguments()
+        page.buildShownSection()
+    }
 
     Connections {
         target: page.nav
@@ -94,7 +98,7 @@ AppPage {
                     text: qsTr(tabButton.modelData.key)
                     Accessible.name: text
                     // Narrow windows scroll the tabs rather than squeeze their labels.
-                    width: ThemeConfig.isWide(page.width) ? page.width / 5 : implicitWidth + ThemeConfig.spacing.md
+                    width: ThemeConfig.isWide(sections.width) ? sections.width / 5 : implicitWidth + ThemeConfig.spacing.md
                     contentItem: RowLayout {
                         spacing: ThemeConfig.spacing.xs
                         Item { Layout.fillWidth: true }
@@ -133,57 +137,36 @@ AppPage {
             currentIndex: tabBar.currentIndex
 
             Loader {
+                id: fleetLoader
                 objectName: "fleetSectionLoader"
-                active: sections.currentIndex === 0 || item !== null
-                sourceComponent: fleetSection
             }
+            SectionPlaceholder { text: qsTr("clients") }
+            SectionPlaceholder { text: qsTr("team") }
+            SectionPlaceholder { text: qsTr("audit") }
             Loader {
-                objectName: "clientsSectionLoader"
-                active: sections.currentIndex === 1 || item !== null
-                sourceComponent: placeholder
-            }
-            Loader {
-                objectName: "teamSectionLoader"
-                active: sections.currentIndex === 2 || item !== null
-                sourceComponent: placeholder
-            }
-            Loader {
-                objectName: "auditSectionLoader"
-                active: sections.currentIndex === 3 || item !== null
-                sourceComponent: placeholder
-            }
-            Loader {
+                id: companyLoader
                 objectName: "companySectionLoader"
-                active: sections.currentIndex === 4 || item !== null
-                sourceComponent: companySection
             }
         }
     }
 
-    Component {
-        id: fleetSection
-        Sections.VoitureManagementSection {
-            controller: page.voitureController
-            onEditRequested: carForm.open()
-        }
+    // Sections are built when their tab first shows.
+    function buildShownSection() {
+        if (sections.currentIndex === 0 && !fleetLoader.item)
+            fleetLoader.setSource(Qt.resolvedUrl("settings_sections/VoitureManagementSection.qml"),
+                                  { controller: page.voitureController })
+        if (sections.currentIndex === 4 && !companyLoader.item)
+            companyLoader.setSource(Qt.resolvedUrl("settings_sections/SocieteConfigSection.qml"),
+                                    { controller: page.settingsController })
     }
-    Component {
-        id: companySection
-        Sections.SocieteConfigSection {
-            controller: page.settingsController
-        }
+    Connections {
+        target: sections
+        function onCurrentIndexChanged() { page.buildShownSection() }
     }
-    Component {
-        id: placeholder
-        Item {
-            Label {
-                textFormat: Text.PlainText
-                anchors.centerIn: parent
-                text: qsTr(page.tabs[tabBar.currentIndex].key)
-                color: ThemeConfig.current.secondaryText
-                font.pixelSize: ThemeConfig.fontSize.title
-            }
-        }
+    Connections {
+        target: fleetLoader.item
+        ignoreUnknownSignals: true
+        function onEditRequested() { carForm.open() }
     }
 
     Sections.CarFormSheet {

@@ -36,8 +36,7 @@ Item {
     signal editRequested()
 
     function openCar(id) {
-        Navigator.pushPage(Qt.resolvedUrl("components/VoitureDetailsView.qml"),
-                           { controller: section.controller, voitureId: id })
+        section.controller.openCar(id)
     }
     function editCar(car) {
         section.controller.editCar(car)
