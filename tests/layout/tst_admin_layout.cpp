@@ -310,17 +310,15 @@ private slots:
         shortcut.setData("import QtQml\nimport Zorlen\nQtObject { required property AdminNavController nav; "
                          "Component.onCompleted: nav.changeIndex(3, {tabIndex: 4}) }",
                          QUrl());
-        // The settings page reads "tabIndex" and clears the map at once: look at it as it arrives.
-        QVariant arrived;
-        const QMetaObject::Connection watch = QObject::connect(nav, &AdminNavController::navArgumentsChanged, nav, [&] {
-            if (!arrived.isValid())
-                arrived = nav->navArguments();
-        });
         std::unique_ptr<QObject> caller(shortcut.createWithInitialProperties({{"nav", QVariant::fromValue(nav)}}));
         QVERIFY2(caller, qPrintable(shortcut.errorString()));
         QCOMPARE(nav->currentIndex(), 3);
-        QObject::disconnect(watch);
-        QCOMPARE(arrived.toMap().value("tabIndex").toInt(), 4);
+        // The settings page handles the signal before anyone connected later and clears the map
+        // at once: what it read shows as its tab.
+        QObject *tabBar = find(window, QStringLiteral("settingsTabBar"));
+        QVERIFY(tabBar);
+        QTRY_COMPARE(tabBar->property("currentIndex").toInt(), 4);
+        QVERIFY(!nav->navArguments().isValid());
         QTRY_VERIFY(shows(pageAt(window, 3)));
 
         const int dashboardBefore = refresh->dashboardUpdates();

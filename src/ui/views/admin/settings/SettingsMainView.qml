@@ -136,37 +136,50 @@ AppPage {
             Layout.fillHeight: true
             currentIndex: tabBar.currentIndex
 
-            Loader {
+            BoundLoader {
                 id: fleetLoader
                 objectName: "fleetSectionLoader"
+                active: false
+                sourceComponent: fleetSection
             }
             SectionPlaceholder { text: qsTr("clients") }
             SectionPlaceholder { text: qsTr("team") }
             SectionPlaceholder { text: qsTr("audit") }
-            Loader {
+            BoundLoader {
                 id: companyLoader
                 objectName: "companySectionLoader"
+                active: false
+                sourceComponent: companySection
             }
         }
     }
 
-    // Sections are built when their tab first shows.
+    // Sections are built when their tab first shows, in this file's context so that they reach
+    // the page's ids.
     function buildShownSection() {
-        if (sections.currentIndex === 0 && !fleetLoader.item)
-            fleetLoader.setSource(Qt.resolvedUrl("settings_sections/VoitureManagementSection.qml"),
-                                  { controller: page.voitureController })
-        if (sections.currentIndex === 4 && !companyLoader.item)
-            companyLoader.setSource(Qt.resolvedUrl("settings_sections/SocieteConfigSection.qml"),
-                                    { controller: page.settingsController })
+        if (sections.currentIndex === 0)
+            fleetLoader.active = true
+        if (sections.currentIndex === 4)
+            companyLoader.active = true
     }
     Connections {
         target: sections
         function onCurrentIndexChanged() { page.buildShownSection() }
     }
-    Connections {
-        target: fleetLoader.item
-        ignoreUnknownSignals: true
-        function onEditRequested() { carForm.open() }
+
+    Component {
+        id: fleetSection
+        Sections.VoitureManagementSection {
+            controller: page.voitureController
+            onEditRequested: carForm.open()
+        }
+    }
+
+    Component {
+        id: companySection
+        Sections.SocieteConfigSection {
+            controller: page.settingsController
+        }
     }
 
     Sections.CarFormSheet {
