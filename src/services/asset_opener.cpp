@@ -4,26 +4,39 @@
 #include "services/image_service.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 
-QUrl AssetOpener::safeAssetUrl(const QString &link)
+namespace AssetOpener {
+
+std::optional<QUrl> resolve(const QString &stored)
 {
-    const QString trimmed = link.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QUrl given(trimmed);
-    // A bare path has no scheme: it is a file on the server.
-    const QUrl url = given.scheme().isEmpty() ? QUrl(ImageService::normalizeUrl(trimmed)) : given;
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return {};
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    // A scheme is letters, digits, "+", "-" or "." before the first ":"; "C:" style drive letters
+    // and every other scheme are refused the same way.
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch match = scheme.match(text);
+    if (match.hasMatch()) {
+        const QString name = match.captured(1).toLower();
+        if (name != QLatin1String("http") && name != QLatin1String("https"))
+            return std::nullopt;
+    }
+    const QUrl url(match.hasMatch() ? text : ImageService::normalizeUrl(text), QUrl::StrictMode);
+    const QString finalScheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (finalScheme != QLatin1String("http") && finalScheme != QLatin1String("https")))
+        return std::nullopt;
     return url;
 }
 
-bool openAssetUrl(const QString &link)
+bool open(const QString &stored, const QString &failureMessage)
 {
-    const QUrl url = AssetOpener::safeAssetUrl(link);
-    if (url.isValid() && QDesktopServices::openUrl(url))
+    const std::optional<QUrl> url = resolve(stored);
+    if (url && QDesktopServices::openUrl(*url))
         return true;
-    ToastService::showError(QStringLiteral("Erreur"), QStringLiteral("Impossible d'ouvrir le lien: ") + link);
+    ToastService::showError(QStringLiteral("Erreur"), failureMessage);
     return false;
 }
+
+} // namespace AssetOpener

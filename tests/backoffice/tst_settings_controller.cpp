@@ -176,6 +176,53 @@ private slots:
         QCOMPARE(SocieteConfig::fromVariant(c->configValue())->nbJoursCalculMode(), 1);
     }
 
+    void onlyA200ReadsTheRecordBack_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addRow("200: read back and said") << 200;
+        QTest::addRow("201: nothing changes, nothing said") << 201;
+    }
+    void onlyA200ReadsTheRecordBack()
+    {
+        QFETCH(int, status);
+        const qint64 id = seedConfig(configRecord(QStringLiteral("Atlas Cars")));
+        SettingsController *c = registerAndLoad();
+        QVERIFY(c && c->hasConfig());
+        QJsonObject answer = configRecord(QStringLiteral("Answered"));
+        answer.insert(QStringLiteral("id"), id);
+        _fx.stub->addFault(StubFault::withStatus(QStringLiteral("PUT"), kConfigs + QStringLiteral("/\\d+"), status,
+                                                 QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+        c->setField(QStringLiteral("nom"), QStringLiteral("Typed"));
+        QCoro::waitFor(c->saveConfig());
+        QCOMPARE(SocieteConfig::fromVariant(c->configValue())->nom(),
+                 status == 200 ? QStringLiteral("Answered") : QStringLiteral("Atlas Cars"));
+        QCOMPARE(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Paramètres mis à jour ✅")),
+                 status == 200);
+        QVERIFY(_fx.errorMessages().isEmpty());
+        QCOMPARE(c->field(QStringLiteral("nom")), QStringLiteral("Typed")); // the form is not refilled
+    }
+
+    void logoAddressJoinsTheBaseUrlWithOneSlash_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("address"); // BASE stands for the configured server
+        QTest::addRow("leading slash") << "/uploads/x.png" << "BASE/uploads/x.png";
+        QTest::addRow("no leading slash") << "uploads/x.png" << "BASE/uploads/x.png";
+        QTest::addRow("absolute address") << "https://cdn.example/x.png" << "https://cdn.example/x.png";
+    }
+    void logoAddressJoinsTheBaseUrlWithOneSlash()
+    {
+        QFETCH(QString, logo);
+        QFETCH(QString, address);
+        QJsonObject record = configRecord(QStringLiteral("Atlas Cars"));
+        record.insert(QStringLiteral("logo"), logo);
+        seedConfig(record);
+        SettingsController *c = registerAndLoad();
+        QVERIFY(c && c->hasConfig());
+        address.replace(QStringLiteral("BASE"), _fx.settings()->baseUrl());
+        QCOMPARE(c->currentLogoUrl(), address);
+    }
+
     // Letters (or decimals) in a number field used to be saved as its default and reported as saved.
     void numberFieldNotANumberRefusesTheSave_data()
     {

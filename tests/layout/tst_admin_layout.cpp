@@ -313,7 +313,12 @@ private slots:
         std::unique_ptr<QObject> caller(shortcut.createWithInitialProperties({{"nav", QVariant::fromValue(nav)}}));
         QVERIFY2(caller, qPrintable(shortcut.errorString()));
         QCOMPARE(nav->currentIndex(), 3);
-        QCOMPARE(nav->navArguments().toMap().value("tabIndex").toInt(), 4);
+        // The settings page handles the signal before anyone connected later and clears the map
+        // at once: what it read shows as its tab.
+        QObject *tabBar = find(window, QStringLiteral("settingsTabBar"));
+        QVERIFY(tabBar);
+        QTRY_COMPARE(tabBar->property("currentIndex").toInt(), 4);
+        QVERIFY(!nav->navArguments().isValid());
         QTRY_VERIFY(shows(pageAt(window, 3)));
 
         const int dashboardBefore = refresh->dashboardUpdates();

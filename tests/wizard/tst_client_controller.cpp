@@ -184,7 +184,7 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, opened);
         opened.replace(QStringLiteral("SERVER"), fx.stub->baseUrl().toString());
-        QCOMPARE(AssetOpener::safeAssetUrl(link).toString(), opened);
+        QCOMPARE(AssetOpener::resolve(link).value_or(QUrl()).toString(), opened);
         if (opened.isEmpty()) {
             QVERIFY(!clients->downloadAsset(link));
             QVERIFY(fx.hasToast(ToastService::Kind::Error, QStringLiteral("Erreur"),

@@ -508,7 +508,7 @@ QCoro::Task<> ClientController::deleteClientDocument(int documentId)
 
 bool ClientController::downloadAsset(const QString &link)
 {
-    return openAssetUrl(link);
+    return AssetOpener::open(link, QStringLiteral("Impossible d'ouvrir le lien: ") + link);
 }
 
 #include "moc_client_controller.cpp"

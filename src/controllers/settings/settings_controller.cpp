@@ -1,5 +1,8 @@
 #include "controllers/settings/settings_controller.h"
 
+#include "services/cropping_service.h"
+#include "services/image_service.h"
+
 #include "core/api_client.h"
 #include "core/app_error.h"
 #include "core/utils/guarded_action.h"
@@ -10,7 +13,11 @@
 #include "core/settings_service.h"
 #include "core/services/toast_service.h"
 
+#include <QClipboard>
+#include <QColor>
+#include <QGuiApplication>
 #include <QDateTime>
+#include <QPointer>
 #include <QJsonArray>
 
 namespace {
@@ -85,6 +92,8 @@ SettingsController::SettingsController(QObject *parent) : FormController(parent)
         _repository = registry.find<SettingsRepository>();
     if (registry.isRegistered<SettingsService>())
         _settingsService = registry.find<SettingsService>();
+    if (_settingsService)
+        connect(_settingsService, &SettingsService::societeCodeChanged, this, &SettingsController::agencyCodeChanged);
     const QStringList labels{
         QStringLiteral("Nom de la Société"),         QStringLiteral("Adresse Légal *"),
         QStringLiteral("Téléphone *"),               QStringLiteral("E-mail"),
@@ -227,15 +236,63 @@ QCoro::Task<> SettingsController::saveConfig()
             QString::fromLatin1(ConfigsPath) + QLatin1Char('/') + QString::number(*_config->id());
         QCoro::Task<ApiResponse> request = api->put(path, body);
         const ApiResponse response = co_await guard(std::move(request));
-        // Any 2xx is a success; the record is replaced when the answer carries it.
-        if (response.data().isObject())
-            setConfig(SocieteConfig::fromJson(response.data().toObject()));
+        // Only a 200 carries the record read back; another success status (201) changes nothing
+        // and says nothing, and the form keeps what was typed.
+        if (response.status() != 200)
+            co_return;
+        if (!response.data().isObject())
+            throw AppError(QStringLiteral("réponse inattendue du serveur"));
+        setConfig(SocieteConfig::fromJson(response.data().toObject()));
         ToastService::showSuccess(QStringLiteral("Succès"), kSaved);
     };
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
     QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report),
                                      directCalls(QStringLiteral("SettingsController.saveConfig"), std::move(steps)));
     co_await std::move(action);
+}
+
+QCoro::Task<> SettingsController::pickLogo()
+{
+    QPointer<SettingsController> self(this);
+    try {
+        // Square, indigo handles, from the gallery.
+        const CropOptions options = CropOptions::defaults().copyWith(1.0, QColor(0x63, 0x66, 0xF1), true,
+                                                                     CropOptions::Gallery);
+        QCoro::Task<std::optional<QByteArray>> crop = CroppingService::pickAndCrop(options);
+        const std::optional<QByteArray> bytes = co_await std::move(crop);
+        if (!self || _closed || !bytes || bytes->isEmpty())
+            co_return;
+        setLogoBytes(*bytes);
+    } catch (const std::exception &error) {
+        if (self && !_closed)
+            ToastService::showError(kError, QStringLiteral("Impossible de sélectionner l'image: ") + actionFailureText(error));
+    }
+}
+
+void SettingsController::startPickLogo()
+{
+    startAction(pickLogo(), QStringLiteral("Picking the logo stopped:"));
+}
+
+QString SettingsController::agencyCode() const
+{
+    return _settingsService ? _settingsService->societeCode() : QString();
+}
+
+bool SettingsController::copyAgencyCode()
+{
+    const QString code = agencyCode();
+    if (code.isEmpty())
+        return false;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(code);
+    ToastService::showSuccess(QStringLiteral("Copié"), QStringLiteral("Code agence copié dans le presse-papiers"));
+    return true;
+}
+
+QString SettingsController::logoDataUrl() const
+{
+    return _logoBytes ? ImageService::memoryImageUrl(*_logoBytes) : QString();
 }
 
 QString SettingsController::field(const QString &key) const
@@ -285,10 +342,8 @@ QString SettingsController::currentLogoUrl() const
 {
     if (!_config || !_config->logo())
         return {};
-    const QString &logo = *_config->logo();
-    if (logo.startsWith(QLatin1String("http")))
-        return logo;
-    return (_settingsService ? _settingsService->baseUrl() : QString()) + logo;
+    // The one logo-address rule the PDFs share: a "/" goes between the base URL and a bare path.
+    return ImageService::logoUrl(*_config->logo());
 }
 
 std::optional<int> SettingsController::dayCountMode() const

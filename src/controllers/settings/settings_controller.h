@@ -40,6 +40,8 @@ class SettingsController : public FormController, public Lifecycle, public Compa
     Q_PROPERTY(bool hasPickedLogo READ hasPickedLogo NOTIFY pickedLogoChanged)
     Q_PROPERTY(QString pickedLogoName READ pickedLogoName NOTIFY pickedLogoChanged)
     Q_PROPERTY(QString currentLogoUrl READ currentLogoUrl NOTIFY configChanged)
+    Q_PROPERTY(QString logoDataUrl READ logoDataUrl NOTIFY pickedLogoChanged)
+    Q_PROPERTY(QString agencyCode READ agencyCode NOTIFY agencyCodeChanged)
 
 public:
     static constexpr const char *ConfigsPath = "/api/societe_configs";
@@ -73,6 +75,15 @@ public:
     /// A text of the form by its key (empty for an unknown key).
     [[nodiscard]] Q_INVOKABLE QString field(const QString &key) const;
     Q_INVOKABLE void setField(const QString &key, const QString &text);
+    /// Lets the user pick an image and crop it square; the crop becomes the logo of the next save.
+    QCoro::Task<> pickLogo();
+    Q_INVOKABLE void startPickLogo();
+    /// The company code every request carries (the preference, not the record's "codeSociete").
+    [[nodiscard]] QString agencyCode() const;
+    /// Puts the agency code on the clipboard and says so; nothing without a code.
+    Q_INVOKABLE bool copyAgencyCode();
+    /// The picked logo's bytes as an address the image views show (empty without one).
+    [[nodiscard]] QString logoDataUrl() const;
     /// A new logo (already cropped) to upload with the next save; empty bytes forget it.
     Q_INVOKABLE void setLogoBytes(const QByteArray &bytes);
 
@@ -101,6 +112,7 @@ signals:
     void configChanged();
     void calculationModeChanged();
     void pickedLogoChanged();
+    void agencyCodeChanged();
 
 private:
     void setLoading(bool value);

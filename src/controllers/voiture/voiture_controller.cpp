@@ -1,16 +1,25 @@
 #include "controllers/voiture/voiture_controller.h"
 
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/voiture/fleet_format.h"
 #include "core/app_error.h"
+#include "core/navigator.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
 #include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
 #include "core/utils/number_format.h"
 #include "core/services/toast_service.h"
+#include "core/utils/iso_date.h"
 #include "data/repositories/voiture_repository.h"
+#include "services/asset_opener.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 const QString kError = QStringLiteral("Erreur");
@@ -18,6 +27,38 @@ const QString kSuccess = QStringLiteral("Succès");
 const QString kAdded = QStringLiteral("Véhicule ajouté ✅");
 const QString kUpdated = QStringLiteral("Véhicule mis à jour ✅");
 const QString kDeleted = QStringLiteral("Véhicule supprimé");
+
+const QString kVoituresPath = QStringLiteral("/api/voitures/");
+
+QString carIri(int id)
+{
+    return kVoituresPath + QString::number(id);
+}
+
+/// A picked file from QML: a PickedFile value, or a local path or file URL.
+std::optional<PickedFile> pickedFileOf(const QVariant &value)
+{
+    if (value.canConvert<PickedFile>() && value.metaType() == QMetaType::fromType<PickedFile>())
+        return value.value<PickedFile>();
+    QString text = value.toString();
+    if (value.metaType() == QMetaType::fromType<QUrl>())
+        text = value.toUrl().toLocalFile();
+    else if (text.startsWith(QLatin1String("file:")))
+        text = QUrl(text).toLocalFile();
+    if (text.isEmpty())
+        return std::nullopt;
+    return PickedFile::fromPath(text);
+}
+
+QList<PickedFile> pickedFilesOf(const QVariantList &values)
+{
+    QList<PickedFile> files;
+    for (const QVariant &value : values) {
+        if (const std::optional<PickedFile> file = pickedFileOf(value))
+            files.append(*file);
+    }
+    return files;
+}
 
 void notifyCarUpdate()
 {
@@ -286,6 +327,550 @@ void VoitureController::setRentable(bool value)
 void VoitureController::setSaving(bool value)
 {
     setObservable(this, _isSaving, value, &VoitureController::isSavingChanged);
+}
+
+// One car's photos, documents and maintenance records ------------------------------------------
+
+std::optional<Voiture> VoitureController::findCar(int id) const
+{
+    for (const Voiture &car : allItems()) {
+        if (car.id() == id)
+            return car;
+    }
+    return std::nullopt;
+}
+
+void VoitureController::openCar(int id)
+{
+    static const QUrl page(
+        QStringLiteral("qrc:/Zorlen/ui/views/admin/settings/settings_sections/components/VoitureDetailsView.qml"));
+    Navigator::instance().pushPage(page, {{QStringLiteral("controller"), QVariant::fromValue(this)},
+                                          {QStringLiteral("voitureId"), id}});
+}
+
+QVariant VoitureController::carById(int id) const
+{
+    const std::optional<Voiture> car = findCar(id);
+    return car ? QVariant::fromValue(*car) : QVariant();
+}
+
+int VoitureController::carIdOr(std::optional<int> carId) const
+{
+    if (carId)
+        return *carId;
+    return _editedCar && _editedCar->id() ? *_editedCar->id() : 0;
+}
+
+QCoro::Task<> VoitureController::refreshCar(int id)
+{
+    QPointer<VoitureController> self(this);
+    VoitureRepository *repository = _repository;
+    if (!repository || _closed)
+        co_return;
+    try {
+        QCoro::Task<QJsonObject> task = repository->fetchCar(id);
+        const QJsonObject json = co_await std::move(task);
+        if (!self || _closed)
+            co_return;
+        const Voiture car = Voiture::fromJson(json);
+        const QList<Voiture> &items = _cars.items();
+        const auto found = std::find_if(items.begin(), items.end(), [id](const Voiture &c) { return c.id() == id; });
+        if (found != items.end())
+            _cars.replaceAt(static_cast<int>(found - items.begin()), car);
+        else
+            _cars.append({car});
+        if (_editedCar && _editedCar->id() == id) {
+            _editedCar = car;
+            emit editedCarChanged();
+        }
+        emit carRefreshed(id);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Error refreshing car %1: %2").arg(id).arg(actionFailureText(error));
+    }
+}
+
+QCoro::Task<std::optional<Voiture>> VoitureController::fetchCarAlone(int id)
+{
+    VoitureRepository *repository = _repository;
+    if (!repository)
+        co_return std::nullopt;
+    try {
+        QCoro::Task<QJsonObject> task = repository->fetchCar(id);
+        const QJsonObject json = co_await std::move(task);
+        co_return Voiture::fromJson(json);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Error refreshing car %1: %2").arg(id).arg(actionFailureText(error));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> VoitureController::uploadFile(const PickedFile &file)
+{
+    QPointer<VoitureController> self(this);
+    VoitureRepository *repository = _repository;
+    QString name = file.name();
+    QByteArray bytes = file.bytes();
+    // The file is read from where it was picked when its bytes were not kept.
+    if (bytes.isEmpty() && !file.path().isEmpty()) {
+        QFile disk(file.path());
+        if (disk.open(QIODevice::ReadOnly))
+            bytes = disk.readAll();
+        if (name.isEmpty())
+            name = QFileInfo(file.path()).fileName();
+    }
+    try {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        if (bytes.isEmpty())
+            throw AppError(QStringLiteral("fichier illisible: ") + name);
+        QCoro::Task<std::optional<QString>> task = repository->uploadFile(name, bytes);
+        const std::optional<QString> url = co_await std::move(task);
+        if (!url)
+            throw AppError(QStringLiteral("réponse sans adresse"));
+        co_return url;
+    } catch (const std::exception &error) {
+        if (self && !_closed)
+            ToastService::showError(kError, QStringLiteral("Upload failed: ") + actionFailureText(error));
+    }
+    co_return std::nullopt;
+}
+
+void VoitureController::setWriting(bool busy)
+{
+    const bool before = isLoading();
+    _writes = std::max(0, _writes + (busy ? 1 : -1));
+    if (before != isLoading())
+        emit isLoadingChanged();
+}
+
+void VoitureController::setUpload(qreal progress, const QString &message)
+{
+    setObservable(this, _uploadProgress, progress, &VoitureController::uploadProgressChanged);
+    setObservable(this, _uploadMessage, message, &VoitureController::uploadMessageChanged);
+}
+
+QCoro::Task<int> VoitureController::uploadBatch(QList<PickedFile> files, QString label,
+                                                std::function<QCoro::Task<>(QString url)> record,
+                                                const ActionGuard &guard)
+{
+    int created = 0;
+    const int total = static_cast<int>(files.size());
+    for (int k = 1; k <= total; ++k) {
+        guard.check();
+        setUpload(static_cast<qreal>(k) / total, label.arg(k).arg(total));
+        QCoro::Task<std::optional<QString>> upload = uploadFile(files.at(k - 1));
+        const std::optional<QString> url = co_await std::move(upload);
+        guard.check();
+        if (!url)
+            continue;
+        QCoro::Task<> recordTask = record(*url);
+        co_await std::move(recordTask);
+        ++created;
+    }
+    co_return created;
+}
+
+QCoro::Task<> VoitureController::uploadCarDocuments(int carId, QList<PickedFile> files, QString type, QDateTime expiry,
+                                                    QString notes)
+{
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) {
+        setWriting(busy);
+        if (!busy)
+            setUpload(0.0, QString());
+    });
+    auto steps = [this, carId, files, type, expiry, notes, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        const QVariantMap base{{QStringLiteral("voiture"), carIri(carId)},
+                               {QStringLiteral("typeDocument"), type},
+                               {QStringLiteral("dateExpiration"), IsoDate::toIsoDate(expiry)},
+                               {QStringLiteral("notes"), notes}};
+        auto record = [repository, base](QString url) -> QCoro::Task<> {
+            QVariantMap body = base;
+            body.insert(QStringLiteral("filePath"), url);
+            QCoro::Task<QJsonObject> task = repository->addCarDocument(body);
+            co_await std::move(task);
+        };
+        QCoro::Task<int> batch = uploadBatch(files, QStringLiteral("Envoi du document %1 sur %2..."), record, guard);
+        const int created = co_await std::move(batch);
+        if (created == 0)
+            co_return;
+        QCoro::Task<> refresh = refreshCar(carId);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QString::number(created) + QStringLiteral(" document(s) enregistré(s) ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::uploadCarImages(int carId, QList<PickedFile> images)
+{
+    qInfo().noquote() << QStringLiteral("Starting batch image upload for vehicle %1: %2 files").arg(carId).arg(images.size());
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de l'enregistrement des images: "), [this](bool busy) {
+        setWriting(busy);
+        if (!busy)
+            setUpload(0.0, QString());
+    });
+    auto steps = [this, carId, images, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        auto record = [repository, carId](QString url) -> QCoro::Task<> {
+            QCoro::Task<QJsonObject> task = repository->addCarImage(
+                {{QStringLiteral("voiture"), carIri(carId)}, {QStringLiteral("imagePath"), url}});
+            co_await std::move(task);
+        };
+        QCoro::Task<int> batch = uploadBatch(images, QStringLiteral("Envoi de l'image %1 sur %2..."), record, guard);
+        const int created = co_await std::move(batch);
+        if (created == 0)
+            co_return;
+        QCoro::Task<> refresh = refreshCar(carId);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QString::number(created) + QStringLiteral(" image(s) ajoutée(s) ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::setAsMainImage(int photoId, int carId, QList<VoitureImage> images)
+{
+    VoitureRepository *repository = _repository;
+    const QList<VoitureImage> kept = images;
+    // Shown at once; the row it went into is remembered so that a refusal restores that row only.
+    int row = -1;
+    std::optional<Voiture> shown;
+    for (int i = 0; i < _cars.items().size(); ++i) {
+        if (_cars.items().at(i).id() == carId) {
+            row = i;
+            break;
+        }
+    }
+    if (row >= 0) {
+        QList<VoitureImage> marked;
+        for (const VoitureImage &image : images) {
+            QJsonObject json = image.toJson();
+            json.insert(QStringLiteral("isMain"), image.id() == photoId);
+            marked.append(VoitureImage::fromJson(json));
+        }
+        shown = _cars.items().at(row).copyWith(marked);
+        _cars.replaceAt(row, *shown);
+    }
+    const auto restore = [this, row, carId, kept] {
+        if (row >= 0 && row < _cars.items().size() && _cars.items().at(row).id() == carId)
+            _cars.replaceAt(row, _cars.items().at(row).copyWith(kept));
+    };
+    ActionReport report(QStringLiteral("Échec de la mise à jour: "));
+    auto steps = [this, photoId, carId, repository, restore](const ActionGuard &guard) -> QCoro::Task<> {
+        try {
+            if (!repository)
+                throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+            QCoro::Task<QJsonObject> task = repository->updateCarImage(photoId, {{QStringLiteral("isMain"), true}});
+            const QJsonObject answer = co_await std::move(task);
+            qInfo().noquote() << "setAsMainImage response:"
+                              << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+        } catch (const ActionAbandoned &) {
+            throw;
+        } catch (...) {
+            if (guard)
+                restore();
+            throw;
+        }
+        guard.check();
+        QCoro::Task<> refresh = refreshCar(carId);
+        co_await guard(std::move(refresh));
+        notifyCarUpdate();
+        ToastService::showSuccess(kSuccess, QStringLiteral("Image principale mise à jour ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::deleteCarImage(int photoId, std::optional<int> carId)
+{
+    const int car = carIdOr(carId);
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de la suppression: "));
+    auto steps = [this, photoId, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<> task = repository->deleteCarImage(photoId);
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(car);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Image supprimée"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QVariantMap VoitureController::addMaintenanceBody(int carId, const MaintenanceInput &input, const QStringList &documents)
+{
+    QVariantMap body{{QStringLiteral("voiture"), carIri(carId)},
+                     {QStringLiteral("typeMaintenance"), input.type},
+                     {QStringLiteral("kilometrage"), input.kilometrage},
+                     {QStringLiteral("cout"), input.cout},
+                     {QStringLiteral("dateMaintenance"), IsoDate::toIsoDate(input.date)},
+                     {QStringLiteral("category"), input.category}};
+    if (!input.description.isEmpty())
+        body.insert(QStringLiteral("description"), input.description);
+    if (input.nextDate)
+        body.insert(QStringLiteral("nextMaintenanceDate"), IsoDate::toIsoDate(*input.nextDate));
+    if (input.nextKm)
+        body.insert(QStringLiteral("nextMaintenanceKm"), *input.nextKm);
+    if (!documents.isEmpty())
+        body.insert(QStringLiteral("documents"), documents);
+    return body;
+}
+
+QVariantMap VoitureController::updateMaintenanceBody(const MaintenanceInput &input, const QStringList &documents)
+{
+    return {{QStringLiteral("typeMaintenance"), input.type},
+            {QStringLiteral("kilometrage"), input.kilometrage},
+            {QStringLiteral("cout"), input.cout},
+            {QStringLiteral("dateMaintenance"), IsoDate::toIsoDate(input.date)},
+            {QStringLiteral("category"), input.category},
+            {QStringLiteral("description"), input.description},
+            {QStringLiteral("nextMaintenanceDate"),
+             input.nextDate ? QVariant(IsoDate::toIsoDate(*input.nextDate)) : QVariant::fromValue(nullptr)},
+            {QStringLiteral("nextMaintenanceKm"), input.nextKm ? QVariant(*input.nextKm) : QVariant::fromValue(nullptr)},
+            {QStringLiteral("documents"), documents}};
+}
+
+QCoro::Task<> VoitureController::addMaintenance(int carId, MaintenanceInput input)
+{
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec: "), [this](bool busy) { setWriting(busy); });
+    auto steps = [this, carId, input, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QStringList urls;
+        for (const PickedFile &file : input.files) {
+            QCoro::Task<std::optional<QString>> upload = uploadFile(file);
+            const std::optional<QString> url = co_await guard(std::move(upload));
+            if (url)
+                urls.append(*url);
+        }
+        QCoro::Task<QJsonObject> task = repository->addMaintenance(addMaintenanceBody(carId, input, urls));
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(carId);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien enregistré ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::updateMaintenance(int id, std::optional<int> carId, MaintenanceInput input,
+                                                   QStringList kept)
+{
+    const int car = carIdOr(carId);
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de mise à jour: "), [this](bool busy) { setWriting(busy); });
+    auto steps = [this, id, car, input, kept, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QStringList urls = kept;
+        for (const PickedFile &file : input.files) {
+            QCoro::Task<std::optional<QString>> upload = uploadFile(file);
+            const std::optional<QString> url = co_await guard(std::move(upload));
+            if (url)
+                urls.append(*url);
+        }
+        QCoro::Task<QJsonObject> task = repository->updateMaintenance(id, updateMaintenanceBody(input, urls));
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(car);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien mis à jour ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::deleteMaintenance(int id, std::optional<int> carId)
+{
+    const int car = carIdOr(carId);
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de la suppression: "));
+    auto steps = [this, id, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<> task = repository->deleteMaintenance(id);
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(car);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien supprimé"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::updateCarDocument(int id, QString type, QDateTime expiry, QString notes,
+                                                   std::optional<int> carId)
+{
+    const int car = carIdOr(carId);
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de la mise à jour: "), [this](bool busy) { setWriting(busy); });
+    auto steps = [this, id, car, type, expiry, notes, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<QJsonObject> task = repository->updateCarDocument(
+            id, {{QStringLiteral("typeDocument"), type},
+                 {QStringLiteral("dateExpiration"), IsoDate::toIsoDate(expiry)},
+                 {QStringLiteral("notes"), notes}});
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(car);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Document mis à jour ✅"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+QCoro::Task<> VoitureController::deleteCarDocument(int id, std::optional<int> carId)
+{
+    const int car = carIdOr(carId);
+    VoitureRepository *repository = _repository;
+    ActionReport report(QStringLiteral("Échec de la suppression: "));
+    auto steps = [this, id, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<> task = repository->deleteCarDocument(id);
+        co_await guard(std::move(task));
+        QCoro::Task<> refresh = refreshCar(car);
+        co_await guard(std::move(refresh));
+        ToastService::showSuccess(kSuccess, QStringLiteral("Document supprimé"));
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+void VoitureController::downloadAll(const QStringList &paths)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths.at(i);
+        if (i == 0)
+            downloadAsset(path);
+        else
+            QTimer::singleShot(_downloadSpacingMs * i, this, [this, path] {
+                if (!_closed)
+                    downloadAsset(path);
+            });
+    }
+    ToastService::showInfo(QStringLiteral("Téléchargement"),
+                           QStringLiteral("Téléchargement de %1 fichiers lancé").arg(paths.size()));
+}
+
+bool VoitureController::downloadAsset(const QString &url)
+{
+    return AssetOpener::open(url, QStringLiteral("Impossible d'ouvrir le lien"));
+}
+
+// QML side -----------------------------------------------------------------------------------
+
+namespace {
+VoitureController::MaintenanceInput maintenanceInputOf(const QVariantMap &values, const QVariantList &files)
+{
+    VoitureController::MaintenanceInput input;
+    input.type = values.value(QStringLiteral("type")).toString();
+    input.kilometrage = values.value(QStringLiteral("kilometrage")).toInt();
+    input.cout = values.value(QStringLiteral("cout")).toDouble();
+    const QVariant date = values.value(QStringLiteral("date"));
+    input.date = date.metaType() == QMetaType::fromType<QDate>() ? date.toDate() : date.toDateTime().date();
+    if (!input.date.isValid())
+        input.date = QDate::currentDate();
+    input.category = values.value(QStringLiteral("category"), QStringLiteral("Routine")).toString();
+    input.description = values.value(QStringLiteral("description")).toString();
+    const QVariant next = values.value(QStringLiteral("nextDate"));
+    if (next.isValid() && !next.isNull()) {
+        const QDate nextDate = next.metaType() == QMetaType::fromType<QDate>() ? next.toDate() : next.toDateTime().date();
+        if (nextDate.isValid())
+            input.nextDate = nextDate;
+    }
+    const QVariant nextKm = values.value(QStringLiteral("nextKm"));
+    if (nextKm.isValid() && !nextKm.isNull())
+        input.nextKm = nextKm.toInt();
+    input.files = pickedFilesOf(files);
+    return input;
+}
+} // namespace
+
+void VoitureController::startRefreshCar(int id)
+{
+    startAction(refreshCar(id), QStringLiteral("Reloading a car stopped:"));
+}
+
+bool VoitureController::startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
+                                                 const QDateTime &expiry, const QString &notes)
+{
+    if (pickedFilesOf(files).isEmpty()) {
+        ToastService::showError(kError, QStringLiteral("Veuillez choisir au moins un fichier"));
+        return false;
+    }
+    startAction(uploadCarDocuments(carId, pickedFilesOf(files), type, expiry, notes),
+                QStringLiteral("Uploading car documents stopped:"));
+    return true;
+}
+
+bool VoitureController::submitMaintenance(int carId, int maintenanceId, const QVariantMap &sheet,
+                                          const QStringList &kept, const QVariantList &files)
+{
+    const QVariantMap read = FleetFormat::readMaintenanceSheet(sheet);
+    if (!read.value(QStringLiteral("ok")).toBool()) {
+        ToastService::showError(kError, read.value(QStringLiteral("message")).toString());
+        return false;
+    }
+    const QVariantMap values = read.value(QStringLiteral("values")).toMap();
+    if (maintenanceId > 0)
+        startUpdateMaintenance(maintenanceId, carId, values, kept, files);
+    else
+        startAddMaintenance(carId, values, files);
+    return true;
+}
+
+void VoitureController::startUploadCarImages(int carId, const QVariantList &images)
+{
+    startAction(uploadCarImages(carId, pickedFilesOf(images)), QStringLiteral("Uploading car photos stopped:"));
+}
+
+void VoitureController::startSetAsMainImage(int photoId, int carId)
+{
+    const std::optional<Voiture> car = findCar(carId);
+    startAction(setAsMainImage(photoId, carId, car ? car->images() : QList<VoitureImage>()),
+                QStringLiteral("Choosing the main photo stopped:"));
+}
+
+void VoitureController::startDeleteCarImage(int photoId, int carId)
+{
+    startAction(deleteCarImage(photoId, carId), QStringLiteral("Deleting a car photo stopped:"));
+}
+
+void VoitureController::startAddMaintenance(int carId, const QVariantMap &values, const QVariantList &files)
+{
+    startAction(addMaintenance(carId, maintenanceInputOf(values, files)), QStringLiteral("Adding a maintenance stopped:"));
+}
+
+void VoitureController::startUpdateMaintenance(int id, int carId, const QVariantMap &values, const QStringList &kept,
+                                               const QVariantList &files)
+{
+    startAction(updateMaintenance(id, carId, maintenanceInputOf(values, files), kept),
+                QStringLiteral("Updating a maintenance stopped:"));
+}
+
+void VoitureController::startDeleteMaintenance(int id, int carId)
+{
+    startAction(deleteMaintenance(id, carId), QStringLiteral("Deleting a maintenance stopped:"));
+}
+
+void VoitureController::startUpdateCarDocument(int id, const QString &type, const QDateTime &expiry,
+                                               const QString &notes, int carId)
+{
+    startAction(updateCarDocument(id, type, expiry, notes, carId), QStringLiteral("Updating a car document stopped:"));
+}
+
+void VoitureController::startDeleteCarDocument(int id, int carId)
+{
+    startAction(deleteCarDocument(id, carId), QStringLiteral("Deleting a car document stopped:"));
 }
 
 #include "moc_voiture_controller.cpp"

@@ -4,7 +4,9 @@
 #include "controllers/paged_list_model.h"
 #include "core/registry.h"
 #include "data/models/voiture.h"
+#include "services/upload_service.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,8 +15,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
+class ActionGuard;
 class Debouncer;
 class VoitureRepository;
 
@@ -43,6 +47,8 @@ class VoitureController : public FormController, public Lifecycle
     Q_PROPERTY(QString modele READ modele WRITE setModele NOTIFY formChanged)
     Q_PROPERTY(QString prix READ prix WRITE setPrix NOTIFY formChanged)
     Q_PROPERTY(bool isRentable READ isRentable WRITE setRentable NOTIFY formChanged)
+    Q_PROPERTY(qreal uploadProgress READ uploadProgress NOTIFY uploadProgressChanged)
+    Q_PROPERTY(QString uploadMessage READ uploadMessage NOTIFY uploadMessageChanged)
 
 public:
     static constexpr int PageSize = 14;
@@ -85,6 +91,81 @@ public:
     Q_INVOKABLE void editCar(const QVariant &car);
     void editCar(const Voiture &car);
 
+    /// What a maintenance sheet sends, as typed and read.
+    struct MaintenanceInput
+    {
+        QString type;
+        int kilometrage = 0;
+        double cout = 0.0;
+        QDate date;
+        QString category = QStringLiteral("Routine");
+        QString description;
+        std::optional<QDate> nextDate;
+        std::optional<int> nextKm;
+        QList<PickedFile> files;
+    };
+
+    // One car's photos, documents and maintenance records. Each write reloads the car afterwards.
+    /// Reloads one car in place (appended when no loaded page holds it); a failure is only logged.
+    QCoro::Task<> refreshCar(int id);
+    /// The car as the server returns it, without touching the list; none when it does not.
+    QCoro::Task<std::optional<Voiture>> fetchCarAlone(int id);
+    /// Uploads one file; its address, or none after an "Upload failed: " notification.
+    QCoro::Task<std::optional<QString>> uploadFile(const PickedFile &file);
+    QCoro::Task<> uploadCarDocuments(int carId, QList<PickedFile> files, QString type, QDateTime expiry, QString notes);
+    QCoro::Task<> uploadCarImages(int carId, QList<PickedFile> images);
+    /// Shows the photo as the main one at once; a refused change brings the previous photos back.
+    QCoro::Task<> setAsMainImage(int photoId, int carId, QList<VoitureImage> images);
+    QCoro::Task<> deleteCarImage(int photoId, std::optional<int> carId = std::nullopt);
+    QCoro::Task<> addMaintenance(int carId, MaintenanceInput input);
+    QCoro::Task<> updateMaintenance(int id, std::optional<int> carId, MaintenanceInput input, QStringList kept);
+    QCoro::Task<> deleteMaintenance(int id, std::optional<int> carId = std::nullopt);
+    QCoro::Task<> updateCarDocument(int id, QString type, QDateTime expiry, QString notes,
+                                    std::optional<int> carId = std::nullopt);
+    QCoro::Task<> deleteCarDocument(int id, std::optional<int> carId = std::nullopt);
+    /// "Tout télécharger": one opening per path, `downloadSpacingMs` apart (the first at once), and
+    /// one notification with the count right away. The openings belong to the controller, never
+    /// to the sheet or page that asked.
+    Q_INVOKABLE void downloadAll(const QStringList &paths);
+    void setDownloadSpacingMs(int ms) { _downloadSpacingMs = ms; }
+    /// Opens a stored file outside the program (web addresses only).
+    Q_INVOKABLE bool downloadAsset(const QString &url);
+
+    /// The body of a new maintenance record: optional keys left out when empty.
+    [[nodiscard]] static QVariantMap addMaintenanceBody(int carId, const MaintenanceInput &input,
+                                                        const QStringList &documents);
+    /// The merge-patch of a maintenance record: every key present, nulls included.
+    [[nodiscard]] static QVariantMap updateMaintenanceBody(const MaintenanceInput &input, const QStringList &documents);
+    /// Pushes one car's page (`VoitureDetailsView`) for `id`, with this controller. The way in for
+    /// the fleet list, the dashboard and the audit log.
+    Q_INVOKABLE void openCar(int id);
+    /// The car shown by a car's page: the loaded one with this id, or none.
+    [[nodiscard]] std::optional<Voiture> findCar(int id) const;
+    [[nodiscard]] Q_INVOKABLE QVariant carById(int id) const;
+
+    // QML side of the writes: started, not awaited.
+    Q_INVOKABLE void startRefreshCar(int id);
+    /// Without a file: "Erreur" / "Veuillez choisir au moins un fichier" and false (the sheet stays).
+    Q_INVOKABLE bool startUploadCarDocuments(int carId, const QVariantList &files, const QString &type,
+                                             const QDateTime &expiry, const QString &notes);
+    /// Reads a maintenance sheet (FleetFormat::readMaintenanceSheet); a refused sheet shows its
+    /// message and gives false. Otherwise starts the add (`maintenanceId` 0) or the update.
+    Q_INVOKABLE bool submitMaintenance(int carId, int maintenanceId, const QVariantMap &sheet, const QStringList &kept,
+                                       const QVariantList &files);
+    Q_INVOKABLE void startUploadCarImages(int carId, const QVariantList &images);
+    Q_INVOKABLE void startSetAsMainImage(int photoId, int carId);
+    Q_INVOKABLE void startDeleteCarImage(int photoId, int carId);
+    Q_INVOKABLE void startAddMaintenance(int carId, const QVariantMap &values, const QVariantList &files);
+    Q_INVOKABLE void startUpdateMaintenance(int id, int carId, const QVariantMap &values, const QStringList &kept,
+                                            const QVariantList &files);
+    Q_INVOKABLE void startDeleteMaintenance(int id, int carId);
+    Q_INVOKABLE void startUpdateCarDocument(int id, const QString &type, const QDateTime &expiry, const QString &notes,
+                                            int carId);
+    Q_INVOKABLE void startDeleteCarDocument(int id, int carId);
+
+    [[nodiscard]] qreal uploadProgress() const { return _uploadProgress; }
+    [[nodiscard]] const QString &uploadMessage() const { return _uploadMessage; }
+
     /// The query sent with each list page, "page" aside.
     [[nodiscard]] QVariantMap listQuery() const;
     /// The car form's body: "matricule", "marque", "modele", "prixParJour", "rentable"; an empty
@@ -93,7 +174,8 @@ public:
 
     [[nodiscard]] PagedListModel *displayedItems() { return &_cars; }
     [[nodiscard]] const QList<Voiture> &allItems() const { return _cars.items(); }
-    [[nodiscard]] bool isLoading() const { return _cars.loading(); }
+    /// The first page loads, or an upload or a maintenance or document write runs.
+    [[nodiscard]] bool isLoading() const { return _cars.loading() || _writes > 0; }
     [[nodiscard]] bool isLoadingMore() const { return _cars.loadingMore(); }
     [[nodiscard]] bool isSaving() const { return _isSaving; }
     [[nodiscard]] const QString &searchQuery() const { return _searchQuery; }
@@ -135,6 +217,10 @@ signals:
     void hasMoreChanged();
     void settingsPageVisibleChanged();
     void editedCarChanged();
+    void uploadProgressChanged();
+    void uploadMessageChanged();
+    /// One car was reloaded (or appended) after a write or a page's fetch.
+    void carRefreshed(int id);
     /// A save succeeded: the view closes the car form's sheet.
     void carSaved();
 
@@ -143,6 +229,13 @@ private:
     void watchSettingsPage();
     [[nodiscard]] bool hasRepository() const;
     void setSaving(bool value);
+    void setWriting(bool busy);
+    void setUpload(qreal progress, const QString &message);
+    /// Uploads each file in turn; returns the number of records `record` created. A failed record
+    /// request ends the batch and is rethrown.
+    QCoro::Task<int> uploadBatch(QList<PickedFile> files, QString label,
+                                 std::function<QCoro::Task<>(QString url)> record, const ActionGuard &guard);
+    [[nodiscard]] int carIdOr(std::optional<int> carId) const;
 
     VoitureRepository *_repository = nullptr;
     PagedList<Voiture> _cars;
@@ -156,4 +249,8 @@ private:
     std::optional<Voiture> _editedCar;
     bool _isRentable = true;
     bool _closed = false;
+    int _writes = 0;
+    int _downloadSpacingMs = 300;
+    qreal _uploadProgress = 0.0;
+    QString _uploadMessage;
 };

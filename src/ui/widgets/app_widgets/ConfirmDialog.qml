@@ -11,6 +11,7 @@ Dialog {
 
     property string message: ""
     property string confirmLabel: ""
+    property string cancelLabel: "ANNULER"
     property bool confirmed: false
 
     // Reported once the dialog has closed: true when the confirm button closed it.
@@ -67,7 +68,7 @@ Dialog {
 
             Button {
                 objectName: "confirmDialogCancel"
-                text: "ANNULER"
+                text: root.cancelLabel
                 flat: true
                 Accessible.name: text
                 Material.foreground: ThemeConfig.palette.slate

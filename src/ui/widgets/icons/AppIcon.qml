@@ -71,7 +71,18 @@ Item {
         "chart": "M4 20h16M6 16v-4M10 16V8M14 16v-6M18 16V5",
         "place": "M12 21s-6.5-6-6.5-11a6.5 6.5 0 0 1 13 0c0 5-6.5 11-6.5 11zM14.5 10a2.5 2.5 0 1 1-5 0a2.5 2.5 0 1 1 5 0",
         "badge": "M4 6h16v13H4zM8 11a1.8 1.8 0 1 1 0 .1M6 16c.5-1.5 1.5-2 2-2s1.5.5 2 2M13 10h4M13 13h4",
-        "receipt": "M6 3h12v18l-3-2l-3 2l-3-2l-3 2zM9 8h6M9 12h6M9 16h3"
+        "receipt": "M6 3h12v18l-3-2l-3 2l-3-2l-3 2zM9 8h6M9 12h6M9 16h3",
+        "star": "M12 3l2.8 5.7l6.2.9l-4.5 4.4l1.1 6.2L12 17.3l-5.6 2.9l1.1-6.2L3 9.6l6.2-.9z",
+        "grid_view": "M4 4h7v7H4zM13 4h7v7h-7zM4 13h7v7H4zM13 13h7v7h-7z",
+        "table_rows": "M4 5h16v14H4zM4 10h16M4 14.5h16",
+        "content_copy": "M9 9h11v11H9zM5 15H4V4h11v1",
+        "build": "M14.5 4a4.5 4.5 0 0 0-4.2 6.1L4 16.4L7.6 20l6.3-6.3A4.5 4.5 0 0 0 20 9.5l-2.8 2.8l-2.5-.6l-.6-2.5L16.9 6.4A4.5 4.5 0 0 0 14.5 4z",
+        "save": "M5 4h11l3 3v13H5zM8 4v5h7V4M8 20v-6h8v6",
+        "key": "M11 12a4 4 0 1 1-8 0a4 4 0 1 1 8 0M11 12h10M17 12v3.5M20 12v2.5",
+        "fullscreen": "M4 9V4h5M15 4h5v5M20 15v5h-5M9 20H4v-5",
+        "people": "M12 8a3.5 3.5 0 1 1-7 0a3.5 3.5 0 1 1 7 0M2.5 20c.5-4 3-6 6-6s5.5 2 6 6M16 4.5a3.5 3.5 0 0 1 0 7M17.5 14c2.5.5 3.8 2.5 4 6",
+        "history": "M4 12a8 8 0 1 0 2.3-5.6M4 4v4h4M12 8v4.5l3 2",
+        "photo_library": "M7 3h14v14H7zM3 7v14h14M7 14l4-4l3 3l2-2l5 5"
     })
     // Drawn filled rather than stroked.
     readonly property bool filled: name === "arrow_drop_down"

@@ -1,0 +1,207 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorlen
+import "../../../widgets/app_widgets"
+import "../../../widgets/icons"
+import "settings_sections" as Sections
+
+// Page 3 of the administrator layout: the fleet, clients, team, audit and company tabs, the
+// button of the settled tab and the refresh of the visible tab.
+AppPage {
+    id: page
+    objectName: "settingsMainView"
+
+    required property AdminNavController nav
+    required property SettingsController settingsController
+    required property AuditLogController auditLogController
+    required property VoitureController voitureController
+
+    /// The tab whose button shows; follows the tab bar once it has settled.
+    property int settledTab: 0
+    readonly property var tabs: [
+        { key: "fleet", icon: "car" },
+        { key: "clients", icon: "people" },
+        { key: "team", icon: "person" },
+        { key: "audit", icon: "history" },
+        { key: "company", icon: "business" }
+    ]
+
+    title: qsTr("administration")
+    titleName: "settingsTitle"
+    showGlobalActions: true
+    pageInfo: qsTr("admin_info")
+    refreshAction: function() { page.handleRefresh() }
+
+    function showTab(index) {
+        if (index < 0 || index > 4)
+            return
+        tabBar.currentIndex = index
+    }
+
+    // A map without "tabIndex" belongs to another page; a map with it is cleared even when the
+    // tab already shows.
+    function readArguments() {
+        const args = page.nav.navArguments
+        if (!args || args.tabIndex === undefined || args.tabIndex === null)
+            return
+        const wanted = Number(args.tabIndex)
+        if (Number.isInteger(wanted) && wanted >= 0 && wanted <= 4 && wanted !== tabBar.currentIndex)
+            page.showTab(wanted)
+        page.nav.navArguments = undefined
+    }
+
+    function handleRefresh() {
+        switch (page.settledTab) {
+        case 0: page.voitureController.reload(false); break
+        case 3: page.auditLogController.refresh(); break
+        case 4: page.settingsController.reload(); break
+        default: break // clients and team come with their own sections
+        }
+    }
+
+    function showAddCarModal() {
+        page.voitureController.resetForm()
+        carForm.open()
+    }
+
+    Component.onCompleted: {
+        page.readArguments()
+        page.buildShownSection()
+    }
+
+    Connections {
+        target: page.nav
+        function onNavArgumentsChanged() { page.readArguments() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TabBar {
+            id: tabBar
+            objectName: "settingsTabBar"
+            Layout.fillWidth: true
+            Material.accent: ThemeConfig.palette.indigo
+            onCurrentIndexChanged: settle.restart()
+
+            Repeater {
+                model: page.tabs
+                TabButton {
+                    id: tabButton
+                    required property var modelData
+                    required property int index
+                    objectName: "settingsTab" + index
+                    text: qsTr(tabButton.modelData.key)
+                    Accessible.name: text
+                    // Narrow windows scroll the tabs rather than squeeze their labels.
+                    width: ThemeConfig.isWide(sections.width) ? sections.width / 5 : implicitWidth + ThemeConfig.spacing.md
+                    contentItem: RowLayout {
+                        spacing: ThemeConfig.spacing.xs
+                        Item { Layout.fillWidth: true }
+                        AppIcon {
+                            name: tabButton.modelData.icon
+                            size: 18
+                            color: tabBar.currentIndex === tabButton.index ? ThemeConfig.palette.indigo
+                                                                          : ThemeConfig.current.secondaryText
+                        }
+                        Label {
+                            textFormat: Text.PlainText
+                            text: tabButton.text
+                            elide: Text.ElideRight
+                            color: tabBar.currentIndex === tabButton.index ? ThemeConfig.palette.indigo
+                                                                          : ThemeConfig.current.secondaryText
+                            font.bold: tabBar.currentIndex === tabButton.index
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                }
+            }
+        }
+
+        // The button follows the tab once the change has settled, not during it.
+        Timer {
+            id: settle
+            interval: 1
+            onTriggered: page.settledTab = tabBar.currentIndex
+        }
+
+        StackLayout {
+            id: sections
+            objectName: "settingsSections"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabBar.currentIndex
+
+            BoundLoader {
+                id: fleetLoader
+                objectName: "fleetSectionLoader"
+                active: false
+                sourceComponent: fleetSection
+            }
+            SectionPlaceholder { text: qsTr("clients") }
+            SectionPlaceholder { text: qsTr("team") }
+            SectionPlaceholder { text: qsTr("audit") }
+            BoundLoader {
+                id: companyLoader
+                objectName: "companySectionLoader"
+                active: false
+                sourceComponent: companySection
+            }
+        }
+    }
+
+    // Sections are built when their tab first shows, in this file's context so that they reach
+    // the page's ids.
+    function buildShownSection() {
+        if (sections.currentIndex === 0)
+            fleetLoader.active = true
+        if (sections.currentIndex === 4)
+            companyLoader.active = true
+    }
+    Connections {
+        target: sections
+        function onCurrentIndexChanged() { page.buildShownSection() }
+    }
+
+    Component {
+        id: fleetSection
+        Sections.VoitureManagementSection {
+            controller: page.voitureController
+            onEditRequested: carForm.open()
+        }
+    }
+
+    Component {
+        id: companySection
+        Sections.SocieteConfigSection {
+            controller: page.settingsController
+        }
+    }
+
+    Sections.CarFormSheet {
+        id: carForm
+        controller: page.voitureController
+    }
+
+    AppButton {
+        id: fab
+        objectName: "settingsActionButton"
+        visible: page.settledTab === 0 || page.settledTab === 4
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: ThemeConfig.spacing.xl
+        label: page.settledTab === 0 ? "Nouveau Véhicule" : "Enregistrer"
+        iconName: page.settledTab === 0 ? "add" : "save"
+        isLoading: page.settledTab === 4 && page.settingsController.isSaving
+        pressAction: function() {
+            if (page.settledTab === 0)
+                page.showAddCarModal()
+            else if (page.settledTab === 4)
+                page.settingsController.save()
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Zorlen
+import "../icons"
+
+// Stands for a PDF among attachment tiles.
+Item {
+    objectName: "pdfGridIcon"
+    AppIcon { anchors.centerIn: parent; name: "pdf"; size: 40; color: "#F87171" }
+}
