@@ -220,9 +220,9 @@ private slots:
             QVERIFY(_fx.app->screenshot(QStringLiteral("AdminDashboardView-sheet-light-fr")));
         QTRY_VERIFY(find(window(), "alertSheetRow2"));
         click(window(), find(window(), "alertSheetRow2"));
-        QTRY_VERIFY(shown("dashboardStandInPage"));
+        QTRY_VERIFY(shown("voitureDetailsView"));
         QCOMPARE(Navigator::instance().depth(), depth + 2);
-        QCOMPARE(textOf(find(window(), "standInTarget")), QStringLiteral("VoitureDetailsView #602"));
+        QCOMPARE(find(window(), "voitureDetailsView")->property("voitureId").toInt(), 602);
         QVERIFY(Navigator::instance().back());
         QTRY_VERIFY(shown("alertSheetPage"));
         QCOMPARE(Navigator::instance().depth(), depth + 1);
@@ -255,7 +255,8 @@ private slots:
         click(window(), find(window(), QStringLiteral("onboardingStep%1").arg(step)));
         if (tab >= 0) {
             QTRY_COMPARE(nav->currentIndex(), int(AdminNavController::Settings));
-            QCOMPARE(nav->navArguments().toMap().value("tabIndex").toInt(), tab);
+            // The settings page takes the tab and clears the arguments at once.
+            QTRY_COMPARE(find(window(), QStringLiteral("settingsTabBar"))->property("currentIndex").toInt(), tab);
         } else {
             QVERIFY(TestWaits::letTimersDueWithin(100));
             QCOMPARE(nav->currentIndex(), int(AdminNavController::Dashboard));
@@ -295,17 +296,17 @@ private slots:
         screenshots(QStringLiteral("feed"));
         click(window(), find(window(), QStringLiteral("feedEntry%1").arg(1 - carEntry)));
         QVERIFY(TestWaits::letTimersDueWithin(100));
-        QVERIFY(!shown("dashboardStandInPage"));
+        QVERIFY(!shown("voitureDetailsView"));
         click(window(), find(window(), QStringLiteral("feedEntry%1").arg(carEntry)));
-        QTRY_VERIFY(shown("dashboardStandInPage"));
-        QCOMPARE(textOf(find(window(), "standInTarget")), QStringLiteral("VoitureDetailsView #601"));
+        QTRY_VERIFY(shown("voitureDetailsView"));
+        QCOMPARE(find(window(), "voitureDetailsView")->property("voitureId").toInt(), 601);
         QVERIFY(Navigator::instance().back());
         QVERIFY(TestWaits::stackSettled(window()));
 
         auto *nav = Registry::instance().find<AdminNavController>();
         click(window(), find(window(), "viewAllActivity"));
         QTRY_COMPARE(nav->currentIndex(), int(AdminNavController::Settings));
-        QCOMPARE(nav->navArguments().toMap().value("tabIndex").toInt(), 3);
+        QTRY_COMPARE(find(window(), QStringLiteral("settingsTabBar"))->property("currentIndex").toInt(), 3);
     }
 
     // The toolbar's refresh on page 0: its own load, then one per counter the dashboard watches.

@@ -3,6 +3,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/admin/dashboard_rules.h"
 #include "controllers/settings/audit_log_controller.h"
+#include "controllers/voiture/voiture_controller.h"
 #include "core/app_error.h"
 #include "core/localization/app_translations.h"
 #include "core/navigator.h"
@@ -445,9 +446,13 @@ void DashboardController::openCarDetails(const QVariant &voitureId)
 {
     if (!voitureId.isValid() || voitureId.isNull())
         return;
-    // The car's page, until it is built: a page naming it.
-    Navigator::instance().pushPage(standInPage(), {{QStringLiteral("target"), QStringLiteral("VoitureDetailsView")},
-                                                   {QStringLiteral("recordId"), voitureId.toLongLong()}});
+    bool ok = false;
+    const int id = voitureId.toInt(&ok);
+    if (!ok)
+        return;
+    // The fleet's controller owns the car page (the layout registers it).
+    if (auto *voitures = Registry::instance().findIfBuilt<VoitureController>())
+        voitures->openCar(id);
 }
 
 void DashboardController::openClientDetails(const QVariant &clientId)

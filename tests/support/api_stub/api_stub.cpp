@@ -602,6 +602,12 @@ QString ApiStub::issueToken(const QString &tenant, const QString &username, cons
     return QString::fromLatin1(signedPart + '.' + signature(signedPart));
 }
 
+void ApiStub::setExtraFields(const QString &resource, ExtraFields extra)
+{
+    std::lock_guard lock(_mutex);
+    _extraFields.insert(resource, std::move(extra));
+}
+
 void ApiStub::addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter)
 {
     std::lock_guard lock(_mutex);
@@ -1153,6 +1159,8 @@ QJsonObject ApiStub::present(const StubStore &tenantStore, const QString &resour
             continue;
         out.insert(it.key(), presentValue(tenantStore, resource, it.key(), it.value(), depth));
     }
+    if (const auto extra = _extraFields.constFind(resource); extra != _extraFields.constEnd())
+        (*extra)(tenantStore, record, &out);
     return out;
 }
 

@@ -38,6 +38,8 @@ public:
     /// A query key a collection understands beyond equality: keeps the records it returns true for
     /// (it may read the request's other keys).
     using CollectionFilter = std::function<bool(const QJsonObject &record, const StubRequest &, const StubStore &)>;
+    /// Fields a resource's answers carry beyond the stored record (children, short forms of authors).
+    using ExtraFields = std::function<void(const StubStore &, const QJsonObject &record, QJsonObject *presented)>;
 
     ApiStub();
     ~ApiStub();
@@ -89,6 +91,8 @@ public:
     void addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth = true);
     /// Makes `key` of `resource`'s collection a filter of its own (ranges, availability...).
     void addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter);
+    /// Adds fields to every item and collection member of `resource` the stub answers with.
+    void setExtraFields(const QString &resource, ExtraFields extra);
 
     // Request log -----------------------------------------------------------------------------
     [[nodiscard]] QList<StubRequest> requests() const;
@@ -138,6 +142,7 @@ private:
     QList<StubFault> _faults;
     QList<Route> _routes;
     QHash<QString, QHash<QString, CollectionFilter>> _collectionFilters;
+    QHash<QString, ExtraFields> _extraFields;
     QHash<QString, QSet<QString>> _embedded;
     QHash<QString, QStringList> _required;
     qint64 _tokenLifetime = 3600;

@@ -46,26 +46,25 @@ QJsonArray children(const StubStore &store, const QString &resource, const QStri
 }
 
 /// A car as the server shows it: children embedded, authors as small objects.
-QJsonObject presentCar(const StubStore &store, const QJsonObject &car)
+/// A car's answer carries its photos, papers and services, and the names of its authors.
+void addCarFields(const StubStore &store, const QJsonObject &car, QJsonObject *out)
 {
     const qint64 id = car.value(QStringLiteral("id")).toInteger();
-    QJsonObject out = withoutNulls(QStringLiteral("Voiture"), car, kCars);
-    out.insert(QStringLiteral("images"), children(store, QStringLiteral("voiture_images"), QStringLiteral("VoitureImage"), id));
-    out.insert(QStringLiteral("documents"),
-               children(store, QStringLiteral("voiture_documents"), QStringLiteral("VoitureDocument"), id));
-    out.insert(QStringLiteral("maintenances"),
-               children(store, QStringLiteral("voiture_maintenances"), QStringLiteral("VoitureMaintenance"), id));
+    out->insert(QStringLiteral("images"), children(store, QStringLiteral("voiture_images"), QStringLiteral("VoitureImage"), id));
+    out->insert(QStringLiteral("documents"),
+                children(store, QStringLiteral("voiture_documents"), QStringLiteral("VoitureDocument"), id));
+    out->insert(QStringLiteral("maintenances"),
+                children(store, QStringLiteral("voiture_maintenances"), QStringLiteral("VoitureMaintenance"), id));
     for (const char *key : {"createdBy", "updatedBy"}) {
         const QJsonValue author = car.value(QLatin1String(key));
         if (!author.isString())
             continue;
         if (const std::optional<QJsonObject> user = store.resolve(author.toString())) {
-            out.insert(QLatin1String(key), QJsonObject{{QStringLiteral("@id"), author},
-                                                       {QStringLiteral("nom"), user->value(QStringLiteral("nom"))},
-                                                       {QStringLiteral("prenom"), user->value(QStringLiteral("prenom"))}});
+            out->insert(QLatin1String(key), QJsonObject{{QStringLiteral("@id"), author},
+                                                        {QStringLiteral("nom"), user->value(QStringLiteral("nom"))},
+                                                        {QStringLiteral("prenom"), user->value(QStringLiteral("prenom"))}});
         }
     }
-    return out;
 }
 
 int configNumber(const StubStore &store, const char *key, int fallback)
@@ -118,58 +117,6 @@ bool hasAlert(const StubStore &store, const QJsonObject &car, const QString &ale
     return false;
 }
 
-StubResponse listCars(const StubRequest &request, StubStore &store)
-{
-    qint64 page = 1;
-    qint64 perPage = 30;
-    bool ok = true;
-    if (request.hasQuery(QStringLiteral("page")))
-        page = request.queryValue(QStringLiteral("page")).toLongLong(&ok);
-    if (!ok || page < 1)
-        return StubResponse::hydraError(400, QStringLiteral("Page should not be less than 1"));
-    if (request.hasQuery(QStringLiteral("itemsPerPage")))
-        perPage = request.queryValue(QStringLiteral("itemsPerPage")).toLongLong(&ok);
-    if (!ok || perPage < 0)
-        return StubResponse::hydraError(400, QStringLiteral("Item per page parameter should not be less than 0"));
-
-    const QString search = request.queryValue(QStringLiteral("search")).trimmed();
-    const QString alert = request.queryValue(QStringLiteral("alert"));
-    const QStringList columns{QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")};
-    QList<QJsonObject> cars = store.items(kCars);
-    cars.removeIf([&](const QJsonObject &car) {
-        if (!search.isEmpty() && std::none_of(columns.begin(), columns.end(), [&](const QString &column) {
-                return car.value(column).toString().contains(search, Qt::CaseInsensitive);
-            }))
-            return true;
-        for (const QString &column : columns) {
-            const QString wanted = request.queryValue(column).trimmed();
-            if (!wanted.isEmpty() && !car.value(column).toString().contains(wanted, Qt::CaseInsensitive))
-                return true;
-        }
-        if (request.hasQuery(QStringLiteral("statut")) && car.value(QStringLiteral("statut")).toString() != request.queryValue(QStringLiteral("statut")))
-            return true;
-        return !alert.isEmpty() && !hasAlert(store, car, alert);
-    });
-    const qint64 total = cars.size();
-    QJsonArray members;
-    const qint64 first = (page - 1) * perPage;
-    for (qint64 i = first; i < std::min(total, first + perPage); ++i)
-        members.append(presentCar(store, cars.at(i)));
-    return StubResponse::json(200, QJsonObject{{QStringLiteral("@context"), QStringLiteral("/api/contexts/Voiture")},
-                                               {QStringLiteral("@id"), QStringLiteral("/api/voitures")},
-                                               {QStringLiteral("@type"), QStringLiteral("hydra:Collection")},
-                                               {QStringLiteral("hydra:member"), members},
-                                               {QStringLiteral("hydra:totalItems"), total}});
-}
-
-StubResponse showCar(const StubRequest &request, StubStore &store)
-{
-    const std::optional<QJsonObject> car = store.find(kCars, request.pathCaptures.value(1).toLongLong());
-    if (!car)
-        return StubResponse::hydraError(404, QStringLiteral("Not Found"));
-    return StubResponse::json(200, presentCar(store, *car));
-}
-
 /// A photo made the main one: the car's other photos stop being main.
 StubResponse patchImage(const StubRequest &request, StubStore &store)
 {
@@ -204,7 +151,17 @@ StubResponse patchImage(const StubRequest &request, StubStore &store)
 
 void installFleetRoutes(ApiStub &stub)
 {
-    stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/voitures"), listCars);
-    stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/voitures/(\\d+)"), showCar);
+    stub.setExtraFields(kCars, addCarFields);
+    // A column filter finds the text inside the column, as the fleet table's search boxes expect.
+    for (const QString column : {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")}) {
+        stub.addCollectionFilter(kCars, column, [column](const QJsonObject &car, const StubRequest &request, const StubStore &) {
+            const QString wanted = request.queryValue(column).trimmed();
+            return wanted.isEmpty() || car.value(column).toString().contains(wanted, Qt::CaseInsensitive);
+        });
+    }
+    stub.addCollectionFilter(kCars, QStringLiteral("alert"), [](const QJsonObject &car, const StubRequest &request, const StubStore &store) {
+        const QString alert = request.queryValue(QStringLiteral("alert"));
+        return alert.isEmpty() || hasAlert(store, car, alert);
+    });
     stub.addRoute(QStringLiteral("PATCH"), QStringLiteral("/api/voiture_images/(\\d+)"), patchImage);
 }
