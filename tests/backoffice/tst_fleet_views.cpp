@@ -8,6 +8,7 @@
 #include "../layout/layout_test_support.h"
 
 #include <QJsonArray>
+#include <functional>
 #include <QQuickItem>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -289,6 +290,55 @@ private slots:
         cars()->openCar(99); // the way the dashboard and the audit log open a car
         QTRY_VERIFY(shows(find(window(), QStringLiteral("carPageRetry"))));
         QCOMPARE(text(QStringLiteral("carPageTitle")), QStringLiteral("Erreur"));
+    }
+
+    void tableShowsItsHeadingRow()
+    {
+        QVERIFY(open());
+        QVERIFY(carsLoaded());
+        cars()->toggleViewMode();
+        QTRY_VERIFY(shows(find(window(), QStringLiteral("fleetTable"))));
+        auto *heading = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("fleetTableHeading")));
+        QVERIFY(heading);
+        QTRY_VERIFY(shows(heading));
+        QStringList titles;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("fleetTableHeadingCell") && shows(item))
+                titles << item->property("text").toString();
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        QTRY_VERIFY((titles.clear(), collect(heading), !titles.isEmpty()));
+        QCOMPARE(titles.first(), QStringLiteral("ID"));
+        QVERIFY(titles.contains(QStringLiteral("Véhicule")));
+        QCOMPARE(titles.last(), QStringLiteral("Actions"));
+        // The rows start under the heading, not behind it.
+        auto *rows = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("fleetTableRows")));
+        QVERIFY(rows);
+        QVERIFY(rows->y() >= heading->y() + heading->height());
+    }
+
+    void nextPageShowsItsSpinnerUnderTheList_data()
+    {
+        QTest::addColumn<bool>("table");
+        QTest::addRow("cards") << false;
+        QTest::addRow("table") << true;
+    }
+    void nextPageShowsItsSpinnerUnderTheList()
+    {
+        QFETCH(bool, table);
+        QVERIFY(open());
+        QVERIFY(carsLoaded());
+        if (table)
+            cars()->toggleViewMode();
+        QTRY_VERIFY(shows(find(window(), table ? QStringLiteral("fleetTable") : QStringLiteral("fleetCards"))));
+        QVERIFY(!shows(find(window(), QStringLiteral("fleetLoadingMore"))));
+        // Held by the server: the spinner shows until the page arrives.
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), QStringLiteral("/api/voitures"), 400));
+        cars()->loadMore();
+        QTRY_VERIFY(shows(find(window(), QStringLiteral("fleetLoadingMore"))));
+        QTRY_COMPARE(cars()->allItems().size(), 17);
+        QTRY_VERIFY(!shows(find(window(), QStringLiteral("fleetLoadingMore"))));
     }
 
     void screenshots_data()

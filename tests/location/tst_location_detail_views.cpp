@@ -335,6 +335,29 @@ private slots:
         QCOMPARE(shown(QStringLiteral("cashInRemaining"))->property("text").toString(), DisplayFormat::ltr("DH 1,500.00"));
         QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-cashIn-light-fr")));
     }
+
+    void carPickerShowsItsSpinnerWhileTheNextPageLoads()
+    {
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 25; ++i)
+            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", "Disponible"}});
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QTRY_VERIFY(shown(QStringLiteral("swapAction")));
+        QMetaObject::invokeMethod(shown(QStringLiteral("swapAction")), "clicked");
+        QTRY_VERIFY(shown(QStringLiteral("chooseCarArea")));
+        QMetaObject::invokeMethod(shown(QStringLiteral("chooseCarArea")), "clicked");
+        QTRY_VERIFY(shown(QStringLiteral("carPickerList")));
+        QTRY_VERIFY(!c->isLoadingCars() && c->hasMoreCars());
+        const int firstPage = int(c->availableCars().size());
+        QVERIFY(!shown(QStringLiteral("carPickerLoadingMore")));
+        // Held by the server: the spinner shows until the page arrives.
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), QStringLiteral("/api/voitures"), 400));
+        c->requestMoreCars();
+        QTRY_VERIFY(shown(QStringLiteral("carPickerLoadingMore")));
+        QTRY_VERIFY(c->availableCars().size() > firstPage);
+        QTRY_VERIFY(!shown(QStringLiteral("carPickerLoadingMore")));
+    }
 };
 
 QTEST_MAIN(TestLocationDetailViews)

@@ -275,6 +275,30 @@ private slots:
         click(shown(s("rentalEditRetry")));
         QTRY_VERIFY(shown(s("rentalEditForm")));
     }
+
+    void rentalListShowsItsSpinnerWhileTheNextPageLoads()
+    {
+        QVERIFY(openOperations());
+        // More than the 30 of a page.
+        for (int i = 0; i < 32; ++i)
+            _fx.seed(s("locations"), {{s("statut"), s("Terminé")}, {s("dateDebut"), s("2025-01-05T10:00:00")},
+                                      {s("dateFinPrevue"), s("2025-01-08T10:00:00")}, {s("prixJournalier"), s("200.00")}});
+        auto *list = Registry::instance().findIfBuilt<LocationListController>();
+        QVERIFY(list);
+        list->reload();
+        QTRY_VERIFY(!list->isLoading() && list->hasMore());
+        QQuickItem *rentals = shown(s("rentalList"));
+        QVERIFY(rentals);
+        QTRY_VERIFY(QuickItems::findItem(rentals, s("pagedListView"))->property("count").toInt() > 0);
+        QVERIFY(!shown(s("pagedListLoadingMore")));
+        // Held by the server: the spinner shows under the cards until the page arrives.
+        _fx.stub->addFault(StubFault::delay(s("GET"), s("/api/locations"), 400));
+        list->loadMore();
+        QTRY_VERIFY(QuickItems::shows(QuickItems::findItem(rentals, s("pagedListLoadingMore"))));
+        QTRY_VERIFY(!list->isLoadingMore());
+        QVERIFY(!list->hasMore());
+        QTRY_VERIFY(!QuickItems::shows(QuickItems::findItem(rentals, s("pagedListLoadingMore"))));
+    }
 };
 
 QTEST_MAIN(TestLocationViews)

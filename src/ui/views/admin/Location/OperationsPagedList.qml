@@ -52,15 +52,18 @@ Item {
         onContentYChanged: if (visible) root.scrolled(contentY, contentHeight, height)
         // Pulled past the top and let go: reload.
         onDragEnded: if (verticalOvershoot < -60) root.pulled()
-        footer: Item {
-            width: listView.width
-            height: root.loadingMore ? 72 : 0
-            BusyIndicator {
-                objectName: "pagedListLoadingMore"
-                anchors.centerIn: parent
-                visible: root.loadingMore
-                running: visible
-            }
-        }
+        // Room under the last card for the next-page spinner.
+        bottomMargin: root.loadingMore ? 72 : 0
+    }
+
+    // Over the bottom of the list while the next page loads.
+    BusyIndicator {
+        objectName: "pagedListLoadingMore"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        z: 2
+        visible: root.loadingMore && listView.visible
+        running: visible
     }
 }

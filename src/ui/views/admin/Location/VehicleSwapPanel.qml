@@ -210,7 +210,6 @@ Popup {
                 spacing: 8
                 model: root.controller.availableCars
                 onContentYChanged: if (contentHeight - contentY - height < 200) root.controller.requestMoreCars()
-                footer: BusyIndicator { width: carList.width; height: root.controller.hasMoreCars ? 40 : 0; visible: root.controller.hasMoreCars; running: visible && root.controller.isLoadingMoreCars }
                 delegate: AbstractButton {
                     id: carRow
                     required property var modelData
@@ -239,6 +238,15 @@ Popup {
                         AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
                     }
                 }
+            }
+            // Under the list while the next page of cars loads.
+            BusyIndicator {
+                objectName: "carPickerLoadingMore"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 40
+                Layout.preferredWidth: 40
+                visible: root.controller.isLoadingMoreCars && root.controller.availableCars.length > 0
+                running: visible
             }
         }
     }

@@ -151,11 +151,8 @@ Item {
                 onMovementStarted: section.nearEnd(cardList)
                 // Pull past the top reloads from the first page.
                 onDragEnded: if (cardList.contentY - cardList.originY < -80) section.controller.reload(true)
-                footer: Item {
-                    width: cardList.width
-                    height: section.controller.isLoadingMore ? 48 : 0
-                    BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: visible; visible: section.controller.isLoadingMore }
-                }
+                // Room under the last card for the next-page spinner.
+                bottomMargin: section.controller.isLoadingMore ? 48 : 0
                 delegate: Components.CarCard {
                     required property var item
                     width: cardList.width
@@ -181,44 +178,47 @@ Item {
                         section.cars.loadMoreIfNeeded(tableScroll.contentX, tableScroll.contentWidth, tableScroll.width)
                 }
 
+                // The heading row sits above the rows (not a list header) and scrolls sideways with them.
+                Rectangle {
+                    id: tableHeading
+                    objectName: "fleetTableHeading"
+                    z: 2
+                    width: section.tableWidth
+                    height: 44
+                    color: ThemeConfig.current.surface
+                    Row {
+                        anchors.fill: parent
+                        Repeater {
+                            model: section.tableColumns
+                            Label {
+                                id: headerCell
+                                required property var modelData
+                                objectName: "fleetTableHeadingCell"
+                                textFormat: Text.PlainText
+                                width: headerCell.modelData.width
+                                height: 44
+                                leftPadding: ThemeConfig.spacing.sm
+                                verticalAlignment: Text.AlignVCenter
+                                text: headerCell.modelData.title
+                                font.bold: true
+                                color: ThemeConfig.current.strongText
+                            }
+                        }
+                    }
+                }
+
                 ListView {
                     id: tableRows
+                    objectName: "fleetTableRows"
+                    y: tableHeading.height
                     width: section.tableWidth
-                    height: tableScroll.height
+                    height: tableScroll.height - tableHeading.height
                     clip: true
                     model: section.cars
                     onContentYChanged: section.nearEnd(tableRows)
                     onMovementStarted: section.nearEnd(tableRows)
-                    headerPositioning: ListView.OverlayHeader
-                    header: Rectangle {
-                        z: 2
-                        width: section.tableWidth
-                        height: 44
-                        color: ThemeConfig.current.surface
-                        Row {
-                            anchors.fill: parent
-                            Repeater {
-                                model: section.tableColumns
-                                Label {
-                                    id: headerCell
-                                    required property var modelData
-                                    textFormat: Text.PlainText
-                                    width: headerCell.modelData.width
-                                    height: 44
-                                    leftPadding: ThemeConfig.spacing.sm
-                                    verticalAlignment: Text.AlignVCenter
-                                    text: headerCell.modelData.title
-                                    font.bold: true
-                                    color: ThemeConfig.current.strongText
-                                }
-                            }
-                        }
-                    }
-                    footer: Item {
-                        width: tableScroll.width
-                        height: section.controller.isLoadingMore ? 48 : 0
-                        BusyIndicator { anchors.centerIn: parent; height: 32; width: 32; running: visible; visible: section.controller.isLoadingMore }
-                    }
+                    // Room under the last row for the next-page spinner.
+                    bottomMargin: section.controller.isLoadingMore ? 48 : 0
                     delegate: Components.CarTableRow {
                         required property var item
                         car: item
@@ -228,6 +228,19 @@ Item {
                         onRemove: section.showDeleteConfirm(item)
                     }
                 }
+            }
+
+            // Over the bottom of the cards or the table while the next page loads.
+            BusyIndicator {
+                objectName: "fleetLoadingMore"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 8
+                z: 3
+                height: 32
+                width: 32
+                visible: section.controller.isLoadingMore && section.cars.count > 0
+                running: visible
             }
         }
     }
