@@ -3,10 +3,15 @@
 #include "controllers/location/location_edit_controller.h"
 #include "controllers/location/location_list_controller.h"
 #include "core/theme_config.h"
+#include "services/image_service.h"
+#include "services/upload_service.h"
 #include "quick_items.h"
 #include "test_waits.h"
 
+#include <QFileDialog>
+#include <QImage>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -31,6 +36,29 @@ private:
     qint64 _rentalId = 0;
 
     [[nodiscard]] QQuickItem *root() const { return _fx.app->window()->contentItem(); }
+
+    /// A small picture on the disk, chosen in the file picker the next tap opened.
+    bool pickPhoto(const QString &path)
+    {
+        QImage photo(24, 16, QImage::Format_RGB32);
+        photo.fill(QColor(0x3B, 0x82, 0xF6));
+        if (!photo.save(path))
+            return false;
+        if (!QTest::qWaitFor([] { return UploadService::activeDialog() != nullptr; }, 10000))
+            return false;
+        QFileDialog *dialog = UploadService::activeDialog();
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        dialog->selectFile(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    }
+
+    /// The viewer page on top of the stack once it shows, or null.
+    static QObject *viewer()
+    {
+        QObject *page = Navigator::instance().currentPage();
+        return page && page->objectName() == QLatin1String("imageViewerPage") ? page : nullptr;
+    }
 
     [[nodiscard]] QQuickItem *shown(const QString &name) const
     {
@@ -298,6 +326,112 @@ private slots:
         QTRY_VERIFY(!list->isLoadingMore());
         QVERIFY(!list->hasMore());
         QTRY_VERIFY(!QuickItems::shows(QuickItems::findItem(rentals, s("pagedListLoadingMore"))));
+    }
+
+    void inspectionEditShowsPickedPhotosAndOpensTheViewer()
+    {
+        QVERIFY(openOperations({1280, 800}, QVariantMap{{s("tab_index"), 3}}));
+        QTRY_VERIFY(shown(s("inspectionCard_0")));
+        click(shown(s("inspectionEdit")));
+        QTRY_VERIFY(shown(s("inspectionKeptPhoto_0")));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("rayure.png"));
+        QVERIFY(QMetaObject::invokeMethod(shown(s("inspectionAddPhotos")), "clicked"));
+        QVERIFY(pickPhoto(path));
+        QTRY_VERIFY(shown(s("inspectionNewPhoto_0")));
+        // The picked file itself shows, read from the disk.
+        auto *thumb = shown(s("inspectionNewPhoto_0"))->property("contentItem").value<QQuickItem *>();
+        QVERIFY(thumb);
+        QCOMPARE(thumb->property("source").toUrl(), QUrl::fromLocalFile(path));
+        QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(_fx.app->screenshot(s("LocationMainView-inspectionEditNewPhotos-light-fr")));
+
+        // A tap opens the new photo in the viewer; back, the dialog returns with its edits.
+        click(shown(s("inspectionNewPhoto_0")));
+        QTRY_VERIFY(viewer());
+        QCOMPARE(ImageService::viewerImageUrl(viewer()->property("image")), QUrl::fromLocalFile(path));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        Navigator::instance().back();
+        QTRY_VERIFY(shown(s("inspectionNewPhoto_0")));
+        QVERIFY(shown(s("inspectionKeptPhoto_0")));
+
+        // The stored photo opens from the server.
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        click(shown(s("inspectionKeptPhoto_0")));
+        QTRY_VERIFY(viewer());
+        QCOMPARE(viewer()->property("image").toString(), s("/uploads/x.jpg"));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        Navigator::instance().back();
+        QTRY_VERIFY(shown(s("inspectionNewPhoto_0")));
+    }
+
+    void rentalEditGuaranteePhotosOpenTheViewer()
+    {
+        QVERIFY(_fx.start(true));
+        seed();
+        Navigator::instance().offAllNamed(s("/employee-home"));
+        Navigator::instance().pushNamed(s("/rental-edit"), int(_rentalId));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(s("rentalEditForm")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("cheque.png"));
+        QQuickItem *add = shown(s("guaranteeAdd"));
+        QVERIFY(add);
+        QMetaObject::invokeMethod(add, "clicked");
+        QVERIFY(pickPhoto(path));
+        QTRY_VERIFY(QuickItems::findItem(root(), s("guaranteePhoto_new_0")));
+        QQuickItem *photo = QuickItems::findItem(root(), s("guaranteePhoto_new_0"));
+        auto *thumb = photo->property("contentItem").value<QQuickItem *>();
+        QVERIFY(thumb);
+        QCOMPARE(thumb->property("source").toUrl(), QUrl::fromLocalFile(path));
+        QTRY_COMPARE(thumb->property("status").toInt(), 1); // Image.Ready
+        QMetaObject::invokeMethod(photo, "clicked");
+        QTRY_VERIFY(viewer());
+        QCOMPARE(ImageService::viewerImageUrl(viewer()->property("image")), QUrl::fromLocalFile(path));
+        QCOMPARE(viewer()->property("title").toString(), s("Photo de garantie"));
+    }
+
+    void offenceDateAndTimeReachTheBody()
+    {
+        QVERIFY(openOperations());
+        click(shown(s("operationsTab_2")));
+        QTRY_COMPARE(ops()->operationsTabIndex(), 2);
+        QTRY_VERIFY(shown(s("operationsFab")));
+        QTRY_COMPARE(shown(s("operationsFab"))->property("label").toString(), s("Nouvelle Infraction"));
+        click(shown(s("operationsFab")));
+        QTRY_VERIFY(shown(s("offenceDateTile")));
+
+        // The first of this month at 14:25, picked day then time.
+        const QDate day(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        click(shown(s("offenceDateTile")));
+        QTRY_VERIFY(shown(s("datePickerDay1")));
+        click(shown(s("datePickerDay1")));
+        click(shown(s("datePickerConfirm")));
+        QTRY_VERIFY(shown(s("timePickerHours")));
+        shown(s("timePickerHours"))->setProperty("currentIndex", 14);
+        shown(s("timePickerMinutes"))->setProperty("currentIndex", 25);
+        QTRY_COMPARE(shown(s("timePickerValue"))->property("text").toString(), s("14:25"));
+        click(shown(s("timePickerConfirm")));
+        QTRY_VERIFY(!shown(s("timePickerHours")));
+        QTRY_COMPARE(shown(s("dateTimeTileValue"))->property("text").toString(),
+                     day.toString(s("dd/MM/yyyy")) + s(" 14:25"));
+
+        shown(s("offencePlateField"))->setProperty("text", s("12345-A-6"));
+        shown(s("offenceTypeField"))->setProperty("text", s("Feu rouge"));
+        shown(s("offenceAmountField"))->setProperty("text", s("300"));
+        _fx.stub->clearRequests();
+        // The pickers' modal layer goes with their closing fade: click until the dialog takes it.
+        bool sent = false;
+        for (int attempt = 0; attempt < 50 && !sent; ++attempt) {
+            if (QQuickItem *add = shown(s("offenceAdd")))
+                click(add);
+            sent = QTest::qWaitFor([this] { return !_fx.requestsTo(s("/api/infractions"), s("POST")).isEmpty(); }, 200);
+        }
+        QVERIFY(sent);
+        const QJsonObject body = LocationFixture::bodyOf(_fx.requestsTo(s("/api/infractions"), s("POST")).constFirst());
+        QCOMPARE(body.value(s("dateInfraction")).toString(), day.toString(s("yyyy-MM-dd")) + s("T14:25:00.000"));
+        QCOMPARE(body.value(s("typeInfraction")).toString(), s("Feu rouge"));
     }
 };
 

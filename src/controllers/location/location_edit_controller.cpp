@@ -10,6 +10,7 @@
 #include "core/utils/number_format.h"
 #include "data/repositories/location_repository.h"
 #include "data/repositories/voiture_repository.h"
+#include "services/image_service.h"
 
 #include <QPointer>
 
@@ -258,12 +259,21 @@ void LocationEditController::removeExistingImage(int index)
 QVariantList LocationEditController::guaranteePhotos() const
 {
     QVariantList photos;
-    for (int i = 0; i < _imagesCaution.size(); ++i)
-        photos.append(QVariantMap{{QStringLiteral("path"), _imagesCaution.at(i)}, {QStringLiteral("existing"), true},
-                                  {QStringLiteral("index"), i}});
-    for (int i = 0; i < _newGuaranteeImages.size(); ++i)
-        photos.append(QVariantMap{{QStringLiteral("path"), _newGuaranteeImages.at(i).url().toString()},
-                                  {QStringLiteral("existing"), false}, {QStringLiteral("index"), i}});
+    for (int i = 0; i < _imagesCaution.size(); ++i) {
+        const QString &path = _imagesCaution.at(i);
+        photos.append(QVariantMap{{QStringLiteral("path"), path}, {QStringLiteral("existing"), true},
+                                  {QStringLiteral("index"), i},
+                                  {QStringLiteral("source"), ImageService::normalizeUrl(path)},
+                                  {QStringLiteral("image"), path}});
+    }
+    // A picked file shows from the disk; the server base never prefixes its path.
+    for (int i = 0; i < _newGuaranteeImages.size(); ++i) {
+        const PickedFile &file = _newGuaranteeImages.at(i);
+        photos.append(QVariantMap{{QStringLiteral("path"), file.url().toString()},
+                                  {QStringLiteral("existing"), false}, {QStringLiteral("index"), i},
+                                  {QStringLiteral("source"), file.url().toString()},
+                                  {QStringLiteral("image"), QVariant::fromValue(file)}});
+    }
     return photos;
 }
 

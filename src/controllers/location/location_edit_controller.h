@@ -36,7 +36,8 @@ class LocationEditController : public FormController, public Lifecycle
     Q_PROPERTY(int fuelRetour READ fuelRetour NOTIFY fuelChanged)
     Q_PROPERTY(QStringList imagesCaution READ imagesCaution NOTIFY imagesChanged)
     Q_PROPERTY(QVariantList newGuaranteeImages READ newGuaranteeImagesValue NOTIFY imagesChanged)
-    /// The photo strip: the kept server photos, then the new ones; each "path", "existing", "index".
+    /// The photo strip: the kept server photos, then the new ones; each "path", "existing", "index",
+    /// "source" (what the thumbnail shows) and "image" (what the viewer opens).
     Q_PROPERTY(QVariantList guaranteePhotos READ guaranteePhotos NOTIFY imagesChanged)
     Q_PROPERTY(QString kmDepartError READ kmDepartError NOTIFY formChanged)
     /// The field texts by key, for the page's bindings.

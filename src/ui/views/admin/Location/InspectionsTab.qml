@@ -223,8 +223,35 @@ Item {
         closePolicy: saving ? Popup.NoAutoClose : Popup.CloseOnEscape
         title: "Modifier l'état des lieux #" + (report ? report.id : "")
 
+        // The stack depth under the viewer while it shows a photo, -1 otherwise.
+        property int viewerDepth: -1
+        property string viewerRoute: ""
+
+        // The viewer is a page, under this modal layer: the dialog steps aside, its edits kept,
+        // and comes back when the viewer closes.
+        function showPhoto(image) {
+            viewerDepth = Navigator.depth
+            viewerRoute = Navigator.currentRoute
+            close()
+            ImageService.openViewer(image, "Photo Inspection")
+        }
+
+        Connections {
+            target: Navigator
+            function onDepthChanged() {
+                if (editDialog.viewerDepth < 0 || Navigator.depth > editDialog.viewerDepth)
+                    return
+                const back = Navigator.depth === editDialog.viewerDepth && Navigator.currentRoute === editDialog.viewerRoute
+                editDialog.viewerDepth = -1
+                // Back from the viewer: the edit goes on; anywhere else it is dropped.
+                if (back)
+                    editDialog.open()
+            }
+        }
+
         function openFor(record, info) {
             report = record
+            viewerDepth = -1
             kept = info.photos
             added = []
             saving = false
@@ -284,9 +311,10 @@ Item {
                         width: 80
                         height: 80
                         AbstractButton {
+                            objectName: "inspectionKeptPhoto_" + keptPhoto.index
                             anchors.fill: parent
                             Accessible.name: "Photo Inspection"
-                            onClicked: ImageService.openViewer(keptPhoto.modelData, "Photo Inspection")
+                            onClicked: editDialog.showPhoto(keptPhoto.modelData)
                             contentItem: Thumbnail { path: keptPhoto.modelData; size: 80 }
                             background: null
                         }
@@ -325,15 +353,23 @@ Item {
                 spacing: 10
                 Repeater {
                     model: editDialog.added.length
-                    delegate: Rectangle {
+                    delegate: Item {
                         id: newPhoto
                         required property int index
+                        readonly property var file: editDialog.added[index]
                         width: 80
                         height: 80
-                        radius: 8
-                        color: ThemeConfig.palette.grey
-                        AppIcon { anchors.centerIn: parent; name: "image"; color: ThemeConfig.palette.white }
+                        // The picked file itself, from the disk, until the save uploads it.
+                        AbstractButton {
+                            objectName: "inspectionNewPhoto_" + newPhoto.index
+                            anchors.fill: parent
+                            Accessible.name: "Photo Inspection"
+                            onClicked: editDialog.showPhoto(newPhoto.file)
+                            contentItem: LocalThumbnail { path: newPhoto.file ? newPhoto.file.path : ""; size: 80; radius: 8 }
+                            background: null
+                        }
                         AppActionIcon {
+                            objectName: "inspectionRemoveNewPhoto_" + newPhoto.index
                             anchors.top: parent.top
                             anchors.right: parent.right
                             iconName: "close"

@@ -158,10 +158,16 @@ AppPage {
                             required property var modelData
                             width: 120
                             height: 120
-                            Thumbnail {
+                            AbstractButton {
+                                objectName: "guaranteePhoto_" + (photoTile.modelData.existing ? "kept_" : "new_") + photoTile.modelData.index
                                 anchors.fill: parent
-                                size: 120
-                                path: photoTile.modelData.path
+                                Accessible.name: "Photo de garantie"
+                                onClicked: ImageService.openViewer(photoTile.modelData.image, "Photo de garantie")
+                                background: null
+                                contentItem: RoundedImage {
+                                    objectName: "guaranteeThumb"
+                                    source: photoTile.modelData.source
+                                }
                             }
                             AppActionIcon {
                                 objectName: "guaranteeRemove_" + (photoTile.modelData.existing ? "kept_" : "new_") + photoTile.modelData.index
