@@ -172,6 +172,8 @@ Item {
     }
 
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: editDialog
         objectName: "infractionEditDialog"
         property int infractionId: 0
@@ -244,6 +246,8 @@ Item {
 
     // The contract choice: every rental the search returned, each opening its detail.
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: choiceDialog
         objectName: "rentalChoiceDialog"
         property var rentals: []
@@ -292,6 +296,8 @@ Item {
 
     // The blacklist confirmation, with the contract found for the offence when there is one.
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: blacklistDialog
         objectName: "blacklistDialog"
         property var details: ({})

@@ -210,6 +210,8 @@ Item {
     }
 
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: editDialog
         objectName: "inspectionEditDialog"
         property var report: null

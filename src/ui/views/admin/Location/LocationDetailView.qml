@@ -516,6 +516,8 @@ AppPage {
         onAnswered: confirmed => { if (confirmed) page.controller.requestDelete() }
     }
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: cannotDeleteDialog
         objectName: "cannotDeleteDialog"
         parent: Overlay.overlay

@@ -87,6 +87,8 @@ AppPage {
     // Records a new offence; the fields are checked by the controller, which keeps the dialog
     // open on a refusal.
     Dialog {
+        // Drawn here: the style's own background needs a GPU effect.
+        background: Rectangle { radius: 16; color: ThemeConfig.current.surface }
         id: offenceDialog
         objectName: "offenceDialog"
         property var when: new Date()
