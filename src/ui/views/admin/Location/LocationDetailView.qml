@@ -45,7 +45,7 @@ AppPage {
             GradientStop { position: 1; color: ThemeConfig.palette.violet }
         }
     }
-    background: Rectangle { color: ThemeConfig.current.dark ? "#0F172A" : "#F8FAFC" }
+    background: Rectangle { color: ThemeConfig.current.background }
 
     barActions: [
         BarIcon { objectName: "refreshAction"; glyph: "refresh"; tip: "Actualiser"; onClicked: page.controller.refreshData() },

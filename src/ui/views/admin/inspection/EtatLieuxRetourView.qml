@@ -52,12 +52,12 @@ AppPage {
     function toneColor(tone) {
         return tone === "red" ? ThemeConfig.palette.red
              : tone === "accent" ? ThemeConfig.palette.indigo
-             : ThemeConfig.current.dark ? ThemeConfig.current.text : "#1E293B"
+             : ThemeConfig.current.text
     }
 
     Rectangle {
         anchors.fill: parent
-        color: ThemeConfig.current.dark ? "#0F172A" : "#F8FAFC"
+        color: ThemeConfig.current.background
     }
 
     BusyIndicator {
@@ -130,7 +130,7 @@ AppPage {
                                 Label {
                                     textFormat: Text.PlainText
                                     text: summaryRow.modelData.label
-                                    color: "#64748B"
+                                    color: ThemeConfig.palette.slate
                                 }
                                 Item { Layout.fillWidth: true }
                                 Label {
