@@ -2,6 +2,7 @@
 
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/admin/dashboard_rules.h"
+#include "controllers/client/client_controller.h"
 #include "controllers/settings/audit_log_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/app_error.h"
@@ -84,12 +85,6 @@ DashboardController::~DashboardController()
 {
     for (const QMetaObject::Connection &c : std::as_const(_watchers))
         disconnect(c);
-}
-
-const QUrl &DashboardController::standInPage()
-{
-    static const QUrl url(QStringLiteral("qrc:/Zorlen/ui/views/admin/dashboard/components/DashboardStandInPage.qml"));
-    return url;
 }
 
 const QUrl &DashboardController::alertSheetPage()
@@ -459,8 +454,10 @@ void DashboardController::openClientDetails(const QVariant &clientId)
 {
     if (!clientId.isValid() || clientId.isNull())
         return;
-    Navigator::instance().pushPage(standInPage(), {{QStringLiteral("target"), QStringLiteral("ClientDetailsView")},
-                                                   {QStringLiteral("recordId"), clientId.toLongLong()}});
+    bool ok = false;
+    const qint64 id = clientId.toLongLong(&ok);
+    if (ok)
+        ClientController::openClient(id);
 }
 
 void DashboardController::openFeedEntry(int index)

@@ -156,8 +156,7 @@ public:
 
     /// The audit controller whose polling this dashboard started (none before the start or after the close).
     [[nodiscard]] AuditLogController *pollingAuditLog() const { return _pollingAudit.data(); }
-    /// Where the stand-in pages and sheets come from (tests read what was pushed).
-    static const QUrl &standInPage();
+    /// Where the alert sheets come from (tests read what was pushed).
     static const QUrl &alertSheetPage();
 
 signals:

@@ -511,4 +511,12 @@ bool ClientController::downloadAsset(const QString &link)
     return AssetOpener::open(link, QStringLiteral("Impossible d'ouvrir le lien: ") + link);
 }
 
+void ClientController::openClient(qint64 id)
+{
+    // The client page is not built yet: a plain page naming it stands in.
+    static const QUrl page(QStringLiteral("qrc:/Zorlen/ui/views/admin/dashboard/components/DashboardStandInPage.qml"));
+    Navigator::instance().pushPage(page, {{QStringLiteral("target"), QStringLiteral("ClientDetailsView")},
+                                          {QStringLiteral("recordId"), id}});
+}
+
 #include "moc_client_controller.cpp"

@@ -114,6 +114,9 @@ public:
     /// Opens a document's link outside the program (http and https only, a path on the server).
     Q_INVOKABLE bool downloadAsset(const QString &link);
 
+    /// Opens a client's page from anywhere in the back office (dashboard, audit log, lists).
+    static void openClient(qint64 id);
+
     [[nodiscard]] PagedListModel *displayedItems() { return &_clients; }
     [[nodiscard]] const QList<Client> &allItems() const { return _clients.items(); }
     [[nodiscard]] bool isLoading() const { return _clients.loading() || _busy; }
