@@ -67,6 +67,9 @@ public:
     void stop()
     {
         AppStartup::shutdown();
+        // Routes closed by the shutdown resume their awaiting coroutines through queued calls:
+        // deliver them before the handles are deleted, or the coroutines stay suspended for good.
+        QCoreApplication::sendPostedEvents();
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
