@@ -567,6 +567,124 @@ private slots:
         QVERIFY(_fx.errorMessages().isEmpty());
     }
 
+    void resetDeparture_data()
+    {
+        QTest::addColumn<bool>("withReport");
+        QTest::addColumn<bool>("deleteFails");
+        QTest::addRow("report deleted") << true << false;
+        QTest::addRow("report cannot be deleted") << true << true;
+        QTest::addRow("no departure report") << false << false;
+    }
+
+    void resetDeparture()
+    {
+        QFETCH(bool, withReport);
+        QFETCH(bool, deleteFails);
+        const qint64 id = _fx.seedRental({{"statut", QStringLiteral("Actif")},
+                                          {"dateDebutReelle", "2025-01-01T10:30:00Z"},
+                                          {"kmDepart", 12000},
+                                          {"carburantDepart", 80},
+                                          {"kmRetour", 12500}});
+        const qint64 report = withReport ? _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"}, "RAS") : 0;
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(c->departureInspectionId(), withReport ? std::optional<int>(int(report)) : std::nullopt);
+        if (deleteFails)
+            _fx.stub->addFault(StubFault::withStatus(QStringLiteral("DELETE"), QStringLiteral("/api/etat_des_lieux/.*"), 500));
+        DataRefreshService *refresh = _fx.refresh();
+        const int rentals = refresh->rentalUpdates();
+        const int cars = refresh->carUpdates();
+        const int dashboard = refresh->dashboardUpdates();
+        _fx.stub->clearRequests();
+        c->requestResetDeparture();
+        QTRY_VERIFY(_fx.hasToast(Kind::Success, QStringLiteral("Success"),
+                                 QStringLiteral("Données de départ réinitialisées avec succès")));
+        QVERIFY(DetailFixture::settled(c));
+        // Only the three departure fields, all null: the status and the return data stay.
+        const QList<StubRequest> patches = rentalPatches(id);
+        QCOMPARE(patches.size(), 1);
+        const QJsonObject patch = DetailFixture::bodyOf(patches.first());
+        QCOMPARE(patch.keys(), (QStringList{"carburantDepart", "dateDebutReelle", "kmDepart"}));
+        for (const QString &key : patch.keys())
+            QVERIFY2(patch.value(key).isNull(), qPrintable(key));
+        QCOMPARE(_fx.requestsTo(QStringLiteral("/api/etat_des_lieux/%1").arg(report), QStringLiteral("DELETE")).size(),
+                 withReport ? 1 : 0);
+        // No car is touched; only the rentals counter moves.
+        const qint64 car = c->currentRental()->voiture()->id().value();
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/voitures/%1").arg(car), QStringLiteral("PATCH")).isEmpty());
+        QCOMPARE(refresh->rentalUpdates(), rentals + 1);
+        QCOMPARE(refresh->carUpdates(), cars);
+        QCOMPARE(refresh->dashboardUpdates(), dashboard);
+        QVERIFY(_fx.errorMessages().isEmpty());
+        // The reloaded rental has no departure any more, and keeps its status and return.
+        QCOMPARE(c->currentRental()->statut(), QStringLiteral("Actif"));
+        QVERIFY(!c->currentRental()->kmDepart());
+        QVERIFY(!c->currentRental()->dateDebutReelle());
+        QCOMPARE(c->currentRental()->kmRetour(), std::optional<int>(12500));
+        QCOMPARE(c->departurePhotos().isEmpty(), !deleteFails);
+    }
+
+    void resetDepartureFailureSaysSoAndClearsTheSpinner()
+    {
+        const qint64 id = _fx.seedRental({{"kmDepart", 12000}});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        const int rentals = _fx.refresh()->rentalUpdates();
+        _fx.stub->addFault(StubFault::withStatus(QStringLiteral("PATCH"), QStringLiteral("/api/locations/.*"), 500));
+        c->requestResetDeparture();
+        QTRY_VERIFY(!_fx.errorMessages().isEmpty());
+        QVERIFY(DetailFixture::settled(c));
+        QCOMPARE(_fx.refresh()->rentalUpdates(), rentals);
+        QCOMPARE(c->currentRental()->kmDepart(), std::optional<int>(12000));
+    }
+
+    void invoiceFormOpensForEditing_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addRow("progress card button") << "invoiceButtonPressed";
+        QTest::addRow("create or edit") << "goToCreateOrEditFacture";
+        QTest::addRow("invoice item") << "goToEditFactureValue";
+    }
+
+    void invoiceFormOpensForEditing()
+    {
+        QFETCH(QString, entry);
+        const qint64 id = _fx.seedRental({{"kmRetour", 15000}});
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        const qint64 invoiceId = _fx.seedInvoice(id);
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(c->facture()->id(), std::optional<int>(int(invoiceId)));
+        if (entry == QLatin1String("invoiceButtonPressed"))
+            c->invoiceButtonPressed();
+        else if (entry == QLatin1String("goToCreateOrEditFacture"))
+            c->goToCreateOrEditFacture();
+        else
+            c->goToEditFactureValue(c->property("facture"));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-facture"));
+        const QVariantMap args = Navigator::instance().arguments().toMap();
+        QCOMPARE(QStringList(args.keys()), (QStringList{"facture_id", "location"}));
+        QCOMPARE(args.value("facture_id").toInt(), int(invoiceId));
+        QCOMPARE(args.value("location").value<Location>().id(), std::optional<int>(int(id)));
+        QCOMPARE(args.value("location").value<Location>().kmRetour(), std::optional<int>(15000));
+        // Going there is not an operation: no spinner, nothing written.
+        QVERIFY(!c->isLoading());
+        QVERIFY(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).isEmpty());
+        Navigator::instance().back();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rental-details"));
+    }
+
+    void invoiceFormForANewInvoiceHasNoInvoiceId()
+    {
+        const qint64 id = _fx.seedRental({{"kmRetour", 15000}});
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        c->invoiceButtonPressed();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-facture"));
+        QCOMPARE(QStringList(Navigator::instance().arguments().toMap().keys()), QStringList{"location"});
+    }
+
     void deleteRefusedWithAnAdvance()
     {
         const qint64 id = _fx.seedRental({{"avance", "300.00"}});
