@@ -195,6 +195,27 @@ private slots:
         QCOMPARE(c->settlementSummary()->dejaPaye, 300.0);
     }
 
+    void everyPageOfPaymentsAndExtensionsCounts()
+    {
+        // More than one page of each (the server pages by 30).
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 45; ++i)
+            _fx.seedPayment(id, 10);
+        for (int i = 0; i < 35; ++i)
+            _fx.seedExtension(id, 1, 100, QStringLiteral("2025-01-%1T10:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        const qint64 other = _fx.seedRental();
+        _fx.seedPayment(other, 999);
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QVERIFY(!c->paiementsLoadFailed());
+        QCOMPARE(c->paiementList().size(), 45);
+        QCOMPARE(c->prolongationList().size(), 35);
+        const SettlementSummary s = *c->settlementSummary();
+        QCOMPARE(s.dejaPaye, 450.0);
+        QCOMPARE(s.prolongations, 3500.0);
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size() >= 2);
+    }
+
     void extensionsUndatedFirst()
     {
         const qint64 id = _fx.seedRental();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -82,8 +83,9 @@ private:
         LocationDetailController *c = _fx.open(id);
         if (!c || !TestWaits::stackSettled(_fx.app->window()))
             return nullptr;
-        return QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) || shown(QStringLiteral("detailNotFound")); }, 10000)
-                   ? c : nullptr;
+        if (!QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) || shown(QStringLiteral("detailNotFound")); }, 10000))
+            return nullptr;
+        return !shown(QStringLiteral("detailContent")) || readWholePage() ? c : nullptr;
     }
 
     /// Every shown item named `name`, in the order the item tree holds them.
@@ -100,6 +102,36 @@ private:
             items->append(item);
         for (QQuickItem *child : item->childItems())
             collectItems(child, name, items);
+    }
+
+    /// Scrolls down the whole page, as a user reading it does, until every block is built, then
+    /// back to the top.
+    bool readWholePage()
+    {
+        QQuickItem *content = QuickItems::findShown(_fx.app->window(), QStringLiteral("detailContent"));
+        if (!content)
+            return false;
+        const auto pending = [content] {
+            int count = 0;
+            std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("detailLazySection") && item->isVisible()
+                    && !item->property("built").toBool())
+                    ++count;
+                for (QQuickItem *child : item->childItems())
+                    visit(child);
+            };
+            visit(content);
+            return count;
+        };
+        const bool built = QTest::qWaitFor([&] {
+            const qreal bottom = std::max(0.0, content->property("contentHeight").toReal() - content->height());
+            const qreal next = std::min(bottom, content->property("contentY").toReal() + content->height() / 2);
+            content->setProperty("contentY", next);
+            return pending() == 0;
+        }, 10000);
+        content->setProperty("contentY", 0.0);
+        QCoreApplication::processEvents();
+        return built;
     }
 
     /// No dialog or sheet is opening or closing: a tap during a fade would land on its dimmer.
@@ -466,6 +498,32 @@ private slots:
         QTRY_VERIFY(!shown(QStringLiteral("swapConfirm")));
         QVERIFY(DetailFixture::settled(c));
         QTRY_VERIFY(shownTexts(QStringLiteral("infoValue")).contains(DisplayFormat::ltrRuns(QStringLiteral("Renault Clio (22-B-2)"))));
+    }
+
+    void longHistoryIsBuiltAsItScrollsIntoView()
+    {
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 300; ++i)
+            _fx.seedPayment(id, 10.0 + i);
+        for (int i = 0; i < 40; ++i)
+            _fx.seedExtension(id, 1, 250, QStringLiteral("2025-02-%1T10:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        resize(700); // one column: the history and the breakdown are far down the page
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(QStringLiteral("detailContent")));
+        QCOMPARE(c->paiementCount(), 300);
+        // Below the fold: neither the history nor the breakdown is built yet.
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("paymentHistoryList")));
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("financialBreakdownCard")));
+        QVERIFY(readWholePage());
+        QTRY_COMPARE(shownTexts(QStringLiteral("paymentCount")), QStringList{QStringLiteral("300 versement(s)")});
+        // Every line of the breakdown (initial contract, 40 extensions, total), but only the
+        // history rows in view.
+        QCOMPARE(shownItems(QStringLiteral("breakdownRow")).size(), 42);
+        const qsizetype rows = shownItems(QStringLiteral("paymentRow")).size();
+        QVERIFY2(rows > 0 && rows < 20, qPrintable(QString::number(rows)));
+        QCOMPARE(shownTexts(QStringLiteral("paymentCumul")).value(0), DisplayFormat::ltr(QStringLiteral("DH 10.00")));
     }
 
     void thirdThumbnailOpensThePagerOnTheThirdPhoto()

@@ -78,6 +78,36 @@ private:
         return value ? value->property("text").toString() : QString();
     }
 
+    /// Scrolls down the whole page, as a user reading it does, until every block is built, then
+    /// back to the top.
+    bool readWholePage()
+    {
+        QQuickItem *content = QuickItems::findShown(_fx.app->window(), QStringLiteral("detailContent"));
+        if (!content)
+            return false;
+        const auto pending = [content] {
+            int count = 0;
+            std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("detailLazySection") && item->isVisible()
+                    && !item->property("built").toBool())
+                    ++count;
+                for (QQuickItem *child : item->childItems())
+                    visit(child);
+            };
+            visit(content);
+            return count;
+        };
+        const bool built = QTest::qWaitFor([&] {
+            const qreal bottom = std::max(0.0, content->property("contentHeight").toReal() - content->height());
+            const qreal next = std::min(bottom, content->property("contentY").toReal() + content->height() / 2);
+            content->setProperty("contentY", next);
+            return pending() == 0;
+        }, 10000);
+        content->setProperty("contentY", 0.0);
+        QCoreApplication::processEvents();
+        return built;
+    }
+
     /// No dialog or sheet is opening or closing: a tap during a fade would land on its dimmer.
     bool popupsSettled() const
     {
@@ -147,7 +177,9 @@ private:
         auto *c = Registry::instance().findIfBuilt<LocationDetailController>();
         if (!c || !settled(c) || !TestWaits::stackSettled(window()))
             return nullptr;
-        return QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) != nullptr; }, 10000) ? c : nullptr;
+        if (!QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) != nullptr; }, 10000))
+            return nullptr;
+        return readWholePage() ? c : nullptr;
     }
 
     static bool settled(LocationDetailController *c)

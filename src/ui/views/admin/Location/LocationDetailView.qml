@@ -239,6 +239,8 @@ AppPage {
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
+            // Only the thumbnails in view: a long strip costs no more than a short one.
+            cacheBuffer: 0
             // Thumbnails are built only as they scroll into view.
             model: gallery.paths
             ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
@@ -453,7 +455,12 @@ AppPage {
                 Layout.fillWidth: true
                 visible: page.revision >= 0 && LocationDetailFormat.hasReturnData(page.rental)
                 RentalSectionTitle { Layout.fillWidth: true; text: "🔙 Données de Retour (Édition)" }
-                EditableReturnDataCard { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 420
+                    sourceComponent: Component { EditableReturnDataCard { controller: page.controller } }
+                }
             }
 
             ColumnLayout {
@@ -470,13 +477,23 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 RentalSectionTitle { Layout.fillWidth: true; text: "🧮 Détail du Règlement (Calcul)" }
-                FinancialBreakdownCard { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 320
+                    sourceComponent: Component { FinancialBreakdownCard { controller: page.controller } }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 RentalSectionTitle { Layout.fillWidth: true; text: "📜 Historique des Versements" }
-                PaymentHistoryList { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 320
+                    sourceComponent: Component { PaymentHistoryList { controller: page.controller } }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
