@@ -231,6 +231,7 @@ AppPage {
             }
         }
         ListView {
+            id: strip
             objectName: "photoStrip"
             Layout.fillWidth: true
             // Room under the thumbnails for the scrollbar.
@@ -243,7 +244,8 @@ AppPage {
             cacheBuffer: 0
             // Thumbnails are built only as they scroll into view.
             model: gallery.paths
-            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // A bar only when the strip is longer than its room.
+            ScrollBar.horizontal: ScrollBar { policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
             delegate: AbstractButton {
                 id: thumb
                 required property string modelData

@@ -68,8 +68,8 @@ AppCard {
                 id: rowsView
                 objectName: "paymentRows"
                 Layout.fillWidth: true
-                // Rows are about 56 px high: the height follows the count, not the built rows.
-                Layout.preferredHeight: Math.min(root.history.rows.length * 60, 420)
+                // The list's own estimate of its length (built rows and their count), at most 420 px.
+                Layout.preferredHeight: Math.min(contentHeight, 420)
                 cacheBuffer: 0
                 interactive: contentHeight > height
                 clip: true
