@@ -3,6 +3,7 @@
 #include "core/utils/iso_date.h"
 #include "test_waits.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -214,6 +215,45 @@ private slots:
         QCOMPARE(s.dejaPaye, 450.0);
         QCOMPARE(s.prolongations, 3500.0);
         QVERIFY(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size() >= 2);
+    }
+
+    void paymentHistoryRows()
+    {
+        const qint64 id = _fx.seedRental();
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", "600.00"},
+                                               {"methodePaiement", "espece"}, {"datePaiement", "2025-01-02T10:00:00Z"}});
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", 1250.5},
+                                               {"methodePaiement", "TPE"}, {"notes", "solde"}});
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", "-50.00"},
+                                               {"methodePaiement", "virement"}, {"datePaiement", "2025-01-12T09:00:00Z"}});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        PaymentHistoryModel *model = c->paymentHistory();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model->rowCount(), 3);
+        const auto cell = [model](int row, PaymentHistoryModel::Role role) {
+            return model->data(model->index(row), role).toString();
+        };
+        const QStringList expected[] = {{"1", "02/01/2025", "Espèces", "money", "", "DH 600.00", "DH 600.00"},
+                                        {"2", "--", "Carte", "account_balance_wallet", "solde", "DH 1,250.50", "DH 1,850.50"},
+                                        {"3", "12/01/2025", "Virement", "business", "", "-DH 50.00", "DH 1,800.50"}};
+        for (int row = 0; row < 3; ++row) {
+            QStringList got;
+            for (int role = PaymentHistoryModel::RowNumberRole; role <= PaymentHistoryModel::CumulTextRole; ++role)
+                got << cell(row, PaymentHistoryModel::Role(role));
+            QCOMPARE(got, expected[row]);
+        }
+        QCOMPARE(model->countText(), QStringLiteral("3 versement(s)"));
+        QCOMPARE(model->totalText(), QStringLiteral("Total: DH 1,800.50"));
+        // A reload refills it in one go.
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        _fx.seedPayment(id, 100);
+        c->refreshData();
+        QTRY_COMPARE(model->rowCount(), 4);
+        QVERIFY(DetailFixture::settled(c));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserted.count(), 0);
     }
 
     void extensionsUndatedFirst()

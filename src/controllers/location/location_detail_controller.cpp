@@ -187,7 +187,8 @@ std::optional<VehicleSwapRequest> VehicleSwapRequest::fromMap(const QVariantMap 
 // Construction and lifecycle -----------------------------------------------------------------
 
 LocationDetailController::LocationDetailController(QObject *parent)
-    : QObject(parent), _confirmation(new ConfirmationText(this)), _carSearchDebouncer(new Debouncer(this))
+    : QObject(parent), _confirmation(new ConfirmationText(this)), _paymentHistory(new PaymentHistoryModel(this)),
+      _carSearchDebouncer(new Debouncer(this))
 {
     Registry &registry = Registry::instance();
     _locationRepository = registry.find<LocationRepository>();
@@ -437,6 +438,7 @@ QCoro::Task<> LocationDetailController::fetchPaiements()
     if (!self || _closed || generation != _paiementsGeneration)
         co_return;
     _paiementList = kept;
+    _paymentHistory->setPayments(_paiementList);
     setFailed(_paiementsFailed, failed);
     emit paiementListChanged();
     setObservable(this, _isLoadingPaiements, false, &LocationDetailController::isLoadingPaiementsChanged);
