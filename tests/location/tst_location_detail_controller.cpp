@@ -217,6 +217,30 @@ private slots:
         QVERIFY(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size() >= 2);
     }
 
+    void aPaymentPageThatFailsLeavesTheListUnread()
+    {
+        const qint64 id = _fx.seedRental();
+        // The first page links a second one, which the server cannot give.
+        _fx.stub->addRoute(QStringLiteral("GET"), QStringLiteral("/api/paiements"),
+                           [id](const StubRequest &request, StubStore &) {
+                               if (request.queryValue(QStringLiteral("page")) == QLatin1String("2"))
+                                   return StubResponse::hydraError(500, QStringLiteral("Internal Server Error"));
+                               const QJsonObject payment{{"id", 1}, {"location", DetailFixture::ref(id)}, {"montant", "500.00"}};
+                               return StubResponse::json(200, QJsonObject{
+                                   {"hydra:member", QJsonArray{payment}},
+                                   {"hydra:totalItems", 31},
+                                   {"hydra:view", QJsonObject{{"hydra:next", "/api/paiements?page=2"}}}});
+                           });
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size(), 2);
+        // Half a list would read as less paid: nothing is kept and what it decides is refused.
+        QVERIFY(c->paiementsLoadFailed());
+        QVERIFY(c->paiementList().isEmpty());
+        QCOMPARE(c->paymentHistory()->rowCount(), 0);
+        QVERIFY(!c->requestCancel(QString(), QStringLiteral("0")));
+    }
+
     void paymentHistoryRows()
     {
         const qint64 id = _fx.seedRental();
