@@ -3,6 +3,7 @@
 #include "core/utils/iso_date.h"
 #include "test_waits.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -193,6 +194,90 @@ private slots:
             ids << payment.value(QStringLiteral("id")).toInt();
         QCOMPARE(ids, (QList<int>{1, 2}));
         QCOMPARE(c->settlementSummary()->dejaPaye, 300.0);
+    }
+
+    void everyPageOfPaymentsAndExtensionsCounts()
+    {
+        // More than one page of each (the server pages by 30).
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 45; ++i)
+            _fx.seedPayment(id, 10);
+        for (int i = 0; i < 35; ++i)
+            _fx.seedExtension(id, 1, 100, QStringLiteral("2025-01-%1T10:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        const qint64 other = _fx.seedRental();
+        _fx.seedPayment(other, 999);
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QVERIFY(!c->paiementsLoadFailed());
+        QCOMPARE(c->paiementList().size(), 45);
+        QCOMPARE(c->prolongationList().size(), 35);
+        const SettlementSummary s = *c->settlementSummary();
+        QCOMPARE(s.dejaPaye, 450.0);
+        QCOMPARE(s.prolongations, 3500.0);
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size() >= 2);
+    }
+
+    void aPaymentPageThatFailsLeavesTheListUnread()
+    {
+        const qint64 id = _fx.seedRental();
+        // The first page links a second one, which the server cannot give.
+        _fx.stub->addRoute(QStringLiteral("GET"), QStringLiteral("/api/paiements"),
+                           [id](const StubRequest &request, StubStore &) {
+                               if (request.queryValue(QStringLiteral("page")) == QLatin1String("2"))
+                                   return StubResponse::hydraError(500, QStringLiteral("Internal Server Error"));
+                               const QJsonObject payment{{"id", 1}, {"location", DetailFixture::ref(id)}, {"montant", "500.00"}};
+                               return StubResponse::json(200, QJsonObject{
+                                   {"hydra:member", QJsonArray{payment}},
+                                   {"hydra:totalItems", 31},
+                                   {"hydra:view", QJsonObject{{"hydra:next", "/api/paiements?page=2"}}}});
+                           });
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(_fx.requestsTo(QStringLiteral("/api/paiements"), QStringLiteral("GET")).size(), 2);
+        // Half a list would read as less paid: nothing is kept and what it decides is refused.
+        QVERIFY(c->paiementsLoadFailed());
+        QVERIFY(c->paiementList().isEmpty());
+        QCOMPARE(c->paymentHistory()->rowCount(), 0);
+        QVERIFY(!c->requestCancel(QString(), QStringLiteral("0")));
+    }
+
+    void paymentHistoryRows()
+    {
+        const qint64 id = _fx.seedRental();
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", "600.00"},
+                                               {"methodePaiement", "espece"}, {"datePaiement", "2025-01-02T10:00:00Z"}});
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", 1250.5},
+                                               {"methodePaiement", "TPE"}, {"notes", "solde"}});
+        _fx.seed(QStringLiteral("paiements"), {{"location", DetailFixture::ref(id)}, {"montant", "-50.00"},
+                                               {"methodePaiement", "virement"}, {"datePaiement", "2025-01-12T09:00:00Z"}});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        PaymentHistoryModel *model = c->paymentHistory();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model->rowCount(), 3);
+        const auto cell = [model](int row, PaymentHistoryModel::Role role) {
+            return model->data(model->index(row), role).toString();
+        };
+        const QStringList expected[] = {{"1", "02/01/2025", "Espèces", "money", "", "DH 600.00", "DH 600.00"},
+                                        {"2", "--", "Carte", "account_balance_wallet", "solde", "DH 1,250.50", "DH 1,850.50"},
+                                        {"3", "12/01/2025", "Virement", "business", "", "-DH 50.00", "DH 1,800.50"}};
+        for (int row = 0; row < 3; ++row) {
+            QStringList got;
+            for (int role = PaymentHistoryModel::RowNumberRole; role <= PaymentHistoryModel::CumulTextRole; ++role)
+                got << cell(row, PaymentHistoryModel::Role(role));
+            QCOMPARE(got, expected[row]);
+        }
+        QCOMPARE(model->countText(), QStringLiteral("3 versement(s)"));
+        QCOMPARE(model->totalText(), QStringLiteral("Total: DH 1,800.50"));
+        // A reload refills it in one go.
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        _fx.seedPayment(id, 100);
+        c->refreshData();
+        QTRY_COMPARE(model->rowCount(), 4);
+        QVERIFY(DetailFixture::settled(c));
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(inserted.count(), 0);
     }
 
     void extensionsUndatedFirst()
@@ -565,6 +650,124 @@ private slots:
         QTRY_COMPARE(_fx.stub->item(DetailFixture::tenant(), QStringLiteral("voitures"), car)->value("statut").toString(),
                      QStringLiteral("Louée"));
         QVERIFY(_fx.errorMessages().isEmpty());
+    }
+
+    void resetDeparture_data()
+    {
+        QTest::addColumn<bool>("withReport");
+        QTest::addColumn<bool>("deleteFails");
+        QTest::addRow("report deleted") << true << false;
+        QTest::addRow("report cannot be deleted") << true << true;
+        QTest::addRow("no departure report") << false << false;
+    }
+
+    void resetDeparture()
+    {
+        QFETCH(bool, withReport);
+        QFETCH(bool, deleteFails);
+        const qint64 id = _fx.seedRental({{"statut", QStringLiteral("Actif")},
+                                          {"dateDebutReelle", "2025-01-01T10:30:00Z"},
+                                          {"kmDepart", 12000},
+                                          {"carburantDepart", 80},
+                                          {"kmRetour", 12500}});
+        const qint64 report = withReport ? _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"}, "RAS") : 0;
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(c->departureInspectionId(), withReport ? std::optional<int>(int(report)) : std::nullopt);
+        if (deleteFails)
+            _fx.stub->addFault(StubFault::withStatus(QStringLiteral("DELETE"), QStringLiteral("/api/etat_des_lieux/.*"), 500));
+        DataRefreshService *refresh = _fx.refresh();
+        const int rentals = refresh->rentalUpdates();
+        const int cars = refresh->carUpdates();
+        const int dashboard = refresh->dashboardUpdates();
+        _fx.stub->clearRequests();
+        c->requestResetDeparture();
+        QTRY_VERIFY(_fx.hasToast(Kind::Success, QStringLiteral("Success"),
+                                 QStringLiteral("Données de départ réinitialisées avec succès")));
+        QVERIFY(DetailFixture::settled(c));
+        // Only the three departure fields, all null: the status and the return data stay.
+        const QList<StubRequest> patches = rentalPatches(id);
+        QCOMPARE(patches.size(), 1);
+        const QJsonObject patch = DetailFixture::bodyOf(patches.first());
+        QCOMPARE(patch.keys(), (QStringList{"carburantDepart", "dateDebutReelle", "kmDepart"}));
+        for (const QString &key : patch.keys())
+            QVERIFY2(patch.value(key).isNull(), qPrintable(key));
+        QCOMPARE(_fx.requestsTo(QStringLiteral("/api/etat_des_lieux/%1").arg(report), QStringLiteral("DELETE")).size(),
+                 withReport ? 1 : 0);
+        // No car is touched; only the rentals counter moves.
+        const qint64 car = c->currentRental()->voiture()->id().value();
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/voitures/%1").arg(car), QStringLiteral("PATCH")).isEmpty());
+        QCOMPARE(refresh->rentalUpdates(), rentals + 1);
+        QCOMPARE(refresh->carUpdates(), cars);
+        QCOMPARE(refresh->dashboardUpdates(), dashboard);
+        QVERIFY(_fx.errorMessages().isEmpty());
+        // The reloaded rental has no departure any more, and keeps its status and return.
+        QCOMPARE(c->currentRental()->statut(), QStringLiteral("Actif"));
+        QVERIFY(!c->currentRental()->kmDepart());
+        QVERIFY(!c->currentRental()->dateDebutReelle());
+        QCOMPARE(c->currentRental()->kmRetour(), std::optional<int>(12500));
+        QCOMPARE(c->departurePhotos().isEmpty(), !deleteFails);
+    }
+
+    void resetDepartureFailureSaysSoAndClearsTheSpinner()
+    {
+        const qint64 id = _fx.seedRental({{"kmDepart", 12000}});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        const int rentals = _fx.refresh()->rentalUpdates();
+        _fx.stub->addFault(StubFault::withStatus(QStringLiteral("PATCH"), QStringLiteral("/api/locations/.*"), 500));
+        c->requestResetDeparture();
+        QTRY_VERIFY(!_fx.errorMessages().isEmpty());
+        QVERIFY(DetailFixture::settled(c));
+        QCOMPARE(_fx.refresh()->rentalUpdates(), rentals);
+        QCOMPARE(c->currentRental()->kmDepart(), std::optional<int>(12000));
+    }
+
+    void invoiceFormOpensForEditing_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addRow("progress card button") << "invoiceButtonPressed";
+        QTest::addRow("create or edit") << "goToCreateOrEditFacture";
+        QTest::addRow("invoice item") << "goToEditFactureValue";
+    }
+
+    void invoiceFormOpensForEditing()
+    {
+        QFETCH(QString, entry);
+        const qint64 id = _fx.seedRental({{"kmRetour", 15000}});
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        const qint64 invoiceId = _fx.seedInvoice(id);
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QCOMPARE(c->facture()->id(), std::optional<int>(int(invoiceId)));
+        if (entry == QLatin1String("invoiceButtonPressed"))
+            c->invoiceButtonPressed();
+        else if (entry == QLatin1String("goToCreateOrEditFacture"))
+            c->goToCreateOrEditFacture();
+        else
+            c->goToEditFactureValue(c->property("facture"));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-facture"));
+        const QVariantMap args = Navigator::instance().arguments().toMap();
+        QCOMPARE(QStringList(args.keys()), (QStringList{"facture_id", "location"}));
+        QCOMPARE(args.value("facture_id").toInt(), int(invoiceId));
+        QCOMPARE(args.value("location").value<Location>().id(), std::optional<int>(int(id)));
+        QCOMPARE(args.value("location").value<Location>().kmRetour(), std::optional<int>(15000));
+        // Going there is not an operation: no spinner, nothing written.
+        QVERIFY(!c->isLoading());
+        QVERIFY(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).isEmpty());
+        Navigator::instance().back();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rental-details"));
+    }
+
+    void invoiceFormForANewInvoiceHasNoInvoiceId()
+    {
+        const qint64 id = _fx.seedRental({{"kmRetour", 15000}});
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        c->invoiceButtonPressed();
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-facture"));
+        QCOMPARE(QStringList(Navigator::instance().arguments().toMap().keys()), QStringList{"location"});
     }
 
     void deleteRefusedWithAnAdvance()

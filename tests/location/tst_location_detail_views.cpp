@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 class TestLocationDetailViews : public QObject
@@ -80,8 +83,93 @@ private:
         LocationDetailController *c = _fx.open(id);
         if (!c || !TestWaits::stackSettled(_fx.app->window()))
             return nullptr;
-        return QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) || shown(QStringLiteral("detailNotFound")); }, 10000)
-                   ? c : nullptr;
+        if (!QTest::qWaitFor([this] { return shown(QStringLiteral("detailContent")) || shown(QStringLiteral("detailNotFound")); }, 10000))
+            return nullptr;
+        return !shown(QStringLiteral("detailContent")) || readWholePage() ? c : nullptr;
+    }
+
+    /// Every shown item named `name`, in the order the item tree holds them.
+    QList<QQuickItem *> shownItems(const QString &name) const
+    {
+        QList<QQuickItem *> items;
+        collectItems(root(), name, &items);
+        return items;
+    }
+
+    static void collectItems(QQuickItem *item, const QString &name, QList<QQuickItem *> *items)
+    {
+        if (item->objectName() == name && QuickItems::shows(item))
+            items->append(item);
+        for (QQuickItem *child : item->childItems())
+            collectItems(child, name, items);
+    }
+
+    /// Scrolls down the whole page, as a user reading it does, until every block is built, then
+    /// back to the top.
+    bool readWholePage()
+    {
+        QQuickItem *content = QuickItems::findShown(_fx.app->window(), QStringLiteral("detailContent"));
+        if (!content)
+            return false;
+        const auto pending = [content] {
+            int count = 0;
+            std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("detailLazySection") && item->isVisible()
+                    && !item->property("built").toBool())
+                    ++count;
+                for (QQuickItem *child : item->childItems())
+                    visit(child);
+            };
+            visit(content);
+            return count;
+        };
+        const bool built = QTest::qWaitFor([&] {
+            const qreal bottom = std::max(0.0, content->property("contentHeight").toReal() - content->height());
+            const qreal next = std::min(bottom, content->property("contentY").toReal() + content->height() / 2);
+            content->setProperty("contentY", next);
+            return pending() == 0;
+        }, 10000);
+        content->setProperty("contentY", 0.0);
+        QCoreApplication::processEvents();
+        return built;
+    }
+
+    /// No dialog or sheet is opening or closing: a tap during a fade would land on its dimmer.
+    bool popupsSettled() const
+    {
+        QQuickItem *scene = QuickItems::sceneRoot(_fx.app->window());
+        return QTest::qWaitFor([scene] {
+            for (QQuickItem *layer : scene->childItems()) {
+                if (qstrcmp(layer->metaObject()->className(), "QQuickOverlay") != 0)
+                    continue;
+                for (QQuickItem *popup : layer->childItems()) {
+                    if (popup->isVisible() && popup->opacity() < 1)
+                        return false;
+                }
+            }
+            return true;
+        }, 10000);
+    }
+
+    /// A mouse click in the middle of the item, as a user taps it.
+    void tap(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QVERIFY(popupsSettled());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(_fx.app->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    /// Taps the field, then types the text key by key.
+    void typeInto(const QString &name, const QString &text)
+    {
+        QQuickItem *field = shown(name);
+        QVERIFY2(field, qPrintable(name));
+        tap(field);
+        QTRY_VERIFY(field->property("focused").toBool());
+        for (const QChar c : text)
+            QTest::keyClick(_fx.app->window(), c.toLatin1());
+        QTRY_COMPARE(field->property("text").toString().right(text.size()), text);
     }
 
     void resize(int width)
@@ -357,6 +445,185 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("carPickerLoadingMore")));
         QTRY_VERIFY(c->availableCars().size() > firstPage);
         QTRY_VERIFY(!shown(QStringLiteral("carPickerLoadingMore")));
+    }
+
+    void swapPanelPicksACarAndSendsItsReadings()
+    {
+        const qint64 id = _fx.seedRental({{"notesRetour", "n0"}});
+        _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"});
+        _fx.seedCar({{"marque", "Peugeot"}, {"modele", "208"}, {"matricule", "11-A-1"}, {"statut", "Disponible"}, {"km", 8000}});
+        const qint64 picked = _fx.seedCar({{"marque", "Renault"}, {"modele", "Clio"}, {"matricule", "22-B-2"},
+                                           {"statut", "Disponible"}, {"km", 30500}});
+        _fx.seedCar({{"marque", "Kia"}, {"modele", "Picanto"}, {"matricule", "33-C-3"}, {"statut", "Louée"}, {"km", 100}});
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QTRY_VERIFY(shown(QStringLiteral("swapAction")));
+        tap(shown(QStringLiteral("swapAction")));
+        QTRY_VERIFY(shown(QStringLiteral("chooseCarArea")));
+        // Confirming with no car picked is refused, nothing is sent.
+        _fx.stub->clearRequests();
+        tap(shown(QStringLiteral("swapConfirm")));
+        QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Error, QStringLiteral("Erreur"),
+                                 QStringLiteral("Veuillez choisir un nouveau véhicule")));
+        QVERIFY(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).isEmpty());
+        typeInto(QStringLiteral("swapOldKm"), QStringLiteral("12400"));
+        tap(shown(QStringLiteral("chooseCarArea")));
+        // Only the available cars are offered.
+        QTRY_COMPARE(shownItems(QStringLiteral("carPickerRow")).size(), 2);
+        QList<QQuickItem *> rows = shownItems(QStringLiteral("carPickerRow"));
+        QStringList names;
+        for (QQuickItem *row : rows)
+            names << row->property("info").toMap().value("name").toString();
+        QVERIFY2(names.contains(QStringLiteral("Renault Clio (22-B-2)")), qPrintable(names.join(" | ")));
+        QVERIFY(!names.join(' ').contains(QStringLiteral("Picanto")));
+        QQuickItem *row = rows.at(names.indexOf(QStringLiteral("Renault Clio (22-B-2)")));
+        tap(row);
+        QTRY_VERIFY(!shown(QStringLiteral("carPickerList")));
+        // The picked car's mileage fills the departure mileage.
+        QCOMPARE(shown(QStringLiteral("swapNewKm"))->property("text").toString(), QStringLiteral("30500"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-swap-light-fr")));
+        typeInto(QStringLiteral("swapReason"), QStringLiteral("Panne moteur"));
+        tap(shown(QStringLiteral("swapConfirm")));
+        QVERIFY(_fx.waitRequests(DetailFixture::ref(id), QStringLiteral("PATCH"), 1));
+        const QJsonObject body = DetailFixture::bodyOf(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).first());
+        QCOMPARE(body.value("voiture").toString(), QStringLiteral("/api/voitures/%1").arg(picked));
+        QCOMPARE(body.value("kmDepart").toInt(), 30500);
+        QCOMPARE(body.value("carburantDepart").toInt(), 100);
+        const QString note = body.value("notesRetour").toString();
+        QVERIFY2(note.startsWith(QStringLiteral("n0\n[REMPLACEMENT VÉHICULE] - ")), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("(KM: 12400, Fuel: 100%)\nNouveau: Renault Clio (22-B-2) (Dép: 30500, Fuel: 100%)\n"
+                                              "Raison: Panne moteur\n")),
+                 qPrintable(note));
+        // Done: the panel closes and the page shows the new car.
+        QTRY_VERIFY(!shown(QStringLiteral("swapConfirm")));
+        QVERIFY(DetailFixture::settled(c));
+        QTRY_VERIFY(shownTexts(QStringLiteral("infoValue")).contains(DisplayFormat::ltrRuns(QStringLiteral("Renault Clio (22-B-2)"))));
+    }
+
+    void longHistoryIsBuiltAsItScrollsIntoView()
+    {
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 300; ++i)
+            _fx.seedPayment(id, 10.0 + i);
+        for (int i = 0; i < 40; ++i)
+            _fx.seedExtension(id, 1, 250, QStringLiteral("2025-02-%1T10:00:00Z").arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        resize(700); // one column: the history and the breakdown are far down the page
+        LocationDetailController *c = _fx.open(id);
+        QVERIFY(c);
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(QStringLiteral("detailContent")));
+        QCOMPARE(c->paiementCount(), 300);
+        // Below the fold: neither the history nor the breakdown is built yet.
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("paymentHistoryList")));
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("financialBreakdownCard")));
+        QVERIFY(readWholePage());
+        QTRY_COMPARE(shownTexts(QStringLiteral("paymentCount")), QStringList{QStringLiteral("300 versement(s)")});
+        // Every line of the breakdown (initial contract, 40 extensions, total), but only the
+        // history rows in view.
+        QCOMPARE(shownItems(QStringLiteral("breakdownRow")).size(), 42);
+        const qsizetype rows = shownItems(QStringLiteral("paymentRow")).size();
+        QVERIFY2(rows > 0 && rows < 20, qPrintable(QString::number(rows)));
+        QCOMPARE(shownTexts(QStringLiteral("paymentCumul")).value(0), DisplayFormat::ltr(QStringLiteral("DH 10.00")));
+    }
+
+    void thirdThumbnailOpensThePagerOnTheThirdPhoto()
+    {
+        const qint64 id = _fx.seedRental();
+        _fx.seedReport(id, QStringLiteral("depart"),
+                       {"/uploads/d1.jpg", "/uploads/d2.jpg", "/uploads/d3.jpg", "/uploads/d4.jpg", "/uploads/d5.jpg"});
+        QVERIFY(openPage(id));
+        QTRY_VERIFY(shownItems(QStringLiteral("photoThumb")).size() >= 3);
+        QQuickItem *third = nullptr;
+        for (QQuickItem *thumb : shownItems(QStringLiteral("photoThumb"))) {
+            if (thumb->property("index").toInt() == 2)
+                third = thumb;
+        }
+        QVERIFY(third);
+        QCOMPARE(third->property("modelData").toString(), QStringLiteral("/uploads/d3.jpg"));
+        tap(third);
+        QTRY_VERIFY(shown(QStringLiteral("photoSwipe")));
+        QQuickItem *swipe = shown(QStringLiteral("photoSwipe"));
+        QTRY_COMPARE(swipe->property("currentIndex").toInt(), 2);
+        auto *page = qvariant_cast<QQuickItem *>(swipe->property("currentItem"));
+        QVERIFY(page);
+        QQuickItem *photo = nullptr;
+        QTRY_VERIFY((photo = QuickItems::findItem(page, QStringLiteral("pagerPhoto"))));
+        QVERIFY2(photo->property("source").toUrl().toString().endsWith(QStringLiteral("/uploads/d3.jpg")),
+                 qPrintable(photo->property("source").toUrl().toString()));
+        // Only the shown photo and its neighbours are asked for.
+        QStringList asked;
+        std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            const QString source = item->objectName() == QLatin1String("pagerPhoto")
+                                       ? item->property("source").toUrl().toString() : QString();
+            if (!source.isEmpty())
+                asked << source.section(QLatin1Char('/'), -1);
+            for (QQuickItem *child : item->childItems())
+                visit(child);
+        };
+        visit(swipe);
+        asked.sort();
+        QCOMPARE(asked, (QStringList{"d2.jpg", "d3.jpg", "d4.jpg"}));
+        // Its back arrow closes it on the page as it was.
+        tap(shown(QStringLiteral("photoPagerBack")));
+        QTRY_VERIFY(!shown(QStringLiteral("photoSwipe")));
+        QVERIFY(shown(QStringLiteral("detailContent")));
+    }
+
+    void closeAccountDialogReopensEmptyAfterACancel()
+    {
+        const qint64 id = _fx.seedRental({{"prixJournalier", 0}, {"kmRetour", 10}});
+        _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d.jpg"});
+        _fx.seedReport(id, QStringLiteral("retour"), {"/uploads/r.jpg"});
+        _fx.seedInvoice(id);
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        QTRY_VERIFY(shown(QStringLiteral("smartFlowButton")));
+        QCOMPARE(shown(QStringLiteral("locationDetailView"))->property("flowState").toString(), QStringLiteral("close"));
+        tap(shown(QStringLiteral("smartFlowButton")));
+        QTRY_VERIFY(shown(QStringLiteral("confirmationField")));
+        QVERIFY(!shown(QStringLiteral("closeAccountConfirm"))->isEnabled());
+        typeInto(QStringLiteral("confirmationField"), QStringLiteral("wdj ogqrvk"));
+        QTRY_VERIFY(shown(QStringLiteral("closeAccountConfirm"))->isEnabled());
+        tap(shown(QStringLiteral("closeAccountCancel")));
+        QTRY_VERIFY(!shown(QStringLiteral("confirmationField")));
+        QVERIFY(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).isEmpty());
+        // Opened again: an empty field and a disabled button.
+        tap(shown(QStringLiteral("smartFlowButton")));
+        QTRY_VERIFY(shown(QStringLiteral("confirmationField")));
+        QCOMPARE(shown(QStringLiteral("confirmationField"))->property("text").toString(), QString());
+        QVERIFY(!c->isConfirmationValid());
+        QVERIFY(!shown(QStringLiteral("closeAccountConfirm"))->isEnabled());
+        // A wrong phrase keeps it disabled; the right one closes the account and the dialog.
+        typeInto(QStringLiteral("confirmationField"), QStringLiteral("wdj"));
+        QVERIFY(!shown(QStringLiteral("closeAccountConfirm"))->isEnabled());
+        typeInto(QStringLiteral("confirmationField"), QStringLiteral(" ogqrvk"));
+        QTRY_VERIFY(shown(QStringLiteral("closeAccountConfirm"))->isEnabled());
+        tap(shown(QStringLiteral("closeAccountConfirm")));
+        QTRY_VERIFY(!shown(QStringLiteral("confirmationField")));
+        QVERIFY(_fx.waitRequests(DetailFixture::ref(id), QStringLiteral("PATCH"), 1));
+        QCOMPARE(DetailFixture::bodyOf(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).first())
+                     .value("statut").toString(),
+                 QStringLiteral("Terminé"));
+    }
+
+    void extensionRowSaysWhenItWasAsked()
+    {
+        const qint64 id = _fx.seedRental();
+        _fx.seed(QStringLiteral("prolongations"), {{"location", DetailFixture::ref(id)},
+                                                   {"nombreJours", 2},
+                                                   {"prixParJour", "250.00"},
+                                                   {"dateDebutProlongation", "2025-01-11T10:00:00Z"},
+                                                   {"dateFinProlongation", "2025-01-13T10:00:00Z"},
+                                                   {"createdAt", "2025-01-09T08:15:00Z"}});
+        _fx.seedExtension(id, 1, 300, QStringLiteral("2025-01-13T10:00:00Z"));
+        QVERIFY(openPage(id));
+        QTRY_VERIFY(!shownTexts(QStringLiteral("breakdownSubLabel")).isEmpty());
+        const QStringList subs = shownTexts(QStringLiteral("breakdownSubLabel"));
+        // The initial contract, then each extension in start order; only the first was dated.
+        QCOMPARE(subs.size(), 3);
+        QCOMPARE(subs.at(1), DisplayFormat::ltrRuns(QStringLiteral("2 jrs × 250 DH\nDemandé le: 09/01/25")));
+        QCOMPARE(subs.at(2), DisplayFormat::ltrRuns(QStringLiteral("1 jrs × 300 DH")));
+        QVERIFY(!subs.at(0).contains(QStringLiteral("Demandé le")));
     }
 };
 

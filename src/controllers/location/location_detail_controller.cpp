@@ -96,6 +96,20 @@ QStringList textForms(const QJsonValue &value)
     return texts;
 }
 
+/// Whether a collection page links a next one ("hydra:view", else "view", holding "hydra:next"
+/// or "next").
+bool hasNextPage(const QJsonValue &answer)
+{
+    QJsonValue view = answer.toObject().value(QStringLiteral("hydra:view"));
+    if (view.isUndefined() || view.isNull())
+        view = answer.toObject().value(QStringLiteral("view"));
+    const QJsonObject viewObject = view.toObject();
+    return viewObject.contains(QStringLiteral("hydra:next")) || viewObject.contains(QStringLiteral("next"));
+}
+
+/// Pages read at most for one list of a rental: a server that keeps linking a next page stops here.
+constexpr int MaxListPages = 200;
+
 /// A picked date from QML (a JS Date arrives as a QDateTime); now for anything else.
 QDateTime dateOrNow(const QVariant &value)
 {
@@ -173,7 +187,8 @@ std::optional<VehicleSwapRequest> VehicleSwapRequest::fromMap(const QVariantMap 
 // Construction and lifecycle -----------------------------------------------------------------
 
 LocationDetailController::LocationDetailController(QObject *parent)
-    : QObject(parent), _confirmation(new ConfirmationText(this)), _carSearchDebouncer(new Debouncer(this))
+    : QObject(parent), _confirmation(new ConfirmationText(this)), _paymentHistory(new PaymentHistoryModel(this)),
+      _carSearchDebouncer(new Debouncer(this))
 {
     Registry &registry = Registry::instance();
     _locationRepository = registry.find<LocationRepository>();
@@ -403,18 +418,27 @@ QCoro::Task<> LocationDetailController::fetchPaiements()
     bool failed = false;
     try {
         PaiementRepository *repository = Registry::instance().find<PaiementRepository>();
-        const QJsonObject answer = co_await repository->fetchPaiements(rentalId);
-        for (const QJsonObject &payment : objectsOf(PaginationUtils::parseMembers(answer))) {
-            if (belongsTo(payment, rentalId))
-                kept.append(payment);
+        // Every page: a settlement on the first page only would leave payments out.
+        for (int page = 1; page <= MaxListPages; ++page) {
+            const QJsonObject answer = co_await repository->fetchPaiements(rentalId, page);
+            if (!self || _closed || generation != _paiementsGeneration)
+                co_return;
+            for (const QJsonObject &payment : objectsOf(PaginationUtils::parseMembers(answer))) {
+                if (belongsTo(payment, rentalId))
+                    kept.append(payment);
+            }
+            if (!hasNextPage(answer))
+                break;
         }
     } catch (const std::exception &error) {
         failed = true;
+        kept.clear(); // a part of the payments would read as less paid
         qWarning().noquote() << "Payments of a rental could not be read:" << actionFailureText(error);
     }
     if (!self || _closed || generation != _paiementsGeneration)
         co_return;
     _paiementList = kept;
+    _paymentHistory->setPayments(_paiementList);
     setFailed(_paiementsFailed, failed);
     emit paiementListChanged();
     setObservable(this, _isLoadingPaiements, false, &LocationDetailController::isLoadingPaiementsChanged);
@@ -429,8 +453,16 @@ QCoro::Task<> LocationDetailController::fetchProlongations()
     bool failed = false;
     try {
         ProlongationRepository *repository = registeredRepository<ProlongationRepository>();
-        const QJsonValue answer = co_await repository->fetchProlongations(rentalId);
-        sorted = sortedProlongations(objectsOf(PaginationUtils::parseMembers(answer)));
+        QList<QJsonObject> all;
+        for (int page = 1; page <= MaxListPages; ++page) {
+            const QJsonValue answer = co_await repository->fetchProlongations(rentalId, page);
+            if (!self || _closed || generation != _prolongationsGeneration)
+                co_return;
+            all.append(objectsOf(PaginationUtils::parseMembers(answer)));
+            if (!hasNextPage(answer))
+                break;
+        }
+        sorted = sortedProlongations(std::move(all));
     } catch (const std::exception &error) {
         failed = true;
         qWarning().noquote() << "Extensions of a rental could not be read:" << actionFailureText(error);
@@ -827,12 +859,7 @@ QCoro::Task<> LocationDetailController::fetchAvailableCars(bool loadMore)
                 if (car.statut() == QLatin1String("Disponible"))
                     _availableCars.append(car);
             }
-            QJsonValue view = answer.value(QStringLiteral("hydra:view"));
-            if (view.isUndefined() || view.isNull())
-                view = answer.value(QStringLiteral("view"));
-            const QJsonObject viewObject = view.toObject();
-            const bool next = viewObject.contains(QStringLiteral("hydra:next")) || viewObject.contains(QStringLiteral("next"));
-            if (next)
+            if (hasNextPage(answer))
                 ++_carPage;
             else
                 _hasMoreCars = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/location/payment_history_model.h"
 #include "core/registry.h"
 #include "data/models/facture.h"
 #include "data/models/location.h"
@@ -126,6 +127,8 @@ class LocationDetailController : public QObject, public Lifecycle
     Q_PROPERTY(QVariantList paiementList READ paiementValues NOTIFY paiementListChanged)
     Q_PROPERTY(QVariantList prolongationList READ prolongationValues NOTIFY prolongationListChanged)
     Q_PROPERTY(int paiementCount READ paiementCount NOTIFY paiementListChanged)
+    /// The payments as the history shows them, refilled once per load of the payments.
+    Q_PROPERTY(PaymentHistoryModel *paymentHistory READ paymentHistory CONSTANT)
     Q_PROPERTY(int prolongationCount READ prolongationCount NOTIFY prolongationListChanged)
     Q_PROPERTY(QVariant facture READ factureValue NOTIFY factureChanged)
     Q_PROPERTY(bool isLoadingPaiements READ isLoadingPaiements NOTIFY isLoadingPaiementsChanged)
@@ -173,6 +176,7 @@ public:
     [[nodiscard]] const QList<QJsonObject> &paiementList() const { return _paiementList; }
     [[nodiscard]] const QList<QJsonObject> &prolongationList() const { return _prolongationList; }
     [[nodiscard]] const std::optional<Facture> &facture() const { return _facture; }
+    [[nodiscard]] PaymentHistoryModel *paymentHistory() const { return _paymentHistory; }
     [[nodiscard]] int paiementCount() const { return static_cast<int>(_paiementList.size()); }
     [[nodiscard]] int prolongationCount() const { return static_cast<int>(_prolongationList.size()); }
     [[nodiscard]] bool isLoadingPaiements() const { return _isLoadingPaiements; }
@@ -343,6 +347,7 @@ private:
     bool _isLoadingPaiements = false;
     bool _isLoadingFactures = false;
     ConfirmationText *_confirmation = nullptr;
+    PaymentHistoryModel *_paymentHistory = nullptr;
     bool _isConfirmationValid = false;
 
     bool _paiementsFailed = false;

@@ -204,43 +204,6 @@ QVariantList LocationDetailFormat::breakdownRows(const QVariant &value, const QV
     return rows;
 }
 
-QVariantMap LocationDetailFormat::paymentHistory(const QVariantList &payments)
-{
-    QVariantList rows;
-    double cumul = 0;
-    int index = 0;
-    for (const QVariant &value : payments) {
-        const QJsonObject payment = QJsonObject::fromVariantMap(value.toMap());
-        const double amount = jsonAmount(payment, "montant");
-        cumul += amount;
-        const std::optional<QDateTime> date = IsoDate::fromTextForm(payment.value(QStringLiteral("datePaiement")));
-        const QString method = payment.value(QStringLiteral("methodePaiement")).toString(QStringLiteral("espece"));
-        QString word = QStringLiteral("Espèces");
-        QString icon = QStringLiteral("money");
-        if (method == QLatin1String("TPE")) {
-            word = QStringLiteral("Carte");
-            icon = QStringLiteral("account_balance_wallet");
-        } else if (method == QLatin1String("cheque")) {
-            word = QStringLiteral("Chèque");
-            icon = QStringLiteral("document");
-        } else if (method == QLatin1String("virement")) {
-            word = QStringLiteral("Virement");
-            icon = QStringLiteral("business");
-        }
-        rows << QVariantMap{{QStringLiteral("index"), ++index},
-                            {QStringLiteral("date"), date ? DateFormat::format(*date, QStringLiteral("dd/MM/yyyy"))
-                                                          : QStringLiteral("--")},
-                            {QStringLiteral("methodWord"), word},
-                            {QStringLiteral("methodIcon"), icon},
-                            {QStringLiteral("notes"), payment.value(QStringLiteral("notes")).toString()},
-                            {QStringLiteral("amountText"), NumberFormat::currency(amount)},
-                            {QStringLiteral("cumulText"), NumberFormat::currency(cumul)}};
-    }
-    return {{QStringLiteral("rows"), rows},
-            {QStringLiteral("countText"), QString::number(index) + QStringLiteral(" versement(s)")},
-            {QStringLiteral("totalText"), QStringLiteral("Total: ") + NumberFormat::currency(cumul)}};
-}
-
 QVariantMap LocationDetailFormat::factureItem(const QVariant &value)
 {
     const std::optional<Facture> facture = Facture::fromVariant(value);

@@ -47,9 +47,6 @@ public:
     /// The settlement breakdown rows: label, subLabel, amountText and kind
     /// ("header", "extension", "extra", "remise", "total", "divider", "heavyDivider").
     Q_INVOKABLE static QVariantList breakdownRows(const QVariant &rental, const QVariantList &extensions);
-    /// The payment history: rows (index, date, methodWord, methodIcon, notes, amountText, cumulText),
-    /// "countText" and "totalText".
-    Q_INVOKABLE static QVariantMap paymentHistory(const QVariantList &payments);
     /// An invoice item: numero ("FAC-XXXX" without one), dateText, totalText.
     Q_INVOKABLE static QVariantMap factureItem(const QVariant &facture);
     /// The return card's read-only rows: returnDate (planned/actual texts), length (planned/actual

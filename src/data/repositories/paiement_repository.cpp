@@ -11,9 +11,11 @@ QCoro::Task<QJsonValue> PaiementRepository::fetchAllPaiements(QueryFilters filte
     co_return co_await get<QJsonValue>(path, {}, QStringLiteral("PaiementRepository.fetchAllPaiements"));
 }
 
-QCoro::Task<QJsonObject> PaiementRepository::fetchPaiements(int rentalId)
+QCoro::Task<QJsonObject> PaiementRepository::fetchPaiements(int rentalId, int page)
 {
-    const QVariantMap query{{QStringLiteral("location"), QStringLiteral("/api/locations/%1").arg(rentalId)}};
+    QVariantMap query{{QStringLiteral("location"), QStringLiteral("/api/locations/%1").arg(rentalId)}};
+    if (page > 1)
+        query.insert(QStringLiteral("page"), page);
     co_return co_await get<QJsonObject>(kPaiements, query, QStringLiteral("PaiementRepository.fetchPaiements"));
 }
 

@@ -15,8 +15,8 @@ public:
     PaiementRepository() = default;
 
     QCoro::Task<QJsonValue> fetchAllPaiements(QueryFilters filters, int page);
-    /// The payments of one rental (a collection).
-    QCoro::Task<QJsonObject> fetchPaiements(int rentalId);
+    /// The payments of one rental (a collection), one page of them.
+    QCoro::Task<QJsonObject> fetchPaiements(int rentalId, int page = 1);
     QCoro::Task<QJsonObject> createPaiement(QVariantMap paiement);
     QCoro::Task<QJsonObject> updatePaiement(int id, QVariantMap changes);
     QCoro::Task<QJsonObject> deletePaiementWithReason(int id, QString reason);

@@ -11,9 +11,12 @@ QCoro::Task<QJsonValue> ProlongationRepository::fetchAllProlongations(QueryFilte
     co_return co_await get<QJsonValue>(path, {}, QStringLiteral("ProlongationRepository.fetchAllProlongations"));
 }
 
-QCoro::Task<QJsonValue> ProlongationRepository::fetchProlongations(int rentalId)
+QCoro::Task<QJsonValue> ProlongationRepository::fetchProlongations(int rentalId, int page)
 {
-    co_return co_await get<QJsonValue>(kProlongations + QStringLiteral("?location=/api/locations/%1").arg(rentalId), {},
+    QString path = kProlongations + QStringLiteral("?location=/api/locations/%1").arg(rentalId);
+    if (page > 1)
+        path += QStringLiteral("&page=%1").arg(page);
+    co_return co_await get<QJsonValue>(path, {},
                                        QStringLiteral("ProlongationRepository.fetchProlongations"));
 }
 

@@ -14,6 +14,7 @@ public:
     ProlongationRepository() = default;
 
     QCoro::Task<QJsonValue> fetchAllProlongations(QueryFilters filters, int page);
-    QCoro::Task<QJsonValue> fetchProlongations(int rentalId);
+    /// The extensions of one rental (a collection), one page of them.
+    QCoro::Task<QJsonValue> fetchProlongations(int rentalId, int page = 1);
     QCoro::Task<QJsonObject> updateProlongation(int id, QVariantMap changes);
 };

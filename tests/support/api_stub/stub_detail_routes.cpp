@@ -81,6 +81,12 @@ StubResponse postExtension(const StubRequest &request, StubStore &data)
 
 void installDetailRoutes(ApiStub &stub)
 {
+    // The demo inspections' photos: plain tiles, so that the demo's photo strips and pager have
+    // something to show.
+    stub.putFile(QStringLiteral("demo_depart.png"),
+                 QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAACAAAAAYCAIAAAAUMWhjAAAAJElEQVR42mOomLCBpohh1IJRC0YtGLVg1IJRC0YtGLVgaFgAAKDGKEzHEj0TAAAAAElFTkSuQmCC"));
+    stub.putFile(QStringLiteral("demo_retour.png"),
+                 QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAACAAAAAYCAIAAAAUMWhjAAAAJElEQVR42mPYMC2Ppohh1IJRC0YtGLVg1IJRC0YtGLVgaFgAAHurHEyd0JOkAAAAAElFTkSuQmCC"));
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/paiements"), postPayment);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/prolongations"), postExtension);
 }

@@ -52,6 +52,7 @@ AppCard {
                         }
                         Label {
                             textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
+                            objectName: "breakdownSubLabel"
                             Layout.fillWidth: true
                             visible: text !== ""
                             text: DisplayFormat.ltrRuns(rowItem.modelData.subLabel)

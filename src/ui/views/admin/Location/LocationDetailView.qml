@@ -231,6 +231,7 @@ AppPage {
             }
         }
         ListView {
+            id: strip
             objectName: "photoStrip"
             Layout.fillWidth: true
             // Room under the thumbnails for the scrollbar.
@@ -239,9 +240,12 @@ AppPage {
             orientation: ListView.Horizontal
             spacing: 8
             clip: true
+            // Only the thumbnails in view: a long strip costs no more than a short one.
+            cacheBuffer: 0
             // Thumbnails are built only as they scroll into view.
             model: gallery.paths
-            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+            // A bar only when the strip is longer than its room.
+            ScrollBar.horizontal: ScrollBar { policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
             delegate: AbstractButton {
                 id: thumb
                 required property string modelData
@@ -453,7 +457,12 @@ AppPage {
                 Layout.fillWidth: true
                 visible: page.revision >= 0 && LocationDetailFormat.hasReturnData(page.rental)
                 RentalSectionTitle { Layout.fillWidth: true; text: "🔙 Données de Retour (Édition)" }
-                EditableReturnDataCard { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 420
+                    sourceComponent: Component { EditableReturnDataCard { controller: page.controller } }
+                }
             }
 
             ColumnLayout {
@@ -470,13 +479,23 @@ AppPage {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 RentalSectionTitle { Layout.fillWidth: true; text: "🧮 Détail du Règlement (Calcul)" }
-                FinancialBreakdownCard { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 320
+                    sourceComponent: Component { FinancialBreakdownCard { controller: page.controller } }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 RentalSectionTitle { Layout.fillWidth: true; text: "📜 Historique des Versements" }
-                PaymentHistoryList { Layout.fillWidth: true; controller: page.controller }
+                DetailLazySection {
+                    Layout.fillWidth: true
+                    scroller: scroller
+                    placeholderHeight: 320
+                    sourceComponent: Component { PaymentHistoryList { controller: page.controller } }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true

@@ -8,7 +8,7 @@ import Zorlen
 AppCard {
     id: root
     required property LocationDetailController controller
-    readonly property var history: LocationDetailFormat.paymentHistory(controller.paiementList)
+    readonly property PaymentHistoryModel history: controller.paymentHistory
     objectName: "paymentHistoryList"
 
     ColumnLayout {
@@ -25,7 +25,7 @@ AppCard {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            visible: !root.controller.isLoadingPaiements && root.history.rows.length === 0
+            visible: !root.controller.isLoadingPaiements && root.history.count === 0
             // A list that could not be read must not read as "nothing paid".
             text: root.controller.paiementsLoadFailed ? "Impossible de lire les versements. Actualisez la page."
                                                       : "Aucun versement enregistré"
@@ -34,7 +34,7 @@ AppCard {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            visible: !root.controller.isLoadingPaiements && root.history.rows.length > 0
+            visible: !root.controller.isLoadingPaiements && root.history.count > 0
             spacing: 6
             RowLayout {
                 Layout.fillWidth: true
@@ -68,18 +68,24 @@ AppCard {
                 id: rowsView
                 objectName: "paymentRows"
                 Layout.fillWidth: true
-                // Rows are about 56 px high: the height follows the count, not the built rows.
-                Layout.preferredHeight: Math.min(root.history.rows.length * 60, 420)
+                // The list's own estimate of its length (built rows and their count), at most 420 px.
+                Layout.preferredHeight: Math.min(contentHeight, 420)
                 cacheBuffer: 0
                 interactive: contentHeight > height
                 clip: true
                 spacing: 4
-                model: root.history.rows
+                model: root.history
                 ScrollBar.vertical: ScrollBar { policy: rowsView.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
                 delegate: ColumnLayout {
                     id: paymentRow
-                    required property var modelData
                     required property int index
+                    required property int rowNumber
+                    required property string date
+                    required property string methodWord
+                    required property string methodIcon
+                    required property string notes
+                    required property string amountText
+                    required property string cumulText
                     objectName: "paymentRow"
                     width: rowsView.width
                     spacing: 4
@@ -94,7 +100,7 @@ AppCard {
                             Label {
                                 textFormat: Text.PlainText
                                 anchors.centerIn: parent
-                                text: paymentRow.modelData.index
+                                text: paymentRow.rowNumber
                                 font.pixelSize: 11
                                 font.bold: true
                                 color: ThemeConfig.palette.green
@@ -103,17 +109,17 @@ AppCard {
                         ColumnLayout {
                             Layout.maximumWidth: paymentRow.width - 300
                             spacing: 2
-                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentDate"; text: DisplayFormat.ltr(paymentRow.modelData.date); color: ThemeConfig.current.text }
+                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentDate"; text: DisplayFormat.ltr(paymentRow.date); color: ThemeConfig.current.text }
                             RowLayout {
                                 spacing: 4
-                                AppIcon { name: paymentRow.modelData.methodIcon; size: 14; color: ThemeConfig.current.secondaryText }
-                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentMethod"; text: paymentRow.modelData.methodWord; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                                AppIcon { name: paymentRow.methodIcon; size: 14; color: ThemeConfig.current.secondaryText }
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "paymentMethod"; text: paymentRow.methodWord; font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
                             }
                             Label {
                                 textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
                                 Layout.fillWidth: true
                                 visible: text !== ""
-                                text: paymentRow.modelData.notes
+                                text: paymentRow.notes
                                 wrapMode: Text.WordWrap
                                 font.italic: true
                                 font.pixelSize: 12
@@ -126,7 +132,7 @@ AppCard {
                             objectName: "paymentAmount"
                             Layout.preferredWidth: 110
                             horizontalAlignment: Text.AlignRight
-                            text: DisplayFormat.ltr(paymentRow.modelData.amountText)
+                            text: DisplayFormat.ltr(paymentRow.amountText)
                             color: ThemeConfig.palette.green
                             font.bold: true
                         }
@@ -135,14 +141,14 @@ AppCard {
                             objectName: "paymentCumul"
                             Layout.preferredWidth: 110
                             horizontalAlignment: Text.AlignRight
-                            text: DisplayFormat.ltr(paymentRow.modelData.cumulText)
+                            text: DisplayFormat.ltr(paymentRow.cumulText)
                             color: ThemeConfig.current.secondaryText
                         }
                     }
                     Rectangle {
                         Layout.fillWidth: true
                         height: 1
-                        visible: paymentRow.index < root.history.rows.length - 1
+                        visible: paymentRow.index < root.history.count - 1
                         color: ThemeConfig.current.border
                     }
                 }

@@ -46,28 +46,28 @@ Popup {
             clip: true
             Repeater {
                 model: root.paths
-                delegate: Loader {
-                    id: pageLoader
+                // A page asks for its photo only while it is shown or next to the shown one.
+                delegate: Flickable {
+                    id: pageView
                     required property string modelData
                     required property int index
-                    active: Math.abs(SwipeView.view ? SwipeView.view.currentIndex - index : 0) <= 1
-                    sourceComponent: Flickable {
-                        contentWidth: width * photo.scale
-                        contentHeight: height * photo.scale
-                        clip: true
-                        Image {
-                            id: photo
-                            objectName: "pagerPhoto"
-                            width: pageLoader.width
-                            height: pageLoader.height
-                            fillMode: Image.PreserveAspectFit
-                            asynchronous: true
-                            source: ImageService.normalizeUrl(pageLoader.modelData)
-                            PinchHandler { target: photo; minimumScale: 1; maximumScale: 4 }
-                        }
-                        BusyIndicator { anchors.centerIn: parent; running: photo.status === Image.Loading; visible: running }
-                        AppIcon { anchors.centerIn: parent; visible: photo.status === Image.Error; name: "broken_image"; size: 48; color: ThemeConfig.palette.grey }
+                    readonly property bool near: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
+                    objectName: "pagerPage"
+                    contentWidth: width * photo.scale
+                    contentHeight: height * photo.scale
+                    clip: true
+                    Image {
+                        id: photo
+                        objectName: "pagerPhoto"
+                        width: pageView.width
+                        height: pageView.height
+                        fillMode: Image.PreserveAspectFit
+                        asynchronous: true
+                        source: pageView.near ? ImageService.normalizeUrl(pageView.modelData) : ""
+                        PinchHandler { target: photo; minimumScale: 1; maximumScale: 4 }
                     }
+                    BusyIndicator { anchors.centerIn: parent; running: photo.status === Image.Loading; visible: running }
+                    AppIcon { anchors.centerIn: parent; visible: photo.status === Image.Error; name: "broken_image"; size: 48; color: ThemeConfig.palette.grey }
                 }
             }
         }
