@@ -14,6 +14,7 @@ Item {
     objectName: "cautionsTab"
 
     required property LocationOperationsController controller
+    readonly property alias statusDialog: statusDialog
 
     // Shown again, the tab starts over: no search, every type.
     onVisibleChanged: if (visible) root.startOver()

@@ -14,6 +14,7 @@ Item {
 
     required property LocationOperationsController controller
     readonly property var listModel: controller.factureList
+    readonly property alias deleteDialog: deleteDialog
 
     ColumnLayout {
         anchors.fill: parent

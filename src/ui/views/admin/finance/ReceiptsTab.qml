@@ -16,6 +16,10 @@ Item {
 
     required property LocationOperationsController controller
     readonly property var listModel: controller.paiementList
+    // The dialogs, for whoever drives the tab from outside (tests, the walk).
+    readonly property alias editDialog: editDialog
+    readonly property alias cancelDialog: cancelDialog
+    readonly property alias datePicker: datePicker
 
     ColumnLayout {
         anchors.fill: parent
