@@ -100,6 +100,8 @@ private:
     }
 
     static bool isOpen(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
+    /// Closed and gone from the screen (its closing move over).
+    static bool isClosed(QObject *dialog) { return dialog && !dialog->property("visible").toBool(); }
 
 private slots:
     void cleanup()
@@ -249,7 +251,7 @@ private slots:
         QVERIFY(_fx.type(s("receiptAmountField"), s(" 95.5 ")));
         _fx.stub->clearRequests();
         QVERIFY(_fx.click(s("receiptEditSave")));
-        QTRY_VERIFY(!isOpen(dialog));
+        QTRY_VERIFY(isClosed(dialog));
         QTRY_COMPARE(_fx.requestsTo(s("/api/paiements/%1").arg(_paidUnknown), s("PATCH")).size(), 1);
         const QJsonObject body = FinancePageFixture::bodyOf(_fx.requestsTo(s("/api/paiements/%1").arg(_paidUnknown), s("PATCH")).constFirst());
         // The untouched date goes back as the same instant, still in UTC; the unknown code is kept.
@@ -266,13 +268,14 @@ private slots:
         QObject *dialog = popup("receiptsTab", "editDialog");
         QTRY_VERIFY(isOpen(dialog));
         QCOMPARE(_fx.shown(s("receiptAmountField"))->property("text").toString(), s(""));
-        // A date before the picker's range opens it on its first day.
+        // A date before the picker's range opens it on its first day, which it then gives.
         QVERIFY(_fx.click(s("receiptDateBox")));
         QObject *picker = popup("receiptsTab", "datePicker");
         QTRY_VERIFY(isOpen(picker));
-        QVERIFY(QMetaObject::invokeMethod(picker, "finished", Q_ARG(QVariant, QVariant(QDateTime(QDate(2025, 6, 9), QTime(0, 0))))));
-        QMetaObject::invokeMethod(picker, "close");
-        QTRY_COMPARE(plain(_fx.shown(s("receiptDateValue"))->property("text").toString()), s("09/06/2025"));
+        QVERIFY(_fx.app->screenshot(s("FinanceMainView-receipt-picker-light-fr-wide")));
+        QVERIFY(QMetaObject::invokeMethod(picker, "confirm"));
+        QTRY_VERIFY(isClosed(picker));
+        QTRY_COMPARE(plain(_fx.shown(s("receiptDateValue"))->property("text").toString()), s("01/01/2020"));
         QVERIFY(_fx.type(s("receiptAmountField"), s("40")));
         auto *box = _fx.shown(s("receiptMethodBox"));
         QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 3)));
@@ -280,7 +283,7 @@ private slots:
         QVERIFY(_fx.click(s("receiptEditSave")));
         QTRY_COMPARE(_fx.requestsTo(s("/api/paiements/%1").arg(_paidNoRental), s("PATCH")).size(), 1);
         const QJsonObject body = FinancePageFixture::bodyOf(_fx.requestsTo(s("/api/paiements/%1").arg(_paidNoRental), s("PATCH")).constFirst());
-        QCOMPARE(body.value(s("datePaiement")).toString(), s("2025-06-09T00:00:00.000"));
+        QCOMPARE(body.value(s("datePaiement")).toString(), s("2020-01-01T00:00:00.000"));
         QCOMPARE(body.value(s("methodePaiement")).toString(), s("virement"));
         QCOMPARE(body.value(s("montant")).toDouble(), 40.0);
         QCOMPARE(body.value(s("notes")).toString(), s("   "));
@@ -306,7 +309,7 @@ private slots:
         const int before = _fx.ops()->paiementList()->count();
         QVERIFY(_fx.type(s("receiptReasonField"), s(" late ")));
         QVERIFY(_fx.click(s("receiptCancelConfirm")));
-        QTRY_VERIFY(!isOpen(dialog));
+        QTRY_VERIFY(isClosed(dialog));
         QTRY_COMPARE(_fx.requestsTo(path, s("POST")).size(), 1);
         QCOMPARE(FinancePageFixture::bodyOf(_fx.requestsTo(path, s("POST")).constFirst()), (QJsonObject{{s("reason"), s("late")}}));
         QTRY_COMPARE(_fx.ops()->paiementList()->count(), before - 1);
@@ -335,6 +338,7 @@ private slots:
         QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Info, s("Info"), s("Pas de contrat associé à cette facture.")));
 
         // Print: the preview titled by the number, its file named after it with underscores.
+        ToastService::instance().clear();
         QVERIFY(_fx.click(_fx.shownIn(numbered, s("invoicePrint"))));
         QTRY_COMPARE(Navigator::instance().currentRoute(), s("/receipt-preview"));
         const QVariantMap preview = Navigator::instance().arguments().toMap();
@@ -345,6 +349,8 @@ private slots:
         QTRY_COMPARE(Navigator::instance().currentRoute(), s("/admin-dashboard"));
 
         // Edit: the invoice form on the stored invoice; nothing reloads when it closes.
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        ToastService::instance().clear();
         QTRY_VERIFY(_fx.shownIn(numbered, s("invoiceEdit")));
         QVERIFY(_fx.click(_fx.shownIn(numbered, s("invoiceEdit"))));
         QTRY_COMPARE(Navigator::instance().currentRoute(), s("/admin-facture"));
@@ -367,7 +373,7 @@ private slots:
         QTRY_VERIFY(isOpen(dialog));
         QVERIFY(_fx.app->screenshot(s("FinanceMainView-invoice-delete-light-fr-wide")));
         QVERIFY(_fx.click(s("confirmDialogCancel")));
-        QTRY_VERIFY(!isOpen(dialog));
+        QTRY_VERIFY(isClosed(dialog));
         QCOMPARE(_fx.requestsTo(path, s("DELETE")).size(), 0);
 
         QVERIFY(_fx.click(_fx.shownIn(card, s("invoiceDelete"))));
@@ -452,7 +458,7 @@ private slots:
         QCOMPARE(_fx.shown(s("cautionStatusBox"))->property("currentText").toString(), s("Retenu (En cours)"));
         QVERIFY(_fx.app->screenshot(s("FinanceMainView-caution-dialog-light-fr-wide")));
         QVERIFY(_fx.click(s("cautionDialogCancel")));
-        QTRY_VERIFY(!isOpen(dialog));
+        QTRY_VERIFY(isClosed(dialog));
 
         // Refused by the server: the card shows its former status again.
         QString held = cardWith(s("cautionCard_"), s("cautionContract"), s("Contrat #%1").arg(_finished));
@@ -467,6 +473,8 @@ private slots:
         QVERIFY(_fx.shownIn(held, s("cautionToReturn")));
 
         // Taken: the card changes at once, the warning goes, the rentals counter moves.
+        QTRY_VERIFY(isClosed(dialog));
+        ToastService::instance().clear();
         const int rentals = _fx.refresh()->rentalUpdates();
         QVERIFY(_fx.click(_fx.shownIn(held, s("cautionEdit"))));
         QTRY_VERIFY(isOpen(dialog));
