@@ -49,49 +49,45 @@ Item {
             }
         }
 
-        Flickable {
+        // Sideways when narrow; mirrored in Arabic, "Toutes" first at the start side.
+        ListView {
             objectName: "cautionChips"
             Layout.fillWidth: true
-            Layout.preferredHeight: chipRow.implicitHeight
-            contentWidth: chipRow.implicitWidth
-            flickableDirection: Flickable.HorizontalFlick
+            Layout.preferredHeight: 36
+            orientation: ListView.Horizontal
+            spacing: ThemeConfig.spacing.sm
             clip: true
-            Row {
-                id: chipRow
-                spacing: ThemeConfig.spacing.sm
-                Repeater {
-                    model: deposits.depositTypes
-                    delegate: AbstractButton {
-                        id: chip
-                        required property string modelData
-                        required property int index
-                        readonly property bool selected: deposits.typeFilter === "" ? index === 0 : deposits.typeFilter === modelData
-                        readonly property color tint: modelData === "Aucune garantie" ? ThemeConfig.palette.amber : ThemeConfig.palette.green
-                        objectName: "cautionChip_" + index
-                        Accessible.name: modelData
-                        implicitWidth: chipText.implicitWidth + 28
-                        implicitHeight: chipText.implicitHeight + 14
-                        onClicked: deposits.typeFilter = index === 0 ? "" : modelData
-                        background: Rectangle {
-                            radius: height / 2
-                            color: chip.selected ? Qt.alpha(chip.tint, 0.15) : "transparent"
-                            border.color: chip.selected ? chip.tint : ThemeConfig.current.border
-                            border.width: 1
-                            Behavior on color { ColorAnimation { duration: 200 } }
-                            Behavior on border.color { ColorAnimation { duration: 200 } }
-                        }
-                        contentItem: Text {
-                            id: chipText
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            text: chip.modelData
-                            font.bold: chip.selected
-                            font.pixelSize: ThemeConfig.fontSize.detail
-                            color: chip.selected ? chip.tint : ThemeConfig.palette.slate
-                            Behavior on color { ColorAnimation { duration: 200 } }
-                        }
-                    }
+            boundsBehavior: Flickable.StopAtBounds
+            model: deposits.depositTypes
+            delegate: AbstractButton {
+                id: chip
+                required property string modelData
+                required property int index
+                readonly property bool selected: deposits.typeFilter === "" ? index === 0 : deposits.typeFilter === modelData
+                readonly property color tint: modelData === "Aucune garantie" ? ThemeConfig.palette.amber : ThemeConfig.palette.green
+                objectName: "cautionChip_" + index
+                Accessible.name: modelData
+                implicitWidth: chipText.implicitWidth + 28
+                height: 34
+                onClicked: deposits.typeFilter = index === 0 ? "" : modelData
+                background: Rectangle {
+                    radius: height / 2
+                    color: chip.selected ? Qt.alpha(chip.tint, 0.15) : "transparent"
+                    border.color: chip.selected ? chip.tint : ThemeConfig.current.border
+                    border.width: 1
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Behavior on border.color { ColorAnimation { duration: 200 } }
+                }
+                contentItem: Text {
+                    id: chipText
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: chip.modelData
+                    font.bold: chip.selected
+                    font.pixelSize: ThemeConfig.fontSize.detail
+                    color: chip.selected ? chip.tint : ThemeConfig.palette.slate
+                    Behavior on color { ColorAnimation { duration: 200 } }
                 }
             }
         }

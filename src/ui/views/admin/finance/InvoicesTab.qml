@@ -110,11 +110,11 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         ColumnLayout {
-                            Layout.fillWidth: true
                             spacing: 4
                             MetadataItem { objectName: "invoiceNumber"; iconName: "receipt"; text: card.info.number }
                             MetadataItem { objectName: "invoiceDate"; iconName: "calendar"; text: DisplayFormat.ltr(card.info.date) }
                         }
+                        Item { Layout.fillWidth: true }
                         ColumnLayout {
                             spacing: 0
                             Text {
