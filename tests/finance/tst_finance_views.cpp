@@ -99,6 +99,17 @@ private:
         return text;
     }
 
+    /// Every text item under `item` (Text and Label), depth first.
+    static void collectTexts(QQuickItem *item, QList<QQuickItem *> &found)
+    {
+        // A field's placeholder is the control's own hint, never server text.
+        if (item->metaObject()->indexOfProperty("textFormat") >= 0 && item->metaObject()->indexOfProperty("text") >= 0
+            && !item->inherits("QQuickPlaceholderText"))
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collectTexts(child, found);
+    }
+
     static bool isOpen(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
     /// Closed and gone from the screen (its closing move over).
     static bool isClosed(QObject *dialog) { return dialog && !dialog->property("visible").toBool(); }
@@ -574,10 +585,19 @@ private slots:
         const QString suffix = QStringLiteral("%1-%2-%3").arg(mode == ThemeConfig::Dark ? s("dark") : s("light"), language,
                                                                size.width() < 900 ? s("narrow") : s("wide"));
         const char *tabs[] = {"receipts", "invoices", "cautions", "extras"};
+        const char *bodies[] = {"receiptsTab", "invoicesTab", "cautionsTab", "extrasTab"};
         for (int i = 0; i < 4; ++i) {
             if (i > 0)
                 QVERIFY(_fx.selectTab(i));
             QVERIFY(_fx.app->screenshot(QStringLiteral("FinanceMainView-%1-").arg(s(tabs[i])) + suffix));
+            // Once drawn: server text (names, notes, plates, words) stays plain on every card.
+            QList<QQuickItem *> texts;
+            collectTexts(_fx.shown(s(bodies[i])), texts);
+            QVERIFY2(texts.size() > 4, qPrintable(QStringLiteral("%1: %2 texts").arg(s(bodies[i])).arg(texts.size())));
+            for (QQuickItem *text : texts)
+                QVERIFY2(text->property("textFormat").toInt() == int(Qt::PlainText),
+                         qPrintable(QStringLiteral("%1 %2 \"%3\"").arg(s(text->metaObject()->className()), text->objectName(),
+                                                                      text->property("text").toString())));
         }
     }
 };

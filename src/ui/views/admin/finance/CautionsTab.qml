@@ -16,9 +16,7 @@ Item {
     required property LocationOperationsController controller
     readonly property alias statusDialog: statusDialog
 
-    // Shown again, the tab starts over: no search, every type.
-    onVisibleChanged: if (visible) root.startOver()
-
+    // Shown again (its tab selected anew), the tab starts over: no search, every type.
     function startOver() {
         searchField.text = ""
         deposits.searchText = ""

@@ -44,7 +44,12 @@ AppPage {
             objectName: "financeTabs"
             Layout.fillWidth: true
             // The bar switches at once, without a sliding move: the listener acts on every change.
-            onCurrentIndexChanged: if (page.tabsReady) page.operationsController.selectFinanceTab(currentIndex)
+            onCurrentIndexChanged: {
+                if (currentIndex === 2)
+                    cautionsTab.startOver()
+                if (page.tabsReady)
+                    page.operationsController.selectFinanceTab(currentIndex)
+            }
 
             FinanceTab { index: 0; key: "receipts"; iconName: "receipt" }
             FinanceTab { index: 1; key: "invoicing"; iconName: "document" }
@@ -60,7 +65,7 @@ AppPage {
 
             ReceiptsTab { controller: page.operationsController }
             InvoicesTab { controller: page.operationsController }
-            CautionsTab { controller: page.operationsController }
+            CautionsTab { id: cautionsTab; controller: page.operationsController }
             ExtrasTab { controller: page.operationsController }
         }
     }
