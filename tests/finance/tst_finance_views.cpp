@@ -73,15 +73,23 @@ private:
         return _fx.openFinance(navArguments);
     }
 
-    /// The card (`prefix` + row) whose text item `name` reads `text`; its name, or empty.
-    QString cardWith(const QString &prefix, const QString &name, const QString &text, int rows = 12)
+    /// The shown card (`prefix` + row) whose text item `name` reads `text`; its name, or empty.
+    QString findCard(const QString &prefix, const QString &name, const QString &text) const
     {
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < 12; ++row) {
             const QString card = prefix + QString::number(row);
             if (_fx.shown(card) && _fx.textIn(card, name) == text)
                 return card;
         }
         return {};
+    }
+
+    /// The same, once the list has drawn it (cards come a frame after their rows).
+    QString cardWith(const QString &prefix, const QString &name, const QString &text) const
+    {
+        QString found;
+        QTest::qWaitFor([&] { return !(found = findCard(prefix, name, text)).isEmpty(); }, 5000);
+        return found;
     }
 
     /// A dialog of a tab, by the tab's property naming it.
@@ -324,7 +332,7 @@ private slots:
         QTRY_COMPARE(_fx.requestsTo(path, s("POST")).size(), 1);
         QCOMPARE(FinancePageFixture::bodyOf(_fx.requestsTo(path, s("POST")).constFirst()), (QJsonObject{{s("reason"), s("late")}}));
         QTRY_COMPARE(_fx.ops()->paiementList()->count(), before - 1);
-        QCOMPARE(cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #%1").arg(_paidEmbedded)), QString());
+        QCOMPARE(findCard(s("receiptCard_"), s("receiptNumber"), s("Reçu #%1").arg(_paidEmbedded)), QString());
         QCOMPARE(_fx.refresh()->rentalUpdates(), rentals + 1);
         QCOMPARE(_fx.refresh()->dashboardUpdates(), dashboard + 1);
     }
@@ -391,7 +399,7 @@ private slots:
         QTRY_VERIFY(isOpen(dialog));
         QVERIFY(_fx.click(s("confirmDialogConfirm")));
         QTRY_COMPARE(_fx.requestsTo(path, s("DELETE")).size(), 1);
-        QTRY_COMPARE(cardWith(s("invoiceCard_"), s("invoiceClient"), s("Atlas SARL")), QString());
+        QTRY_COMPARE(findCard(s("invoiceCard_"), s("invoiceClient"), s("Atlas SARL")), QString());
         QVERIFY(!cardWith(s("invoiceCard_"), s("invoiceClient"), s("Client Inconnu")).isEmpty());
         QCOMPARE(_fx.refresh()->financeUpdates() + _fx.refresh()->rentalUpdates() + _fx.refresh()->dashboardUpdates(), counters);
     }
@@ -407,8 +415,8 @@ private slots:
         QVERIFY(_fx.selectTab(0));
         QVERIFY(_fx.selectTab(1));
         QCOMPARE(_fx.shown(s("invoiceSearchField"))->property("text").toString(), s("Atlas"));
-        QTRY_VERIFY(!cardWith(s("invoiceCard_"), s("invoiceClient"), s("Atlas SARL")).isEmpty());
-        QCOMPARE(cardWith(s("invoiceCard_"), s("invoiceClient"), s("Client Inconnu")), QString());
+        QTRY_VERIFY(!findCard(s("invoiceCard_"), s("invoiceClient"), s("Atlas SARL")).isEmpty());
+        QCOMPARE(findCard(s("invoiceCard_"), s("invoiceClient"), s("Client Inconnu")), QString());
     }
 
     void depositCardsFilterAndFlag()

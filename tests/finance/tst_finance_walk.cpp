@@ -73,7 +73,7 @@ private:
     }
 
     /// The shown card (`prefix` + row) whose item `name` reads `text`.
-    QString cardWith(const QString &prefix, const QString &name, const QString &text) const
+    QString findCard(const QString &prefix, const QString &name, const QString &text) const
     {
         for (int row = 0; row < 40; ++row) {
             const QString card = prefix + QString::number(row);
@@ -81,6 +81,14 @@ private:
                 return card;
         }
         return {};
+    }
+
+    /// The same, once the list has drawn it (cards come a frame after their rows).
+    QString cardWith(const QString &prefix, const QString &name, const QString &text) const
+    {
+        QString found;
+        QTest::qWaitFor([&] { return !(found = findCard(prefix, name, text)).isEmpty(); }, 5000);
+        return found;
     }
 
     QObject *popup(const char *tab, const char *property) const
@@ -154,7 +162,7 @@ private slots:
 
         // Corrects a receipt, found by its number: the card payment of 600 DH becomes 650 DH.
         QVERIFY(type(s("receiptSearchField"), s("501")));
-        QTRY_VERIFY(!cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #501")).isEmpty());
+        QTRY_VERIFY(!findCard(s("receiptCard_"), s("receiptNumber"), s("Reçu #501")).isEmpty());
         QString card = cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #501"));
         QVERIFY(!card.isEmpty());
         QVERIFY(textIn(card, s("receiptAmount")).contains(s("600.00 DH")));
@@ -165,12 +173,12 @@ private slots:
         QVERIFY(click(shown(s("receiptEditSave"))));
         QTRY_VERIFY(isClosed(edit));
         QTRY_VERIFY(!requestsTo(s("/api/paiements/501"), s("PATCH")).isEmpty());
-        QTRY_VERIFY(idle() && textIn(cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #501")), s("receiptAmount")).contains(s("650.00 DH")));
+        QTRY_VERIFY(idle() && textIn(findCard(s("receiptCard_"), s("receiptNumber"), s("Reçu #501")), s("receiptAmount")).contains(s("650.00 DH")));
 
         // Cancels another one with a reason: its card goes.
         ToastService::instance().clear();
         QVERIFY(type(s("receiptSearchField"), s("502")));
-        QTRY_VERIFY(idle() && !cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #502")).isEmpty());
+        QTRY_VERIFY(idle() && !findCard(s("receiptCard_"), s("receiptNumber"), s("Reçu #502")).isEmpty());
         card = cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #502"));
         QVERIFY(click(shownIn(card, s("receiptCancel"))));
         QObject *cancel = popup("receiptsTab", "cancelDialog");
@@ -179,12 +187,12 @@ private slots:
         QVERIFY(click(shown(s("receiptCancelConfirm"))));
         QTRY_VERIFY(isClosed(cancel));
         QTRY_COMPARE(requestsTo(s("/api/admin-direct/paiements/502/delete"), s("POST")).size(), 1);
-        QTRY_VERIFY(idle() && cardWith(s("receiptCard_"), s("receiptNumber"), s("Reçu #502")).isEmpty());
+        QTRY_VERIFY(idle() && findCard(s("receiptCard_"), s("receiptNumber"), s("Reçu #502")).isEmpty());
 
         // Invoices: prints one, edits it, then deletes the other.
         QVERIFY(selectTab(1));
         ToastService::instance().clear();
-        QTRY_VERIFY(!cardWith(s("invoiceCard_"), s("invoiceNumber"), s("Facture FAC-2026-500")).isEmpty());
+        QTRY_VERIFY(!findCard(s("invoiceCard_"), s("invoiceNumber"), s("Facture FAC-2026-500")).isEmpty());
         card = cardWith(s("invoiceCard_"), s("invoiceNumber"), s("Facture FAC-2026-500"));
         QVERIFY(!card.isEmpty());
         QCOMPARE(textIn(card, s("invoiceTag")), s("SOCIÉTÉ"));
@@ -207,12 +215,12 @@ private slots:
         QTRY_VERIFY(isOpen(confirm));
         QVERIFY(click(shown(s("confirmDialogConfirm"))));
         QTRY_COMPARE(requestsTo(s("/api/factures/501"), s("DELETE")).size(), 1);
-        QTRY_VERIFY(cardWith(s("invoiceCard_"), s("invoiceClient"), s("Youssef Amrani")).isEmpty());
+        QTRY_VERIFY(findCard(s("invoiceCard_"), s("invoiceClient"), s("Youssef Amrani")).isEmpty());
 
         // Deposits: the finished rental 500 still holds its guarantee; marked returned, its warning goes.
         QVERIFY(selectTab(2));
         QVERIFY(type(s("cautionSearchField"), s("500")));
-        QTRY_VERIFY(!cardWith(s("cautionCard_"), s("cautionContract"), s("Contrat #500")).isEmpty());
+        QTRY_VERIFY(!findCard(s("cautionCard_"), s("cautionContract"), s("Contrat #500")).isEmpty());
         card = cardWith(s("cautionCard_"), s("cautionContract"), s("Contrat #500"));
         QVERIFY(!card.isEmpty());
         QVERIFY(shownIn(card, s("cautionToReturn")));
