@@ -358,11 +358,11 @@ private slots:
             QTRY_COMPARE(textOf(find(window, QStringLiteral("adminBarLabel%1").arg(i))), expected);
             QVERIFY(shows(find(window, QStringLiteral("adminBarLabel%1").arg(i))));
         }
-        // A page not built yet shows its own title in the new language.
+        // The finance page, built with the layout, shows its title in the new language.
         QStringList titles;
         for (const QString &key : keys)
             titles << AppTranslations::instance()->text(key, language);
-        QVERIFY(titles.contains(textOf(find(window, "plainPageTitle"))));
+        QVERIFY(titles.contains(textOf(find(window, "financesTitle"))));
         // The bar reads from the right in Arabic.
         auto *first = findAs<QQuickItem>(window, "adminBarItem0");
         auto *last = findAs<QQuickItem>(window, "adminBarItem3");

@@ -32,7 +32,8 @@ constexpr std::array<PageInfo, AdminNavController::PageCount> kPages = {{
      "nav,dashboardController,auditLogController"},
     {"operations", "operations_info", "assignment", "ui/views/admin/Location/LocationMainView.qml",
      "nav,operationsController,locationListController"},
-    {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml", "nav"},
+    {"finances", "finances_info", "account_balance_wallet", "ui/views/admin/finance/FinanceMainView.qml",
+     "nav,operationsController"},
     {"settings", "admin_info", "admin_panel_settings", "ui/views/admin/settings/SettingsMainView.qml",
      "nav,settingsController,auditLogController,voitureController"},
 }};

@@ -144,6 +144,9 @@ public:
     Q_INVOKABLE void printFacture();
     QCoro::Task<> printInvoice(Facture facture);
 
+    /// The value-added tax rate (percent) every invoice applies.
+    static constexpr double DefaultTvaRate = 20.0;
+
     /// What the print preview is opened with for `facture`.
     struct PrintTarget
     {
@@ -192,7 +195,7 @@ private:
     std::optional<Location> _location;
     std::optional<int> _factureId;
     double _totalHt = 0;
-    double _tvaRate = 20.0;
+    double _tvaRate = DefaultTvaRate;
     double _tva = 0;
     double _timbre = 0;
     double _totalTtc = 0;

@@ -2,6 +2,7 @@
 
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/finance/facture_controller.h"
+#include "controllers/location/finance_rules.h"
 #include "core/api_client.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -909,6 +910,155 @@ void LocationOperationsController::openRental(const QVariant &rentalId)
     if (rentalId.isValid() && !rentalId.isNull())
         args.insert(QStringLiteral("rental_id"), rentalId.toInt());
     Navigator::instance().pushNamed(QStringLiteral("/rental-details"), args);
+}
+
+// Finance page -----------------------------------------------------------------------------------
+
+void LocationOperationsController::selectFinanceTab(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    setFinanceTabIndex(index);
+    reloadFinanceTab();
+    bumpDashboard();
+}
+
+void LocationOperationsController::reloadFinanceTab()
+{
+    const QString context = QStringLiteral("A finance reload stopped:");
+    switch (_financeTabIndex) {
+    case 0: startAction(fetchPaiements(true), context); break;
+    case 1: startAction(fetchFactures(true), context); break;
+    default: startAction(fetchLocations(true), context); break;
+    }
+}
+
+int LocationOperationsController::financeTabFromArguments(const QVariant &arguments)
+{
+    return FinanceRules::tabIndexFromArguments(arguments).value_or(-1);
+}
+
+void LocationOperationsController::openFinanceContract(const QVariant &rentalId, const QString &missingMessage)
+{
+    if (!rentalId.isValid() || rentalId.isNull()) {
+        ToastService::showInfo(QStringLiteral("Info"), missingMessage);
+        return;
+    }
+    openRental(rentalId);
+}
+
+void LocationOperationsController::editFacture(int id)
+{
+    Navigator::instance().pushNamed(QStringLiteral("/admin-facture"), QVariantMap{{QStringLiteral("facture_id"), id}});
+}
+
+bool LocationOperationsController::submitPaiementEdit(const QVariant &paiement, const QString &amount,
+                                                      const QString &method, const QVariant &pickedDay,
+                                                      const QString &notes)
+{
+    const std::optional<Paiement> record = ModelFields::fromVariant<Paiement>(paiement);
+    if (!record || !record->id())
+        return false;
+    // The payment's own instant unless a day was picked (that day at local midnight).
+    QDateTime date = record->datePaiement().value_or(QDateTime::currentDateTime());
+    if (const std::optional<QDateTime> picked = dateFromQml(pickedDay))
+        date = QDateTime(picked->toLocalTime().date(), QTime(0, 0));
+    const std::optional<QVariantMap> body = FinanceRules::paiementEditBody(amount, method, date, notes);
+    if (!body)
+        return false;
+    startAction(updatePaiement(*record->id(), *body), QStringLiteral("Updating a payment stopped:"));
+    return true;
+}
+
+bool LocationOperationsController::submitPaiementCancel(int id, const QString &reason)
+{
+    const QString trimmed = reason.trimmed();
+    if (trimmed.isEmpty()) {
+        ToastService::showError(kErreur, QStringLiteral("La raison est obligatoire"));
+        return false;
+    }
+    startAction(deletePaiementWithReason(id, trimmed), QStringLiteral("Cancelling a payment stopped:"));
+    return true;
+}
+
+void LocationOperationsController::saveDepositStatus(int rentalId, const QString &status)
+{
+    startAction(changeDepositStatus(rentalId, status), QStringLiteral("Changing a deposit stopped:"));
+}
+
+QCoro::Task<> LocationOperationsController::changeDepositStatus(int rentalId, QString status)
+{
+    const auto rowOf = [this](int id) {
+        const QList<Location> &rentals = _locations->items();
+        for (int row = 0; row < rentals.size(); ++row) {
+            if (rentals.at(row).id() == id)
+                return row;
+        }
+        return -1;
+    };
+    std::optional<QString> previous;
+    if (const int row = rowOf(rentalId); row >= 0) {
+        Location shown = _locations->items().at(row);
+        previous = shown.statutCaution();
+        shown.setStatutCaution(status);
+        _locations->replaceAt(row, shown);
+    }
+    QPointer<LocationOperationsController> self(this);
+    QCoro::Task<bool> update = updateLocation(rentalId, QVariantMap{{QStringLiteral("statutCaution"), status}});
+    const bool saved = co_await std::move(update);
+    if (!self || saved || _closed)
+        co_return;
+    // Refused: the card goes back to what the server holds, unless a reload already replaced it.
+    if (const int row = rowOf(rentalId); row >= 0 && _locations->items().at(row).statutCaution() == status) {
+        Location restored = _locations->items().at(row);
+        restored.setStatutCaution(previous);
+        _locations->replaceAt(row, restored);
+    }
+}
+
+QVariantMap LocationOperationsController::receiptCard(const QVariant &paiement) const
+{
+    const std::optional<Paiement> record = ModelFields::fromVariant<Paiement>(paiement);
+    return record ? FinanceRules::receiptCard(*record) : QVariantMap();
+}
+
+QVariantMap LocationOperationsController::paiementDialog(const QVariant &paiement) const
+{
+    const std::optional<Paiement> record = ModelFields::fromVariant<Paiement>(paiement);
+    return record ? FinanceRules::paiementDialog(*record, QDateTime::currentDateTime()) : QVariantMap();
+}
+
+QVariantMap LocationOperationsController::invoiceCard(const QVariant &facture) const
+{
+    const std::optional<Facture> record = ModelFields::fromVariant<Facture>(facture);
+    return record ? FinanceRules::invoiceCard(*record) : QVariantMap();
+}
+
+QVariantMap LocationOperationsController::depositCard(const QVariant &rental) const
+{
+    const std::optional<Location> record = ModelFields::fromVariant<Location>(rental);
+    return record ? FinanceRules::depositCard(*record) : QVariantMap();
+}
+
+QVariantMap LocationOperationsController::extraCard(const QVariant &rental) const
+{
+    const std::optional<Location> record = ModelFields::fromVariant<Location>(rental);
+    return record ? FinanceRules::extraCard(*record) : QVariantMap();
+}
+
+QDateTime LocationOperationsController::receiptPickerFirst()
+{
+    return QDateTime(FinanceRules::pickerFirstDay(), QTime(0, 0));
+}
+
+QDateTime LocationOperationsController::receiptPickerLast()
+{
+    return QDateTime(FinanceRules::pickerLastDay(QDate::currentDate()), QTime(0, 0));
+}
+
+QString LocationOperationsController::dayText(const QVariant &day)
+{
+    return fmt(dateFromQml(day), QStringLiteral("dd/MM/yyyy"), QStringLiteral("-"));
 }
 
 // Rules ------------------------------------------------------------------------------------------

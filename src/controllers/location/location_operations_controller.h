@@ -165,6 +165,41 @@ public:
     /// Opens the rental detail page of `rentalId` (none: without an id).
     Q_INVOKABLE void openRental(const QVariant &rentalId);
 
+    // Finance page ---------------------------------------------------------------------------------
+    /// The finance page's tab listener, once a tab is settled: stores the index, reloads the tab's
+    /// list from page 1 (payments, invoices, or rentals for deposits and extras), then bumps the
+    /// dashboard counter.
+    Q_INVOKABLE void selectFinanceTab(int index);
+    /// The finance page's own reload: the selected tab's list from page 1.
+    Q_INVOKABLE void reloadFinanceTab();
+    /// The tab a page argument map asks for with "tab_index", or -1 when it names none (0-3 only).
+    Q_INVOKABLE static int financeTabFromArguments(const QVariant &arguments);
+    /// Opens the rental of a receipt or an invoice; without one, the information `missingMessage`.
+    Q_INVOKABLE void openFinanceContract(const QVariant &rentalId, const QString &missingMessage);
+    /// Opens the invoice form on a stored invoice; nothing is reloaded when it closes.
+    Q_INVOKABLE void editFacture(int id);
+    /// The receipt dialog's "Sauvegarder": false (nothing sent, the dialog stays open) when the
+    /// amount is not a number; `pickedDay` is null when no day was picked (the payment's own
+    /// date and time are sent back).
+    Q_INVOKABLE bool submitPaiementEdit(const QVariant &paiement, const QString &amount, const QString &method,
+                                        const QVariant &pickedDay, const QString &notes);
+    /// The cancel dialog's "Confirmer": a blank reason is refused with a notification and false.
+    Q_INVOKABLE bool submitPaiementCancel(int id, const QString &reason);
+    /// The deposit dialog's "Sauvegarder": the card shows `status` at once; when the server refuses
+    /// it, the card gets its former status back.
+    Q_INVOKABLE void saveDepositStatus(int rentalId, const QString &status);
+    QCoro::Task<> changeDepositStatus(int rentalId, QString status);
+    Q_INVOKABLE QVariantMap receiptCard(const QVariant &paiement) const;
+    Q_INVOKABLE QVariantMap paiementDialog(const QVariant &paiement) const;
+    Q_INVOKABLE QVariantMap invoiceCard(const QVariant &facture) const;
+    Q_INVOKABLE QVariantMap depositCard(const QVariant &rental) const;
+    Q_INVOKABLE QVariantMap extraCard(const QVariant &rental) const;
+    /// The receipt picker's bounds: 1 January 2020 to 365 days after today.
+    Q_INVOKABLE static QDateTime receiptPickerFirst();
+    Q_INVOKABLE static QDateTime receiptPickerLast();
+    /// "dd/MM/yyyy" of a picked day.
+    Q_INVOKABLE static QString dayText(const QVariant &day);
+
     // Rules the views and the tests share ----------------------------------------------------------
     /// The offence dialog's body; none (and `error` set) when a field is empty or the amount is not a number.
     [[nodiscard]] static std::optional<QVariantMap> newInfractionBody(const QString &plate, const QDateTime &dateTime,

@@ -69,6 +69,8 @@ public:
     [[nodiscard]] std::optional<double> montantCaution() const { return _montantCaution; }
     [[nodiscard]] const std::optional<QString> &typeCaution() const { return _typeCaution; }
     [[nodiscard]] const std::optional<QString> &statutCaution() const { return _statutCaution; }
+    /// The deposit status shown before the server has answered a change.
+    void setStatutCaution(std::optional<QString> value) { _statutCaution = std::move(value); }
     [[nodiscard]] const QString &statut() const { return _statut; }
     [[nodiscard]] const std::optional<QString> &noteMotif() const { return _noteMotif; }
     [[nodiscard]] std::optional<double> fraisSupplementaires() const { return _fraisSupplementaires; }

@@ -6,6 +6,7 @@
 #include "stub_dashboard_routes.h"
 #include "stub_records.h"
 #include "stub_fleet_routes.h"
+#include "stub_finance_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -159,4 +160,5 @@ void installBusinessRoutes(ApiStub &stub)
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);
     installDashboardRoutes(stub);
+    installFinanceRoutes(stub);
 }

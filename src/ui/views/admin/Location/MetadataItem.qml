@@ -2,12 +2,14 @@ import QtQuick
 import Zorlen
 import "../../../widgets/icons"
 
-// One metadata line of the operations cards: a slate icon, a 6-point gap, the text in slate.
+// One metadata line of the operations and finance cards: an icon, a 6-point gap, the text,
+// both slate unless a colour is given.
 Row {
     id: root
 
     property string iconName: "calendar"
     property string text: ""
+    property color color: ThemeConfig.palette.slate
 
     spacing: 6
 
@@ -15,13 +17,13 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         name: root.iconName
         size: 16
-        color: ThemeConfig.palette.slate
+        color: root.color
     }
     Text {
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         text: root.text
-        color: ThemeConfig.palette.slate
+        color: root.color
         font.pixelSize: ThemeConfig.fontSize.detail
     }
 }
