@@ -5,6 +5,7 @@
 #include "core/services/data_refresh_service.h"
 #include "core/services/network_state_controller.h"
 #include "controllers/settings/settings_controller.h"
+#include "controllers/settings/user_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 
 #include <QDebug>
@@ -118,6 +119,16 @@ void registerBackOfficeControllers()
     registry.put(std::make_unique<AuditLogController>());
     registry.put(std::make_unique<SettingsController>());
     registry.put(std::make_unique<VoitureController>());
+    // Built at its first look-up, but owned by the route being built: another agency signing in
+    // later never meets these users.
+    registry.lazyPut<UserController>([] { return std::make_unique<UserController>(); });
+}
+
+UserController *AdminNavController::userController() const
+{
+    Registry &registry = Registry::instance();
+    // The registry keeps ownership (it marks its instances as C++-owned).
+    return registry.isRegistered<UserController>() ? registry.find<UserController>() : nullptr;
 }
 
 AdminLayoutControllers registerAdminLayoutControllers()

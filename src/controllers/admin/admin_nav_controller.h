@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class NetworkStateController;
+class UserController;
 
 /// Which administrator page shows, and the arguments handed to the page being switched to.
 class AdminNavController : public QObject, public Lifecycle
@@ -36,6 +37,10 @@ public:
 
     /// Arguments first, then the index, then the counter of the page coming into view.
     Q_INVOKABLE void changeIndex(int index, const QVariant &arguments = {});
+
+    /// The users' controller, built and registered at its first use (the users section or the
+    /// team button); it belongs to the layout's route and is released with it.
+    Q_INVOKABLE UserController *userController() const;
 
     /// The four pages in index order: "titleKey", "infoKey", "icon", "source" (empty until the view
     /// exists), "controllers" (names of the layout's controllers the page receives).
