@@ -209,13 +209,13 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("date");
         QTest::addRow("insert") << QByteArray(R"({"action":"INSERT","description":"Ajout voiture","createdAt":"2024-03-05T14:30:00Z"})")
-                                << "add" << "green" << "Ajout voiture" << "05/03/2024 14:30";
-        QTest::addRow("contains update") << QByteArray(R"({"action":"BULK_UPDATE"})") << "edit" << "blue" << "BULK_UPDATE" << "";
-        QTest::addRow("delete") << QByteArray(R"({"action":"DELETE"})") << "delete" << "red" << "DELETE" << "";
-        QTest::addRow("login") << QByteArray(R"({"action":"LOGIN"})") << "key" << "orange" << "LOGIN" << "";
-        QTest::addRow("first word wins") << QByteArray(R"({"action":"INSERT_OR_UPDATE"})") << "add" << "green" << "INSERT_OR_UPDATE" << "";
-        QTest::addRow("case matters") << QByteArray(R"({"action":"login"})") << "info" << "grey" << "login" << "";
-        QTest::addRow("empty action") << QByteArray(R"({})") << "info" << "grey" << "" << "";
+                                << "add" << "#10B981" << "Ajout voiture" << "05/03/2024 14:30";
+        QTest::addRow("contains update") << QByteArray(R"({"action":"BULK_UPDATE"})") << "edit" << "#3B82F6" << "BULK_UPDATE" << "";
+        QTest::addRow("delete") << QByteArray(R"({"action":"DELETE"})") << "delete" << "#EF4444" << "DELETE" << "";
+        QTest::addRow("login") << QByteArray(R"({"action":"LOGIN"})") << "key" << "#F97316" << "LOGIN" << "";
+        QTest::addRow("first word wins") << QByteArray(R"({"action":"INSERT_OR_UPDATE"})") << "add" << "#10B981" << "INSERT_OR_UPDATE" << "";
+        QTest::addRow("case matters") << QByteArray(R"({"action":"login"})") << "info" << "#9E9E9E" << "login" << "";
+        QTest::addRow("empty action") << QByteArray(R"({})") << "info" << "#9E9E9E" << "" << "";
     }
     void historyRows()
     {

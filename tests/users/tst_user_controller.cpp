@@ -377,7 +377,7 @@ private slots:
         QFETCH(QJsonObject, record);
         QFETCH(QString, key);
         QFETCH(QString, shown);
-        const QVariantMap display = UserController::display(QVariant::fromValue(User::fromJson(record)));
+        const QVariantMap display = UserController::display(User::fromJson(record));
         QCOMPARE(display.value(key).toString(), shown);
     }
 

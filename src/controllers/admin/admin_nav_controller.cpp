@@ -124,9 +124,11 @@ void registerBackOfficeControllers()
     registry.lazyPut<UserController>([] { return std::make_unique<UserController>(); });
 }
 
-UserController *AdminNavController::userController() const
+UserController *AdminNavController::userController(bool create) const
 {
     Registry &registry = Registry::instance();
+    if (!create)
+        return registry.findIfBuilt<UserController>();
     // The registry keeps ownership (it marks its instances as C++-owned).
     return registry.isRegistered<UserController>() ? registry.find<UserController>() : nullptr;
 }

@@ -39,8 +39,9 @@ public:
     Q_INVOKABLE void changeIndex(int index, const QVariant &arguments = {});
 
     /// The users' controller, built and registered at its first use (the users section or the
-    /// team button); it belongs to the layout's route and is released with it.
-    Q_INVOKABLE UserController *userController() const;
+    /// team button); it belongs to the layout's route and is released with it. With `create`
+    /// false, null until that first use.
+    Q_INVOKABLE UserController *userController(bool create = true) const;
 
     /// The four pages in index order: "titleKey", "infoKey", "icon", "source" (empty until the view
     /// exists), "controllers" (names of the layout's controllers the page receives).

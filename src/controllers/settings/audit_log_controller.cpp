@@ -128,16 +128,6 @@ void AuditLogController::toggleViewMode()
     emit isTableViewChanged();
 }
 
-QVariantMap AuditLogController::entryView(const QVariant &log)
-{
-    return log.canConvert<AuditLog>() ? AuditRules::entryView(log.value<AuditLog>()) : QVariantMap();
-}
-
-QVariantMap AuditLogController::historyEntry(const QVariant &log)
-{
-    return log.canConvert<AuditLog>() ? AuditRules::historyEntry(log.value<AuditLog>()) : QVariantMap();
-}
-
 bool AuditLogController::navigateToDetails(const QVariant &log)
 {
     if (_closed || !log.canConvert<AuditLog>())

@@ -60,10 +60,6 @@ public:
     /// Sets the filter and reloads the first page; an answer to the old filter still in flight is dropped.
     Q_INVOKABLE void setActionFilter(const QString &action);
     Q_INVOKABLE void toggleViewMode();
-    /// Everything the audit screen shows of one entry (card, table row, details), ready to bind.
-    Q_INVOKABLE static QVariantMap entryView(const QVariant &log);
-    /// One row of a user's activity history: title, date (empty without one), icon and colour.
-    Q_INVOKABLE static QVariantMap historyEntry(const QVariant &log);
     /// Opens the car's or the client's page an entry leads to; false when it leads nowhere.
     Q_INVOKABLE bool navigateToDetails(const QVariant &log);
     Q_INVOKABLE void startPolling();

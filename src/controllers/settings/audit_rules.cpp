@@ -218,20 +218,20 @@ QVariantMap historyEntry(const AuditLog &log)
 {
     const QString &action = log.action();
     QString icon = QStringLiteral("info");
-    QString color = QStringLiteral("grey");
+    QString color = QStringLiteral("#9E9E9E");
     // The first word the action contains decides, in this order.
     if (action.contains(kInsert)) {
         icon = QStringLiteral("add");
-        color = QStringLiteral("green");
+        color = QStringLiteral("#10B981");
     } else if (action.contains(kUpdate)) {
         icon = QStringLiteral("edit");
-        color = QStringLiteral("blue");
+        color = QStringLiteral("#3B82F6");
     } else if (action.contains(kDelete)) {
         icon = QStringLiteral("delete");
-        color = QStringLiteral("red");
+        color = QStringLiteral("#EF4444");
     } else if (action.contains(kLogin)) {
         icon = QStringLiteral("key");
-        color = QStringLiteral("orange");
+        color = QStringLiteral("#F97316");
     }
     return {{QStringLiteral("title"), log.description().value_or(action)},
             // No date is shown rather than the time of reading.

@@ -39,7 +39,8 @@ namespace AuditRules {
 [[nodiscard]] QVariantMap detailsTarget(const AuditLog &log);
 /// Everything the card, the table row and the details dialog show.
 [[nodiscard]] QVariantMap entryView(const AuditLog &log);
-/// A row of a user's history: "title", "date" (empty without a date), "icon", "color".
+/// A row of a user's history: "title", "date" (empty without a date), "icon", "color" (green, blue,
+/// red, orange or grey by the first word the action contains).
 [[nodiscard]] QVariantMap historyEntry(const AuditLog &log);
 
 } // namespace AuditRules

@@ -306,13 +306,6 @@ QCoro::Task<> UserController::uploadAndAnswer(QByteArray bytes, QJSValue onUploa
 
 // Display ----------------------------------------------------------------------------------------
 
-QVariantMap UserController::display(const QVariant &user)
-{
-    if (!user.canConvert<User>())
-        return {};
-    return display(user.value<User>());
-}
-
 QString UserController::deleteText(const User &user)
 {
     const QString name = user.fullName().isEmpty() ? user.email() : user.fullName();
@@ -335,7 +328,9 @@ QVariantMap UserController::display(const User &user)
         {QStringLiteral("isAdmin"), user.isAdmin()},
         {QStringLiteral("roleText"), user.isAdmin() ? QStringLiteral("Admin") : QStringLiteral("Staff")},
         {QStringLiteral("detailRoleText"), user.isAdmin() ? QStringLiteral("Administrateur") : QStringLiteral("Staff")},
+        {QStringLiteral("roleColor"), user.isAdmin() ? QStringLiteral("#EF4444") : QStringLiteral("#3B82F6")},
         {QStringLiteral("isActive"), user.isActive()},
+        {QStringLiteral("statusColor"), user.isActive() ? QStringLiteral("#10B981") : QStringLiteral("#9E9E9E")},
         {QStringLiteral("statusText"), user.isActive() ? QStringLiteral("Actif") : QStringLiteral("Inactif")},
         {QStringLiteral("telephone"), cell(user.telephone())},
         {QStringLiteral("cin"), cell(user.cin())},

@@ -75,7 +75,6 @@ public:
     Q_INVOKABLE void uploadCropped(const QByteArray &bytes, const QJSValue &onUploaded);
 
     /// Everything a card, a table row or the details sheet shows of one user, ready to bind.
-    Q_INVOKABLE static QVariantMap display(const QVariant &user);
     [[nodiscard]] static QVariantMap display(const User &user);
     /// The delete confirmation's text: the full name, else the e-mail.
     [[nodiscard]] static QString deleteText(const User &user);
