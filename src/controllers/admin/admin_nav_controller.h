@@ -18,6 +18,7 @@ class AdminNavController : public QObject, public Lifecycle
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the administrator layout")
+    Q_MOC_INCLUDE("controllers/settings/user_controller.h")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QVariant navArguments READ navArguments WRITE setNavArguments NOTIFY navArgumentsChanged)
     Q_PROPERTY(QVariantList pages READ pages CONSTANT)

@@ -41,7 +41,7 @@ public:
     /// Checks every field and shows every message; true when the form can be sent.
     Q_INVOKABLE bool validateAll();
     /// The body of a save, in the order the server reads it.
-    [[nodiscard]] Q_INVOKABLE QVariantMap body() const;
+    Q_INVOKABLE QVariantMap body() const;
     /// Checks, then creates or updates through the controller; false when a check failed.
     Q_INVOKABLE bool save(UserController *controller);
 

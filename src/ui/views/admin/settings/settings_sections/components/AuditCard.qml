@@ -20,6 +20,7 @@ AbstractButton {
 
     Accessible.name: card.view.actionText + " " + card.view.tableText
     implicitHeight: body.implicitHeight + 2 * ThemeConfig.spacing.md
+    padding: ThemeConfig.spacing.md
     onClicked: card.openDetails()
 
     background: Rectangle {
@@ -31,8 +32,6 @@ AbstractButton {
 
     contentItem: ColumnLayout {
         id: body
-        anchors.fill: parent
-        anchors.margins: ThemeConfig.spacing.md
         spacing: ThemeConfig.spacing.xs
 
         RowLayout {

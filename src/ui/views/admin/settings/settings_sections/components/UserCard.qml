@@ -17,6 +17,7 @@ AbstractButton {
 
     Accessible.name: card.shown.fullName !== "" ? card.shown.fullName : card.shown.email
     implicitHeight: row.implicitHeight + 2 * ThemeConfig.spacing.md
+    padding: ThemeConfig.spacing.md
     hoverEnabled: true
 
     background: Rectangle {
@@ -28,8 +29,6 @@ AbstractButton {
 
     contentItem: RowLayout {
         id: row
-        anchors.fill: parent
-        anchors.margins: ThemeConfig.spacing.md
         spacing: ThemeConfig.spacing.sm
 
         UserAvatar {
