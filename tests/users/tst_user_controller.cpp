@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(saved.count(), fails ? 0 : 1);
         QCOMPARE(_fx.refresh()->userUpdates(), before + (fails ? 0 : 1));
         // Only an update raises the busy flag, and always lowers it again.
-        QCOMPARE(busy, editing ? QList<bool>{true, false} : QList<bool>{});
+        QCOMPARE(busy, editing ? (QList<bool>{true, false}) : QList<bool>());
         const QString method = editing ? QStringLiteral("PATCH") : QStringLiteral("POST");
         const QList<StubRequest> writes = _fx.requestsTo(editing ? kUsers + QStringLiteral("/%1").arg(id) : kUsers, method);
         QCOMPARE(writes.size(), 1);

@@ -1,6 +1,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/settings/audit_log_controller.h"
 #include "controllers/settings/user_controller.h"
+#include "controllers/settings/user_form_state.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
 #include "core/theme_config.h"
@@ -177,7 +178,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!_fx.requestsTo(QStringLiteral("/uploads/a.jpg"), QStringLiteral("GET")).isEmpty(), 15000);
         QObject *image = all(QStringLiteral("userAvatarImage")).value(0);
         QVERIFY(image);
-        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), int(Image::Ready), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1 /* Image.Ready */, 15000);
         screenshots(QStringLiteral("UserManagementSection-cards-") + (size.width() > 900 ? "wide" : "narrow"));
 
         click(window(), item(QStringLiteral("userViewSwitch")));
@@ -267,7 +268,7 @@ private slots:
                  QStringLiteral("Dernières actions de Sara Alami"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoadingUserLogs() && !audit()->isLoading(), 15000);
         QTRY_COMPARE(visibleTexts(QStringLiteral("userHistoryTitle")), QStringList{QStringLiteral("Kilométrage mis à jour")});
-        QCOMPARE(visibleTexts(QStringLiteral("userHistoryDate")), QStringList{QStringLiteral("01/05/2024 08:42")});
+        QCOMPARE(visibleTexts(QStringLiteral("userHistoryDate")), QStringList{QStringLiteral("01/05/2024 08:22")});
         QCOMPARE(audit()->logs().size(), 4); // the feed keeps every entry
         screenshots(QStringLiteral("UserHistorySheet"));
     }
@@ -321,7 +322,7 @@ private slots:
 
         QObject *detailsButton = all(QStringLiteral("auditRowDetails")).value(0);
         QVERIFY(detailsButton);
-        QMetaObject::invokeMethod(detailsButton, "clicked");
+        QMetaObject::invokeMethod(detailsButton, "tap");
         QObject *dialog = item(QStringLiteral("auditDetailsDialog"));
         QTRY_VERIFY(dialog->property("opened").toBool());
         QCOMPARE(text(QStringLiteral("auditDetailsTitle")), QStringLiteral("Détails de l'opération"));
@@ -363,28 +364,37 @@ private slots:
     void pagingOnBothForms()
     {
         QVERIFY(_fx.start(true, {1280, 860}));
-        for (int i = 1; i <= 120; ++i)
-            _fx.seedEntry(810 + i, QStringLiteral("UPDATE"), 7, QStringLiteral("2024-06-01T08:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0')));
+        for (int i = 1; i <= 170; ++i)
+            _fx.seedEntry(810 + i, QStringLiteral("UPDATE"), 7, QStringLiteral("2024-06-01T08:%1:%2Z")
+                                                                    .arg(i / 60, 2, 10, QLatin1Char('0'))
+                                                                    .arg(i % 60, 2, 10, QLatin1Char('0')));
         QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")));
         QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("settingsMainView")) != nullptr; }, 30000));
+        audit()->stopPolling();
         nav()->changeIndex(AdminNavController::Settings, QVariantMap{{QStringLiteral("tabIndex"), 3}});
         QTRY_VERIFY_WITH_TIMEOUT(shows(item(QStringLiteral("auditCards"))), 30000);
         QTRY_VERIFY(!audit()->isLoading());
         QCOMPARE(audit()->logs().size(), 50);
-        // The cards end with a spinner while more entries exist; scrolling to the end asks for them.
-        QVERIFY(shows(item(QStringLiteral("auditCardsMore"))));
-        auto *cards = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCards")));
-        QMetaObject::invokeMethod(cards, "positionViewAtEnd");
-        QTRY_VERIFY_WITH_TIMEOUT(audit()->logs().size() == 100 && !audit()->isLoading(), 15000);
-        // The table ends with its button, which loads the rest.
-        click(window(), item(QStringLiteral("auditViewSwitch")));
+        // The table ends with its button while more entries exist; the button loads the next page.
+        audit()->toggleViewMode();
         QTRY_VERIFY(shows(item(QStringLiteral("auditTable"))));
         QTRY_VERIFY(shows(item(QStringLiteral("auditLoadMore"))));
         QCOMPARE(item(QStringLiteral("auditLoadMore"))->property("label").toString(), QStringLiteral("Charger plus de données"));
+        QVERIFY(!shows(item(QStringLiteral("auditCardsMore"))));
         QMetaObject::invokeMethod(item(QStringLiteral("auditLoadMore")), "clicked");
-        QTRY_VERIFY_WITH_TIMEOUT(audit()->logs().size() == 120 && !audit()->isLoading(), 15000);
-        QTRY_VERIFY(!shows(item(QStringLiteral("auditLoadMore"))));
+        QTRY_VERIFY_WITH_TIMEOUT(audit()->logs().size() >= 100 && !audit()->isLoading(), 15000);
+        // The cards end with a spinner; scrolling to their end asks for the rest.
+        audit()->toggleViewMode();
+        QTRY_VERIFY(shows(item(QStringLiteral("auditCards"))));
+        QVERIFY(shows(item(QStringLiteral("auditCardsMore"))));
+        auto *cards = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCards")));
+        QTRY_VERIFY_WITH_TIMEOUT(QMetaObject::invokeMethod(cards, "positionViewAtEnd") && audit()->logs().size() == 170
+                                     && !audit()->isLoading(), 30000);
         QVERIFY(!audit()->hasMore());
+        QTRY_VERIFY(!shows(item(QStringLiteral("auditCardsMore"))));
+        audit()->toggleViewMode();
+        QTRY_VERIFY(shows(item(QStringLiteral("auditTable"))));
+        QVERIFY(!shows(item(QStringLiteral("auditLoadMore"))));
     }
 
     void anotherAgencySeesNoneOfTheFirst()

@@ -76,6 +76,7 @@ private:
     [[nodiscard]] QList<QObject *> shown(const QString &name) const
     {
         QList<QObject *> found;
+        collect(window()->contentItem(), name, found);
         collect(window(), name, found);
         found.removeIf([](QObject *o) { return !shows(o); });
         return found;
@@ -197,7 +198,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoadingUserLogs() && !audit()->userLogs().isEmpty(), 15000);
         for (const AuditLog &entry : audit()->userLogs())
             QCOMPARE(entry.userId().value_or(-1), qint64(1));
-        QMetaObject::invokeMethod(find(history, QStringLiteral("userHistoryClose")), "clicked");
+        QMetaObject::invokeMethod(find(history, QStringLiteral("userHistoryClose")), "tap");
         QTRY_VERIFY(!history->property("opened").toBool());
         QMetaObject::invokeMethod(find(details, QStringLiteral("userDetailsClose")), "clicked");
         QTRY_VERIFY(!details->property("opened").toBool());

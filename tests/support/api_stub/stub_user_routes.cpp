@@ -55,6 +55,14 @@ QJsonObject trailValues(QJsonObject record)
     return record;
 }
 
+/// Now, one millisecond past the previous entry at least: the newest-first order is never a tie.
+QString entryTime()
+{
+    static qint64 last = 0; // written under the stub's lock
+    last = std::max(QDateTime::currentMSecsSinceEpoch(), last + 1);
+    return QDateTime::fromMSecsSinceEpoch(last, Qt::UTC).toString(Qt::ISODateWithMs);
+}
+
 void recordWrite(const StubRequest &request, StubStore &store, const ApiStub::Write &write)
 {
     if (write.resource == kAuditLogs)
@@ -67,7 +75,7 @@ void recordWrite(const StubRequest &request, StubStore &store, const ApiStub::Wr
                       {QStringLiteral("entityId"), write.id},
                       {QStringLiteral("ipAddress"), QStringLiteral("127.0.0.1")},
                       {QStringLiteral("userAgent"), request.header(QStringLiteral("user-agent"))},
-                      {QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+                      {QStringLiteral("createdAt"), entryTime()}};
     if (author) {
         const qint64 authorId = author->value(QStringLiteral("id")).toInteger();
         const QString name = (author->value(QStringLiteral("prenom")).toString() + QLatin1Char(' ')
