@@ -206,28 +206,41 @@ private slots:
         // Audit tab: a filter, a change unfolded, an entry's details and its car.
         showTab(3);
         QTRY_VERIFY_WITH_TIMEOUT(shows(item(QStringLiteral("auditCards"))) && !audit()->isLoading(), 15000);
-        QMetaObject::invokeMethod(item(QStringLiteral("auditChip_UPDATE")), "clicked");
-        QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoading() && !audit()->logs().isEmpty(), 15000);
-        for (const AuditLog &entry : audit()->logs())
-            QCOMPARE(entry.action(), QStringLiteral("UPDATE"));
+        QTRY_VERIFY(!shown(QStringLiteral("auditChip_UPDATE")).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(shown(QStringLiteral("auditChip_UPDATE")).value(0), "clicked"));
+        QCOMPARE(audit()->actionFilter(), QStringLiteral("UPDATE"));
+        const auto onlyUpdates = [] {
+            const QList<AuditLog> &listed = audit()->logs();
+            return !listed.isEmpty() && std::all_of(listed.begin(), listed.end(), [](const AuditLog &entry) {
+                return entry.action() == QLatin1String("UPDATE");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoading() && onlyUpdates(), 15000);
         QTRY_VERIFY(!shown(QStringLiteral("changesToggle")).isEmpty());
         QVERIFY(shown(QStringLiteral("changesLine")).isEmpty());
         QMetaObject::invokeMethod(shown(QStringLiteral("changesToggle")).first(), "clicked");
         QTRY_VERIFY(!shown(QStringLiteral("changesLine")).isEmpty());
-        QMetaObject::invokeMethod(shown(QStringLiteral("auditCard")).first(), "clicked");
-        QObject *auditDialog = item(QStringLiteral("auditDetailsDialog"));
+        QObject *auditView = shown(QStringLiteral("auditLogsView")).value(0);
+        QVERIFY(auditView);
+        // The demo's car update (the walk's own user writes lead to no page).
+        const QList<AuditLog> &updates = audit()->logs();
+        const auto carUpdate = std::find_if(updates.begin(), updates.end(), [](const AuditLog &entry) { return entry.id() == 801; });
+        QVERIFY(carUpdate != updates.end());
+        QVERIFY(QMetaObject::invokeMethod(auditView, "showAuditDetails", Q_ARG(QVariant, QVariant::fromValue(*carUpdate))));
+        QObject *auditDialog = find(auditView, QStringLiteral("auditDetailsDialog"));
         QTRY_VERIFY(auditDialog->property("opened").toBool());
         QObject *openRecord = find(auditDialog, QStringLiteral("auditCardDetails"));
         QVERIFY(openRecord);
         const int depth = Navigator::instance().depth();
-        QMetaObject::invokeMethod(openRecord, "clicked");
+        QVERIFY(shows(openRecord));
+        QVERIFY(QMetaObject::invokeMethod(openRecord, "clicked"));
         QTRY_COMPARE(Navigator::instance().depth(), depth + 1);
         QVERIFY(QString::fromLatin1(Navigator::instance().currentPage()->metaObject()->className()).contains(QStringLiteral("VoitureDetailsView")));
         QVERIFY(Navigator::instance().back());
         QTRY_COMPARE(Navigator::instance().depth(), depth);
 
         // All entries again, then the older ones.
-        QMetaObject::invokeMethod(item(QStringLiteral("auditChip_all")), "clicked");
+        QMetaObject::invokeMethod(shown(QStringLiteral("auditChip_all")).value(0), "clicked");
         QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoading() && audit()->logs().size() == 50 && audit()->hasMore(), 15000);
         QMetaObject::invokeMethod(item(QStringLiteral("auditCards")), "positionViewAtEnd");
         QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoading() && audit()->logs().size() > 50, 15000);
