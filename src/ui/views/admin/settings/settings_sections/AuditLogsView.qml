@@ -69,30 +69,39 @@ Item {
                     color: ThemeConfig.current.secondaryText
                 }
             }
-            BusyIndicator {
-                objectName: "auditHeaderLoading"
-                visible: view.controller.isLoading
-                running: visible
-                Layout.preferredWidth: 32
-                Layout.preferredHeight: 32
-            }
-            AppActionIcon {
-                objectName: "auditViewSwitch"
-                visible: !view.controller.isLoading
-                iconName: view.controller.isTableView ? "grid_view" : "table_rows"
-                iconSize: 22
-                insets: 10
-                tooltip: "Changer la vue"
-                tapAction: function() { view.controller.toggleViewMode() }
-            }
-            AppActionIcon {
-                objectName: "auditRefresh"
-                visible: !view.controller.isLoading
-                iconName: "refresh"
-                iconSize: 22
-                insets: 10
-                tooltip: "Rafraîchir"
-                tapAction: function() { view.controller.refresh() }
+            // The buttons, or a spinner in their place while a load runs.
+            Item {
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: headerButtons.implicitWidth
+                implicitHeight: headerButtons.implicitHeight
+                BusyIndicator {
+                    objectName: "auditHeaderLoading"
+                    anchors.centerIn: parent
+                    width: 32; height: 32
+                    visible: view.controller.isLoading
+                    running: visible
+                }
+                Row {
+                    id: headerButtons
+                    spacing: ThemeConfig.spacing.xs
+                    visible: !view.controller.isLoading
+                    AppActionIcon {
+                        objectName: "auditViewSwitch"
+                        iconName: view.controller.isTableView ? "grid_view" : "table_rows"
+                        iconSize: 22
+                        insets: 10
+                        tooltip: "Changer la vue"
+                        tapAction: function() { view.controller.toggleViewMode() }
+                    }
+                    AppActionIcon {
+                        objectName: "auditRefresh"
+                        iconName: "refresh"
+                        iconSize: 22
+                        insets: 10
+                        tooltip: "Rafraîchir"
+                        tapAction: function() { view.controller.refresh() }
+                    }
+                }
             }
         }
 
