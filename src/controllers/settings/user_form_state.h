@@ -32,6 +32,13 @@ class UserFormState : public QObject
     Q_PROPERTY(bool isAdmin READ isAdmin WRITE setAdmin NOTIFY fieldsChanged)
     Q_PROPERTY(bool isActive READ isActive WRITE setActive NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY fieldsChanged)
+    Q_PROPERTY(QString prenomError READ prenomError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString nomError READ nomError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString emailError READ emailError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString telephoneError READ telephoneError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString cinError READ cinError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY fieldsChanged)
+    Q_PROPERTY(QString confirmationError READ confirmationError NOTIFY fieldsChanged)
 
 public:
     explicit UserFormState(QObject *parent = nullptr);
@@ -64,7 +71,15 @@ public:
     [[nodiscard]] QString photoUrl() const;
     [[nodiscard]] bool isAdmin() const { return _isAdmin; }
     [[nodiscard]] bool isActive() const { return _isActive; }
+    /// The message each changed (or, after a save, every) field shows; empty when it passes.
     [[nodiscard]] QVariantMap errors() const;
+    [[nodiscard]] QString prenomError() const { return errors().value(QStringLiteral("prenom")).toString(); }
+    [[nodiscard]] QString nomError() const { return errors().value(QStringLiteral("nom")).toString(); }
+    [[nodiscard]] QString emailError() const { return errors().value(QStringLiteral("email")).toString(); }
+    [[nodiscard]] QString telephoneError() const { return errors().value(QStringLiteral("telephone")).toString(); }
+    [[nodiscard]] QString cinError() const { return errors().value(QStringLiteral("cin")).toString(); }
+    [[nodiscard]] QString passwordError() const { return errors().value(QStringLiteral("password")).toString(); }
+    [[nodiscard]] QString confirmationError() const { return errors().value(QStringLiteral("confirmation")).toString(); }
 
     void setPrenom(const QString &v) { setValue(QStringLiteral("prenom"), v); }
     void setNom(const QString &v) { setValue(QStringLiteral("nom"), v); }

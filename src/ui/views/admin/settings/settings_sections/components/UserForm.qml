@@ -113,7 +113,7 @@ Drawer {
                     Layout.fillWidth: true
                     label: "Prénom"; prefixIcon: "person"
                     text: sheet.form.prenom
-                    errorText: sheet.form.errors.prenom || ""
+                    errorText: sheet.form.prenomError
                     changeAction: function(value) { sheet.form.prenom = value }
                 }
                 AppTextField {
@@ -121,7 +121,7 @@ Drawer {
                     Layout.fillWidth: true
                     label: "Nom"; prefixIcon: "person"
                     text: sheet.form.nom
-                    errorText: sheet.form.errors.nom || ""
+                    errorText: sheet.form.nomError
                     changeAction: function(value) { sheet.form.nom = value }
                 }
             }
@@ -130,7 +130,7 @@ Drawer {
                 Layout.fillWidth: true
                 label: "Email Professionnel"; prefixIcon: "email"
                 text: sheet.form.email
-                errorText: sheet.form.errors.email || ""
+                errorText: sheet.form.emailError
                 changeAction: function(value) { sheet.form.email = value }
             }
             RowLayout {
@@ -141,7 +141,7 @@ Drawer {
                     Layout.fillWidth: true
                     label: "Téléphone"; prefixIcon: "phone"
                     text: sheet.form.telephone
-                    errorText: sheet.form.errors.telephone || ""
+                    errorText: sheet.form.telephoneError
                     changeAction: function(value) { sheet.form.telephone = value }
                 }
                 AppTextField {
@@ -149,7 +149,7 @@ Drawer {
                     Layout.fillWidth: true
                     label: "N° CIN"; prefixIcon: "badge"
                     text: sheet.form.cin
-                    errorText: sheet.form.errors.cin || ""
+                    errorText: sheet.form.cinError
                     changeAction: function(value) { sheet.form.cin = value }
                 }
             }
@@ -175,7 +175,7 @@ Drawer {
                 prefixIcon: "lock"
                 obscureText: true
                 text: sheet.form.password
-                errorText: sheet.form.errors.password || ""
+                errorText: sheet.form.passwordError
                 changeAction: function(value) { sheet.form.password = value }
             }
             AppTextField {
@@ -185,7 +185,7 @@ Drawer {
                 prefixIcon: "key"
                 obscureText: true
                 text: sheet.form.confirmation
-                errorText: sheet.form.errors.confirmation || ""
+                errorText: sheet.form.confirmationError
                 changeAction: function(value) { sheet.form.confirmation = value }
             }
             UserSwitchTile {
@@ -196,7 +196,7 @@ Drawer {
                 iconName: "admin_panel_settings"
                 activeColor: ThemeConfig.palette.indigo
                 checked: sheet.form.isAdmin
-                changeAction: function(value) { sheet.form.isAdmin = value }
+                onSwitched: (value) => { sheet.form.isAdmin = value }
             }
             UserSwitchTile {
                 objectName: "userFormActive"
@@ -206,7 +206,7 @@ Drawer {
                 iconName: "check"
                 activeColor: ThemeConfig.palette.green
                 checked: sheet.form.isActive
-                changeAction: function(value) { sheet.form.isActive = value }
+                onSwitched: (value) => { sheet.form.isActive = value }
             }
             AppButton {
                 objectName: "userFormSave"

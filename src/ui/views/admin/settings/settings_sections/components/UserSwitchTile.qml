@@ -14,7 +14,8 @@ Rectangle {
     property string iconName: ""
     property color activeColor: ThemeConfig.palette.indigo
     property bool checked: false
-    property var changeAction: null
+    /// The user flipped the switch.
+    signal switched(bool value)
     readonly property color tone: tile.checked ? tile.activeColor : ThemeConfig.palette.grey
 
     implicitHeight: row.implicitHeight + 2 * ThemeConfig.spacing.sm
@@ -58,7 +59,7 @@ Rectangle {
             Accessible.name: tile.title
             checked: tile.checked
             Material.accent: tile.activeColor
-            onToggled: if (typeof tile.changeAction === "function") tile.changeAction(checked)
+            onToggled: tile.switched(checked)
         }
     }
 }
