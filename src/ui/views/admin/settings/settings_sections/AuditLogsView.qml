@@ -53,6 +53,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "auditTitle"
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
@@ -62,6 +63,7 @@ Item {
                     color: ThemeConfig.current.text
                 }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     text: "Suivi en temps réel de toutes les opérations"
@@ -338,6 +340,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     Label {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "auditDetailsTitle"
                         Layout.fillWidth: true
                         textFormat: Text.PlainText

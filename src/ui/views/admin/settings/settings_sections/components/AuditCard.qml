@@ -80,6 +80,7 @@ AbstractButton {
                     }
                 }
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "auditCardDescription"
                     Layout.fillWidth: true
                     visible: text !== ""

@@ -29,6 +29,7 @@ ColumnLayout {
             spacing: ThemeConfig.spacing.xs
             AppIcon { name: "tune"; size: 16; color: changes.actionColor }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "changesCount"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText

@@ -42,6 +42,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 spacing: ThemeConfig.spacing.xs
                 Label {
+                    horizontalAlignment: Text.AlignLeft
                     objectName: "userCardName"
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
@@ -61,6 +62,7 @@ AbstractButton {
                 Item { Layout.fillWidth: true }
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 objectName: "userCardEmail"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText

@@ -68,6 +68,7 @@ Drawer {
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "userDetailsName"
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
@@ -78,6 +79,7 @@ Drawer {
                         color: ThemeConfig.current.text
                     }
                     Label {
+                        horizontalAlignment: Text.AlignLeft
                         objectName: "userDetailsEmail"
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
@@ -134,6 +136,7 @@ Drawer {
                             color: ThemeConfig.current.secondaryText
                         }
                         Label {
+                            horizontalAlignment: Text.AlignLeft
                             objectName: "userDetailsValue"
                             Layout.fillWidth: true
                             textFormat: Text.PlainText

@@ -162,6 +162,7 @@ Drawer {
                 changeAction: function(value) { sheet.form.adresse = value }
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: "Sécurité & Accès"

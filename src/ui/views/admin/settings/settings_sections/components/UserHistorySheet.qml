@@ -33,6 +33,7 @@ Drawer {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: "Historique d'activité"
@@ -48,6 +49,7 @@ Drawer {
             }
         }
         Label {
+            horizontalAlignment: Text.AlignLeft
             objectName: "userHistorySubtitle"
             Layout.fillWidth: true
             textFormat: Text.PlainText
@@ -106,6 +108,7 @@ Drawer {
                             Layout.fillWidth: true
                             spacing: 2
                             Label {
+                                horizontalAlignment: Text.AlignLeft
                                 objectName: "userHistoryTitle"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText

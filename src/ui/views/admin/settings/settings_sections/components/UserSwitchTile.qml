@@ -38,6 +38,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 0
             Label {
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: tile.title
@@ -46,6 +47,7 @@ Rectangle {
                 color: ThemeConfig.current.text
             }
             Label {
+                horizontalAlignment: Text.AlignLeft
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: tile.subtitle
