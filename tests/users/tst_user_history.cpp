@@ -1,4 +1,5 @@
 #include "controllers/settings/audit_log_controller.h"
+#include "data/models/user.h"
 #include "test_waits.h"
 #include "users_fixture.h"
 
@@ -157,6 +158,9 @@ private slots:
                                                        {QStringLiteral("plainPassword"), QStringLiteral("secret1")}}))
                 .data().toObject();
         QVERIFY(!created.contains(QStringLiteral("plainPassword")));
+        // The account names its author, as the details sheet's "Créé par" shows it.
+        QCOMPARE(User::fromJson(created).createdBy().value_or(QString()), QStringLiteral("Alami Sara"));
+        QVERIFY(!User::fromJson(created).updatedBy());
         QVERIFY(QCoro::waitFor(_fx.auth()->login(QStringLiteral("admin"), QStringLiteral("pw123456"))).success());
         const QList<QJsonObject> trail = _fx.stub->items(UsersFixture::tenant(), QStringLiteral("audit_logs"));
         QCOMPARE(trail.size(), before + 2);

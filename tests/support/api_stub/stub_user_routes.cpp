@@ -63,12 +63,42 @@ QString entryTime()
     return QDateTime::fromMSecsSinceEpoch(last, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
+/// A user account keeps who created it and who changed it last, as paths.
+void signUserRecord(StubStore &store, const ApiStub::Write &write, const std::optional<QJsonObject> &author)
+{
+    if (write.resource != kUsers || !author || !write.after || (write.action != QLatin1String("INSERT") && write.action != QLatin1String("UPDATE")))
+        return;
+    QJsonObject record = *write.after;
+    const QString path = QStringLiteral("/api/users/%1").arg(author->value(QStringLiteral("id")).toInteger());
+    record.insert(write.action == QLatin1String("INSERT") ? QStringLiteral("createdBy") : QStringLiteral("updatedBy"), path);
+    if (write.action == QLatin1String("UPDATE"))
+        record.insert(QStringLiteral("updatedAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    else if (!record.contains(QStringLiteral("createdAt")))
+        record.insert(QStringLiteral("createdAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    store.replace(kUsers, write.id, record);
+}
+
+/// Authors come back as the short objects the server embeds.
+void addAuthors(const StubStore &store, const QJsonObject &user, QJsonObject *out)
+{
+    for (const char *key : {"createdBy", "updatedBy"}) {
+        const QJsonValue author = user.value(QLatin1String(key));
+        if (!author.isString())
+            continue;
+        if (const std::optional<QJsonObject> found = store.resolve(author.toString()))
+            out->insert(QLatin1String(key), QJsonObject{{QStringLiteral("@id"), author},
+                                                        {QStringLiteral("nom"), found->value(QStringLiteral("nom"))},
+                                                        {QStringLiteral("prenom"), found->value(QStringLiteral("prenom"))}});
+    }
+}
+
 void recordWrite(const StubRequest &request, StubStore &store, const ApiStub::Write &write)
 {
     if (write.resource == kAuditLogs)
         return;
     const bool login = write.action == QLatin1String("LOGIN");
     const std::optional<QJsonObject> author = login ? write.after : requester(request, store);
+    signUserRecord(store, write, author);
     const QString table = tableName(write.resource);
     QJsonObject entry{{QStringLiteral("action"), write.action},
                       {QStringLiteral("tableName"), table},
@@ -129,5 +159,6 @@ void installUserRoutes(ApiStub &stub)
                    return contains(user, column, wanted);
                });
     });
+    stub.setExtraFields(kUsers, addAuthors);
     stub.addWriteObserver(recordWrite);
 }
