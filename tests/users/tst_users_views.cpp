@@ -4,12 +4,17 @@
 #include "controllers/settings/user_form_state.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
+#include "services/crop_controller.h"
+#include "services/upload_service.h"
 #include "core/theme_config.h"
 #include "../layout/layout_test_support.h"
 #include "test_waits.h"
 #include "users_fixture.h"
 
 #include <QBuffer>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QImage>
 #include <QQuickItem>
 #include <QTest>
@@ -395,6 +400,67 @@ private slots:
         audit()->toggleViewMode();
         QTRY_VERIFY(shows(item(QStringLiteral("auditTable"))));
         QVERIFY(!shows(item(QStringLiteral("auditLoadMore"))));
+    }
+
+    void photoPickStepsAsideForThePickerAndTheCropPage_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addRow("pick cancelled") << true;
+        QTest::addRow("square indigo crop") << false;
+    }
+    void photoPickStepsAsideForThePickerAndTheCropPage()
+    {
+        QFETCH(bool, cancel);
+        QVERIFY(open(2));
+        QVERIFY(usersShown());
+        QObject *section = item(QStringLiteral("userManagementSection"));
+        User sara;
+        for (const User &listed : users()->allItems()) {
+            if (listed.id() == _sara)
+                sara = listed;
+        }
+        QMetaObject::invokeMethod(section, "showForm", Q_ARG(QVariant, QVariant::fromValue(sara)));
+        QObject *form = find(section, QStringLiteral("userForm"));
+        QTRY_VERIFY(form->property("opened").toBool());
+        auto *state = form->property("form").value<UserFormState *>();
+        QCOMPARE(state->photo(), QStringLiteral("/uploads/a.jpg"));
+        state->setCin(QStringLiteral("typed before the pick"));
+        QTemporaryDir dir;
+        QFile picture(dir.filePath(QStringLiteral("portrait.png")));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(&picture, "PNG"));
+        picture.close();
+
+        QMetaObject::invokeMethod(form, "pickImage");
+        // The sheet steps aside for the picker and the crop page.
+        QTRY_VERIFY(!form->property("opened").toBool());
+        QFileDialog *dialog = UploadService::activeDialog();
+        QVERIFY(dialog);
+        dialog->setDirectory(dir.path());
+        if (cancel) {
+            dialog->reject();
+            // Back on the sheet with what was typed; nothing is sent.
+            QTRY_VERIFY_WITH_TIMEOUT(form->property("opened").toBool(), 15000);
+            QCOMPARE(state->cin(), QStringLiteral("typed before the pick"));
+            QCOMPARE(state->photo(), QStringLiteral("/uploads/a.jpg"));
+            QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload")).isEmpty());
+            QVERIFY(_fx.toasts.isEmpty());
+            return;
+        }
+        dialog->selectFile(QStringLiteral("portrait.png"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_VERIFY(Navigator::instance().currentPage()
+                    && Navigator::instance().currentPage()->findChild<CropController *>(QStringLiteral("cropController")));
+        QObject *page = Navigator::instance().currentPage();
+        QCOMPARE(page->property("handleColor").value<QColor>(), QColor(0x63, 0x66, 0xF1));
+        auto *crop = page->findChild<CropController *>(QStringLiteral("cropController"));
+        QTRY_VERIFY(crop->viewSize().width() > 0);
+        QVERIFY(crop->valid());
+        // A square frame on a wide picture.
+        QCOMPARE(crop->cropRect().width(), crop->cropRect().height());
+        QVERIFY(crop->cropRect().width() > 0);
     }
 
     void anotherAgencySeesNoneOfTheFirst()

@@ -271,9 +271,9 @@ QCoro::Task<std::optional<QString>> UserController::uploadImage(QByteArray bytes
     co_return url;
 }
 
-void UserController::pickImage(const QJSValue &onUploaded)
+void UserController::pickImage(const QJSValue &onUploaded, const QJSValue &onCropped)
 {
-    startAction(pickAndUpload(onUploaded), QStringLiteral("Picking a user photo stopped:"));
+    startAction(pickAndUpload(onUploaded, onCropped), QStringLiteral("Picking a user photo stopped:"));
 }
 
 void UserController::uploadCropped(const QByteArray &bytes, const QJSValue &onUploaded)
@@ -281,13 +281,17 @@ void UserController::uploadCropped(const QByteArray &bytes, const QJSValue &onUp
     startAction(uploadAndAnswer(bytes, onUploaded), QStringLiteral("Uploading a user photo stopped:"));
 }
 
-QCoro::Task<> UserController::pickAndUpload(QJSValue onUploaded)
+QCoro::Task<> UserController::pickAndUpload(QJSValue onUploaded, QJSValue onCropped)
 {
     QPointer<UserController> self(this);
     const CropOptions options = CropOptions::defaults().copyWith(1.0, QColor(0x63, 0x66, 0xF1), true, CropOptions::Gallery);
     QCoro::Task<std::optional<QByteArray>> crop = CroppingService::pickAndCrop(options);
     const std::optional<QByteArray> bytes = co_await std::move(crop);
-    if (!self || _closed || !bytes || bytes->isEmpty())
+    if (!self || _closed)
+        co_return;
+    if (onCropped.isCallable())
+        onCropped.call();
+    if (!bytes || bytes->isEmpty())
         co_return;
     QCoro::Task<> task = uploadAndAnswer(*bytes, onUploaded);
     co_await std::move(task);

@@ -69,8 +69,9 @@ public:
     Q_INVOKABLE void update(int id, const QVariantMap &body);
     Q_INVOKABLE void remove(int id);
     /// Picks a photo, crops it square with indigo handles and uploads it; `onUploaded` gets the
-    /// address, and is not called when the pick is cancelled or the upload fails.
-    Q_INVOKABLE void pickImage(const QJSValue &onUploaded);
+    /// address, and is not called when the pick is cancelled or the upload fails. `onCropped`
+    /// (optional) runs once the crop page has closed, whatever it gave.
+    Q_INVOKABLE void pickImage(const QJSValue &onUploaded, const QJSValue &onCropped = QJSValue());
     /// Uploads already cropped bytes (the second half of pickImage).
     Q_INVOKABLE void uploadCropped(const QByteArray &bytes, const QJSValue &onUploaded);
 
@@ -111,7 +112,7 @@ signals:
 
 private:
     QCoro::Task<QJsonValue> requestPage(int page);
-    QCoro::Task<> pickAndUpload(QJSValue onUploaded);
+    QCoro::Task<> pickAndUpload(QJSValue onUploaded, QJSValue onCropped);
     QCoro::Task<> uploadAndAnswer(QByteArray bytes, QJSValue onUploaded);
     void setUpdating(bool value);
     void setUpload(double progress, const QString &message);

@@ -21,10 +21,12 @@ Drawer {
         sheet.form.load(user === undefined ? null : user)
         sheet.open()
     }
+    // The sheet steps aside for the picker and the crop page, then comes back with what was typed.
     function pickImage() {
         if (!sheet.controller)
             return
-        sheet.controller.pickImage(function(url) { sheet.form.photo = url })
+        sheet.close()
+        sheet.controller.pickImage(function(url) { sheet.form.photo = url }, function() { sheet.open() })
     }
 
     edge: Qt.BottomEdge
