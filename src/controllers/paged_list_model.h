@@ -178,6 +178,11 @@ public:
     {
         beginResetModel();
         _items = std::move(items);
+        _ids.clear();
+        for (const T &item : _items) {
+            if (const auto id = item.id())
+                _ids.insert(*id);
+        }
         endResetModel();
         emit countChanged();
     }
@@ -189,6 +194,10 @@ public:
         const int first = static_cast<int>(_items.size());
         beginInsertRows({}, first, first + static_cast<int>(items.size()) - 1);
         _items.append(items);
+        for (const T &item : items) {
+            if (const auto id = item.id())
+                _ids.insert(*id);
+        }
         endInsertRows();
         emit countChanged();
     }
@@ -197,7 +206,13 @@ public:
     {
         if (row < 0 || row >= _items.size())
             return;
+        if (const auto old = _items.at(row).id())
+            _ids.remove(*old);
         _items[row] = item;
+        for (const T &listed : _items) {
+            if (const auto id = listed.id())
+                _ids.insert(*id);
+        }
         const QModelIndex changed = index(row);
         emit dataChanged(changed, changed);
     }
@@ -220,14 +235,9 @@ protected:
     void appendPage(const QJsonArray &members, bool uniqueIds) override
     {
         QList<T> records = parseMembers<T>(members);
-        if (uniqueIds) {
-            QSet<qint64> listed;
-            for (const T &item : _items) {
-                if (const auto id = item.id())
-                    listed.insert(*id);
-            }
-            records.removeIf([&listed](const T &record) { return record.id() && listed.contains(*record.id()); });
-        }
+        // The listed ids are kept as rows come and go: a page costs its own size, not the list's.
+        if (uniqueIds)
+            records.removeIf([this](const T &record) { return record.id() && _ids.contains(*record.id()); });
         append(records);
     }
 
@@ -237,4 +247,5 @@ protected:
 
 private:
     QList<T> _items;
+    QSet<qint64> _ids;
 };

@@ -173,8 +173,11 @@ private slots:
         const StubRequest sent = _fx.requestsTo(kLogs).last();
         QCOMPARE(sent.queryValue(QStringLiteral("user.id")), QStringLiteral("7"));
         QVERIFY(!sent.hasQuery(QStringLiteral("action")));
-        QVERIFY(c->logs().isEmpty()); // no entry carries that user
+        QVERIFY(c->userLogs().isEmpty()); // no entry carries that user
+        // The feed keeps its filtered entries: the history has a list of its own.
+        QCOMPARE(c->logs().size(), 1);
         QVERIFY(!c->isLoading());
+        QVERIFY(!c->isLoadingUserLogs());
     }
 
     void failuresAreReported_data()
@@ -279,7 +282,11 @@ private slots:
         c->refresh();
         QCoro::waitFor(c->fetchUserLogs(3));
         QVERIFY(BackOfficeFixture::waitUntil([c] { return !c->isLoading(); }));
-        QCOMPARE(_fx.requestsTo(kLogs).size(), 1);
+        // The refresh was dropped; the user's history is not a feed load and runs on its own.
+        QList<StubRequest> feed = _fx.requestsTo(kLogs);
+        feed.removeIf([](const StubRequest &r) { return r.hasQuery(QStringLiteral("user.id")); });
+        QCOMPARE(feed.size(), 1);
+        QCOMPARE(_fx.requestsTo(kLogs).size(), 2);
         QCOMPARE(c->logs().size(), 5);
     }
 

@@ -5,6 +5,7 @@
 #include "core/services/data_refresh_service.h"
 #include "core/services/network_state_controller.h"
 #include "controllers/settings/settings_controller.h"
+#include "controllers/settings/user_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 
 #include <QDebug>
@@ -119,6 +120,18 @@ void registerBackOfficeControllers()
     registry.put(std::make_unique<AuditLogController>());
     registry.put(std::make_unique<SettingsController>());
     registry.put(std::make_unique<VoitureController>());
+    // Built at its first look-up, but owned by the route being built: another agency signing in
+    // later never meets these users.
+    registry.lazyPut<UserController>([] { return std::make_unique<UserController>(); });
+}
+
+UserController *AdminNavController::userController(bool create) const
+{
+    Registry &registry = Registry::instance();
+    if (!create)
+        return registry.findIfBuilt<UserController>();
+    // The registry keeps ownership (it marks its instances as C++-owned).
+    return registry.isRegistered<UserController>() ? registry.find<UserController>() : nullptr;
 }
 
 AdminLayoutControllers registerAdminLayoutControllers()

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class NetworkStateController;
+class UserController;
 
 /// Which administrator page shows, and the arguments handed to the page being switched to.
 class AdminNavController : public QObject, public Lifecycle
@@ -17,6 +18,7 @@ class AdminNavController : public QObject, public Lifecycle
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the administrator layout")
+    Q_MOC_INCLUDE("controllers/settings/user_controller.h")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(QVariant navArguments READ navArguments WRITE setNavArguments NOTIFY navArgumentsChanged)
     Q_PROPERTY(QVariantList pages READ pages CONSTANT)
@@ -36,6 +38,11 @@ public:
 
     /// Arguments first, then the index, then the counter of the page coming into view.
     Q_INVOKABLE void changeIndex(int index, const QVariant &arguments = {});
+
+    /// The users' controller, built and registered at its first use (the users section or the
+    /// team button); it belongs to the layout's route and is released with it. With `create`
+    /// false, null until that first use.
+    Q_INVOKABLE UserController *userController(bool create = true) const;
 
     /// The four pages in index order: "titleKey", "infoKey", "icon", "source" (empty until the view
     /// exists), "controllers" (names of the layout's controllers the page receives).

@@ -1,5 +1,8 @@
 #include "controllers/settings/audit_log_controller.h"
 
+#include "controllers/client/client_controller.h"
+#include "controllers/settings/audit_rules.h"
+#include "controllers/voiture/voiture_controller.h"
 #include "core/app_error.h"
 #include "core/utils/guarded_action.h"
 #include "core/utils/observable.h"
@@ -21,6 +24,13 @@ AuditLogController::AuditLogController(QObject *parent) : QObject(parent)
     // More entries are expected until an answer says otherwise.
     _logs.setHasMore(true);
     connect(&_logs, &PagedListModel::fetchingChanged, this, &AuditLogController::isLoadingChanged);
+    _userLogs.setErrorPrefix(QStringLiteral("Impossible de charger l'historique de l'utilisateur: "));
+    _userLogs.setMemberReader(&AuditLogController::parseList);
+    _userLogs.setPageRequest([this](int page) {
+        // Page 1 of that user only, whatever the feed's filters hold.
+        return request(page, std::nullopt, std::nullopt, _historyUserId);
+    });
+    connect(&_userLogs, &PagedListModel::loadingChanged, this, &AuditLogController::isLoadingUserLogsChanged);
     connect(&_logs, &PagedListModel::currentPageChanged, this, &AuditLogController::currentPageChanged);
     connect(&_logs, &PagedListModel::hasMoreChanged, this, &AuditLogController::hasMoreChanged);
 }
@@ -34,6 +44,7 @@ void AuditLogController::onClose()
 {
     _closed = true;
     _logs.invalidate();
+    _userLogs.invalidate();
     stopPolling();
 }
 
@@ -96,9 +107,9 @@ QCoro::Task<> AuditLogController::fetchUserLogs(int userId)
 {
     if (_closed || !hasRepository())
         co_return;
-    // Page 1 of that user only, whatever the filters hold.
-    QCoro::Task<> task = _logs.fetchOnce([this, userId](int page) { return request(page, std::nullopt, std::nullopt, userId); },
-                                         QStringLiteral("Impossible de charger l'historique de l'utilisateur: "));
+    _historyUserId = userId;
+    // A reset starts a new generation: the answer for a user opened before is dropped on arrival.
+    QCoro::Task<> task = _userLogs.fetch(true);
     co_await std::move(task);
 }
 
@@ -115,6 +126,25 @@ void AuditLogController::toggleViewMode()
 {
     _isTableView = !_isTableView;
     emit isTableViewChanged();
+}
+
+bool AuditLogController::navigateToDetails(const QVariant &log)
+{
+    if (_closed || !log.canConvert<AuditLog>())
+        return false;
+    const QVariantMap target = AuditRules::detailsTarget(log.value<AuditLog>());
+    if (target.isEmpty())
+        return false;
+    const qint64 id = target.value(QStringLiteral("id")).toLongLong();
+    if (target.value(QStringLiteral("kind")) == QLatin1String("voiture")) {
+        VoitureController *cars = Registry::instance().findIfBuilt<VoitureController>();
+        if (!cars)
+            return false;
+        cars->openCar(int(id));
+        return true;
+    }
+    ClientController::openClient(id);
+    return true;
 }
 
 void AuditLogController::startPolling()

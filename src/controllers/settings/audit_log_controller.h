@@ -23,6 +23,8 @@ class AuditLogController : public QObject, public Lifecycle
     QML_UNCREATABLE("Registered by the administrator layout")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(PagedListModel *logs READ logsModel CONSTANT)
+    Q_PROPERTY(PagedListModel *userLogs READ userLogsModel CONSTANT)
+    Q_PROPERTY(bool isLoadingUserLogs READ isLoadingUserLogs NOTIFY isLoadingUserLogsChanged)
     Q_PROPERTY(QString actionFilter READ actionFilter NOTIFY actionFilterChanged)
     Q_PROPERTY(QString tableFilter READ tableFilter NOTIFY tableFilterChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY currentPageChanged)
@@ -44,7 +46,8 @@ public:
     QCoro::Task<> fetchLiveFeed(bool refresh = true);
     /// The next feed page, when there is one and nothing is loading.
     QCoro::Task<> fetchMore();
-    /// The first page of one user's entries, in place of the feed until the next feed load.
+    /// The first page of one user's entries into the history list, whatever the feed does; an
+    /// answer for a user asked for earlier is dropped.
     QCoro::Task<> fetchUserLogs(int userId);
 
     /// QML side of the loads above: started, not awaited.
@@ -57,6 +60,8 @@ public:
     /// Sets the filter and reloads the first page; an answer to the old filter still in flight is dropped.
     Q_INVOKABLE void setActionFilter(const QString &action);
     Q_INVOKABLE void toggleViewMode();
+    /// Opens the car's or the client's page an entry leads to; false when it leads nowhere.
+    Q_INVOKABLE bool navigateToDetails(const QVariant &log);
     Q_INVOKABLE void startPolling();
     Q_INVOKABLE void stopPolling();
     /// The polling period in milliseconds (60 s unless a test shortens it); applies at the next start.
@@ -69,6 +74,10 @@ public:
 
     [[nodiscard]] bool isLoading() const { return _logs.isFetching(); }
     [[nodiscard]] PagedListModel *logsModel() { return &_logs; }
+    [[nodiscard]] PagedListModel *userLogsModel() { return &_userLogs; }
+    [[nodiscard]] const QList<AuditLog> &userLogs() const { return _userLogs.items(); }
+    [[nodiscard]] bool isLoadingUserLogs() const { return _userLogs.loading(); }
+    [[nodiscard]] std::optional<int> historyUserId() const { return _historyUserId; }
     [[nodiscard]] const QList<AuditLog> &logs() const { return _logs.items(); }
     [[nodiscard]] const QString &actionFilter() const { return _actionFilter; }
     [[nodiscard]] const QString &tableFilter() const { return _tableFilter; }
@@ -81,6 +90,7 @@ public:
 
 signals:
     void isLoadingChanged();
+    void isLoadingUserLogsChanged();
     void actionFilterChanged();
     void tableFilterChanged();
     void currentPageChanged();
@@ -97,6 +107,10 @@ private:
     AuditLogRepository *_repository = nullptr;
     /// The feed: pages of 50, a refresh replacing the rows only when answered, entries once by id.
     PagedList<AuditLog> _logs;
+    /// One user's history: its own list and busy flag, so that neither a feed load nor a poll
+    /// mixes other users' entries into it.
+    PagedList<AuditLog> _userLogs;
+    std::optional<int> _historyUserId;
     QString _actionFilter;
     QString _tableFilter;
     bool _isTableView = false;

@@ -858,6 +858,18 @@ std::optional<StubResponse> ApiStub::checkToken(const StubRequest &request) cons
     return std::nullopt;
 }
 
+void ApiStub::addWriteObserver(WriteObserver observer)
+{
+    std::lock_guard lock(_mutex);
+    _writeObservers.append(std::move(observer));
+}
+
+void ApiStub::notifyWrite(const StubRequest &request, StubStore &store, const Write &write) const
+{
+    for (const WriteObserver &observer : _writeObservers)
+        observer(request, store, write);
+}
+
 StubResponse ApiStub::login(const StubRequest &request)
 {
     BodyError error = BodyError::None;
@@ -873,6 +885,8 @@ StubResponse ApiStub::login(const StubRequest &request)
                                                          body.value(QStringLiteral("password")).toString());
     if (!user)
         return StubResponse::authError(401, QStringLiteral("Invalid credentials."));
+    notifyWrite(request, store(request.tenant),
+                {QStringLiteral("LOGIN"), QStringLiteral("users"), user->value(QStringLiteral("id")).toInteger(), std::nullopt, *user});
     QStringList roles;
     for (const QJsonValue &role : user->value(QStringLiteral("roles")).toArray())
         roles << role.toString();
@@ -1073,6 +1087,7 @@ StubResponse ApiStub::create(const StubRequest &request, const QString &resource
     QJsonObject stored = *tenantStore.find(resource, id);
     deriveServerFields(resource, id, &stored, true);
     tenantStore.replace(resource, id, stored);
+    notifyWrite(request, tenantStore, {QStringLiteral("INSERT"), resource, id, std::nullopt, stored});
     QJsonObject answer = present(tenantStore, resource, *tenantStore.find(resource, id), 0);
     answer.insert(QStringLiteral("@context"), QStringLiteral("/api/contexts/") + typeName(resource));
     return StubResponse::json(201, answer);
@@ -1098,6 +1113,7 @@ StubResponse ApiStub::itemRequest(const StubRequest &request, const QString &res
         return notFound;
     if (method == QLatin1String("DELETE")) {
         tenantStore.remove(resource, id);
+        notifyWrite(request, tenantStore, {QStringLiteral("DELETE"), resource, id, existing, std::nullopt});
         return StubResponse{204, {}, {}};
     }
     if (method != QLatin1String("GET")) {
@@ -1119,6 +1135,7 @@ StubResponse ApiStub::itemRequest(const StubRequest &request, const QString &res
         tenantStore.replace(resource, id, record);
         if (password)
             tenantStore.setPassword(id, *password);
+        notifyWrite(request, tenantStore, {QStringLiteral("UPDATE"), resource, id, existing, record});
     }
     QJsonObject answer = present(tenantStore, resource, *tenantStore.find(resource, id), 0);
     answer.insert(QStringLiteral("@context"), QStringLiteral("/api/contexts/") + typeName(resource));

@@ -38,6 +38,18 @@ public:
     /// A query key a collection understands beyond equality: keeps the records it returns true for
     /// (it may read the request's other keys).
     using CollectionFilter = std::function<bool(const QJsonObject &record, const StubRequest &, const StubStore &)>;
+    /// One write the server accepted: "INSERT", "UPDATE", "DELETE" (on `resource`'s record `id`,
+    /// with the record before and after) or "LOGIN" (`after` is the signed-in user).
+    struct Write
+    {
+        QString action;
+        QString resource;
+        qint64 id = 0;
+        std::optional<QJsonObject> before;
+        std::optional<QJsonObject> after;
+    };
+    /// Told of every accepted write and sign-in, with the stub's lock held (it may write the store).
+    using WriteObserver = std::function<void(const StubRequest &, StubStore &, const Write &)>;
     /// Fields a resource's answers carry beyond the stored record (children, short forms of authors).
     using ExtraFields = std::function<void(const StubStore &, const QJsonObject &record, QJsonObject *presented)>;
 
@@ -91,6 +103,8 @@ public:
     void addRoute(const QString &method, const QString &pathPattern, RouteHandler handler, bool requiresAuth = true);
     /// Makes `key` of `resource`'s collection a filter of its own (ranges, availability...).
     void addCollectionFilter(const QString &resource, const QString &key, CollectionFilter filter);
+    /// Adds an observer of the built-in writes and sign-ins (an audit trail, for instance).
+    void addWriteObserver(WriteObserver observer);
     /// Adds fields to every item and collection member of `resource` the stub answers with.
     void setExtraFields(const QString &resource, ExtraFields extra);
 
@@ -143,6 +157,8 @@ private:
     QList<Route> _routes;
     QHash<QString, QHash<QString, CollectionFilter>> _collectionFilters;
     QHash<QString, ExtraFields> _extraFields;
+    QList<WriteObserver> _writeObservers;
+    void notifyWrite(const StubRequest &request, StubStore &store, const Write &write) const;
     QHash<QString, QSet<QString>> _embedded;
     QHash<QString, QStringList> _required;
     qint64 _tokenLifetime = 3600;

@@ -7,6 +7,7 @@
 #include "stub_records.h"
 #include "stub_fleet_routes.h"
 #include "stub_finance_routes.h"
+#include "stub_user_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -156,6 +157,7 @@ void installBusinessRoutes(ApiStub &stub)
     installWizardRoutes(stub);
     installDetailRoutes(stub);
     installFleetRoutes(stub);
+    installUserRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);

@@ -7,6 +7,7 @@ import Zorlen
 import "../../../widgets/app_widgets"
 import "../../../widgets/icons"
 import "settings_sections" as Sections
+import "settings_sections/components" as SectionParts
 
 // Page 3 of the administrator layout: the fleet, clients, team, audit and company tabs, the
 // button of the settled tab and the refresh of the visible tab.
@@ -56,6 +57,13 @@ AppPage {
     function handleRefresh() {
         switch (page.settledTab) {
         case 0: page.voitureController.reload(false); break
+        case 2: {
+            // Only a list already opened reloads: the refresh creates no controller.
+            const team = page.nav.userController(false)
+            if (team)
+                team.reload(false)
+            break
+        }
         case 3: page.auditLogController.refresh(); break
         case 4: page.settingsController.reload(); break
         default: break // clients and team come with their own sections
@@ -143,8 +151,19 @@ AppPage {
                 sourceComponent: fleetSection
             }
             SectionPlaceholder { text: qsTr("clients") }
-            SectionPlaceholder { text: qsTr("team") }
-            SectionPlaceholder { text: qsTr("audit") }
+            BoundLoader {
+                id: teamLoader
+                objectName: "teamSectionLoader"
+                active: false
+                sourceComponent: teamSection
+            }
+            BoundLoader {
+                id: auditLoader
+                objectName: "auditSectionLoader"
+                // Built anew each time the tab shows: its chips start from the controller's filter.
+                active: sections.currentIndex === 3
+                sourceComponent: auditSection
+            }
             BoundLoader {
                 id: companyLoader
                 objectName: "companySectionLoader"
@@ -159,6 +178,8 @@ AppPage {
     function buildShownSection() {
         if (sections.currentIndex === 0)
             fleetLoader.active = true
+        if (sections.currentIndex === 2)
+            teamLoader.active = true
         if (sections.currentIndex === 4)
             companyLoader.active = true
     }
@@ -176,6 +197,26 @@ AppPage {
     }
 
     Component {
+        id: teamSection
+        Sections.UserManagementSection {
+            controller: page.nav.userController()
+            auditLogController: page.auditLogController
+        }
+    }
+
+    Component {
+        id: auditSection
+        Sections.AuditLogsView {
+            controller: page.auditLogController
+        }
+    }
+
+    SectionParts.UserForm {
+        id: teamForm
+        objectName: "teamAddForm"
+    }
+
+    Component {
         id: companySection
         Sections.SocieteConfigSection {
             controller: page.settingsController
@@ -190,16 +231,18 @@ AppPage {
     AppButton {
         id: fab
         objectName: "settingsActionButton"
-        visible: page.settledTab === 0 || page.settledTab === 4
+        visible: page.settledTab === 0 || page.settledTab === 2 || page.settledTab === 4
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: ThemeConfig.spacing.xl
-        label: page.settledTab === 0 ? "Nouveau Véhicule" : "Enregistrer"
-        iconName: page.settledTab === 0 ? "add" : "save"
+        label: page.settledTab === 0 ? "Nouveau Véhicule" : page.settledTab === 2 ? "Membre Équipe" : "Enregistrer"
+        iconName: page.settledTab === 0 ? "add" : page.settledTab === 2 ? "person" : "save"
         isLoading: page.settledTab === 4 && page.settingsController.isSaving
         pressAction: function() {
             if (page.settledTab === 0)
                 page.showAddCarModal()
+            else if (page.settledTab === 2)
+                teamForm.show(page.nav.userController(), null)
             else if (page.settledTab === 4)
                 page.settingsController.save()
         }
