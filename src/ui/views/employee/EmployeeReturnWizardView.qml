@@ -13,6 +13,8 @@ AppPage {
     objectName: "employeeReturnWizardView"
 
     required property EmployeeReturnController controller
+    // Slot key -> the photo's address ("" when empty).
+    readonly property var photoUrls: controller.photoUrls
     // The day chosen in the date picker while the time picker is open.
     property var pickedDay: null
 
@@ -164,7 +166,7 @@ AppPage {
                         Layout.fillWidth: true
                         slotKey: "km"
                         label: "Photo du Compteur"
-                        photoUrl: page.controller.photoUrls.km
+                        photoUrl: page.photoUrls["km"]
                         openAction: key => page.openSlotSheet(key)
                         clearAction: key => page.controller.clearPhoto(key)
                     }
@@ -210,7 +212,7 @@ AppPage {
                                 Layout.preferredWidth: 1
                                 slotKey: modelData.key
                                 label: modelData.label
-                                photoUrl: page.controller.photoUrls[modelData.key]
+                                photoUrl: page.photoUrls[modelData.key]
                                 openAction: key => page.openSlotSheet(key)
                                 clearAction: key => page.controller.clearPhoto(key)
                             }

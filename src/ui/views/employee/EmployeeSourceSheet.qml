@@ -56,9 +56,9 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            SourceOption { objectName: "sourceCamera"; icon: "camera"; text: "Appareil photo"; source: 0 }
+            SourceOption { objectName: "sourceCamera"; icon: "camera"; text: "Appareil photo"; onClicked: root.choose(0) }
             Item { Layout.fillWidth: true }
-            SourceOption { objectName: "sourceGallery"; icon: "photo_library"; text: "Galerie"; source: 1 }
+            SourceOption { objectName: "sourceGallery"; icon: "photo_library"; text: "Galerie"; onClicked: root.choose(1) }
             Item { Layout.fillWidth: true }
         }
     }
@@ -66,12 +66,10 @@ Popup {
     component SourceOption: AbstractButton {
         id: option
         property string icon
-        property int source
         implicitWidth: 120
         implicitHeight: optionColumn.implicitHeight + 8
         Accessible.name: option.text
         background: Item {}
-        onClicked: root.choose(option.source)
         contentItem: ColumnLayout {
             id: optionColumn
             spacing: 4
