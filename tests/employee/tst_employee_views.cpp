@@ -69,8 +69,13 @@ private:
     }
     void clickShown(const QString &name)
     {
+        // A control inside a wizard's scrolling steps is scrolled into view first.
+        if (QQuickItem *inner = find(name)) {
+            for (const QString &scroller : {QStringLiteral("departureScroll"), QStringLiteral("returnScroll")})
+                bringIntoView(scroller, inner);
+        }
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = shown(name)) != nullptr);
+        QTRY_VERIFY2((item = shown(name)) != nullptr, qPrintable(name));
         click(item);
     }
     void checkWalk()
@@ -104,10 +109,31 @@ private:
             QVERIFY(box);
             bringIntoView(scroller, box);
             QTRY_VERIFY(shown(QStringLiteral("wizardSlotOpen_") + key));
-            click(box);
+            openSheetWith(QStringLiteral("wizardSlotOpen_") + key);
             clickShown(QStringLiteral("sourceGallery"));
             QTRY_VERIFY(shown(QStringLiteral("wizardSlotClear_") + key));
+            waitSheetClosed();
         }
+    }
+    /// Clicks `name` until the source sheet shows (a click can land while the page still settles).
+    void openSheetWith(const QString &name)
+    {
+        for (int attempt = 0; attempt < 5 && !shown(QStringLiteral("sourceCamera")); ++attempt) {
+            clickShown(name);
+            QTest::qWaitFor([this] { return shown(QStringLiteral("sourceCamera")) != nullptr; }, 2000);
+        }
+        QVERIFY2(shown(QStringLiteral("sourceCamera")), qPrintable(name));
+    }
+    /// The source sheet has finished closing (its modal shade takes clicks until then).
+    void waitSheetClosed()
+    {
+        QObject *sheet = nullptr;
+        for (const QString &page : {QStringLiteral("employeeDepartureWizardView"), QStringLiteral("employeeReturnWizardView")}) {
+            if (QQuickItem *item = find(page); item && !sheet)
+                sheet = item->findChild<QObject *>(QStringLiteral("sourceSheet"));
+        }
+        QVERIFY(sheet);
+        QTRY_VERIFY(!sheet->property("visible").toBool());
     }
 
 private slots:
@@ -246,9 +272,10 @@ private slots:
                      QStringLiteral("Observations (OBLIGATOIRE - Justifier KM)"));
         for (int i = 0; i < 2; ++i) {
             f.picker->queue({f.photo(QStringLiteral("damage_%1").arg(i), Qt::darkRed)});
-            clickShown(QStringLiteral("damageAdd"));
+            openSheetWith(QStringLiteral("damageAdd"));
             clickShown(QStringLiteral("sourceCamera"));
             QTRY_COMPARE(c->extraCount(), i + 1);
+            waitSheetClosed();
         }
         c->setNotesText(QStringLiteral("Compteur changé"));
         checkWalk();

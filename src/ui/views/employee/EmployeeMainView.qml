@@ -100,19 +100,38 @@ AppPage {
             Layout.fillHeight: true
         }
 
-        AppTextField {
-            id: search
-            objectName: "employeeSearch"
+        Item {
             visible: !page.controller.isLoading
             Layout.fillWidth: true
             Layout.margins: ThemeConfig.spacing.lg
             Layout.bottomMargin: 0
-            label: "Recherche"
-            hint: "Client, véhicule, contrat..."
-            prefixIcon: "search"
-            text: page.controller.searchText
-            changeAction: value => page.controller.searchText = value
-            suffix: page.controller.searchQuery !== "" ? clearButton : null
+            implicitHeight: search.implicitHeight
+
+            AppTextField {
+                id: search
+                objectName: "employeeSearch"
+                anchors.fill: parent
+                label: "Recherche"
+                hint: "Client, véhicule, contrat..."
+                prefixIcon: "search"
+                text: page.controller.searchText
+                changeAction: value => page.controller.searchText = value
+            }
+            // Shown while a search is typed: empties the field and the search.
+            ToolButton {
+                objectName: "employeeSearchClear"
+                visible: page.controller.searchQuery !== ""
+                anchors.right: parent.right
+                anchors.rightMargin: ThemeConfig.spacing.sm
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: "Effacer la recherche"
+                onClicked: page.controller.clearSearch()
+                contentItem: Item {
+                    implicitWidth: 20
+                    implicitHeight: 20
+                    AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: ThemeConfig.current.secondaryText }
+                }
+            }
         }
 
         StackLayout {
@@ -136,20 +155,6 @@ AppPage {
                 emptyText: qsTr("no_receipt_pending")
                 actionText: qsTr("start_receipt")
                 actionIcon: "download"
-            }
-        }
-    }
-
-    Component {
-        id: clearButton
-        ToolButton {
-            objectName: "employeeSearchClear"
-            Accessible.name: "Effacer la recherche"
-            onClicked: page.controller.clearSearch()
-            contentItem: Item {
-                implicitWidth: 20
-                implicitHeight: 20
-                AppIcon { anchors.centerIn: parent; name: "close"; size: 20; color: ThemeConfig.current.secondaryText }
             }
         }
     }
@@ -201,10 +206,19 @@ AppPage {
         objectName: "employeeCard_" + rentalCard.card.id
         insets: ThemeConfig.spacing.lg
         borderRadius: 16
-        accessibleName: qsTr("contract") + rentalCard.card.idText
-        tapAction: () => page.controller.startInspection(rentalCard.card.id)
+
+        // The whole card opens the wizard, like its button.
+        AbstractButton {
+            objectName: "employeeCardOpen_" + rentalCard.card.id
+            width: parent.width
+            height: cardContent.implicitHeight
+            Accessible.name: qsTr("contract") + rentalCard.card.idText
+            background: Item {}
+            onClicked: page.controller.startInspection(rentalCard.card.id)
+        }
 
         ColumnLayout {
+            id: cardContent
             width: parent.width
             spacing: ThemeConfig.spacing.sm
 

@@ -56,16 +56,16 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            SourceOption { objectName: "sourceCamera"; icon: "camera"; text: "Appareil photo"; onClicked: root.choose(0) }
+            SourceOption { objectName: "sourceCamera"; iconName: "camera"; text: "Appareil photo"; onClicked: root.choose(0) }
             Item { Layout.fillWidth: true }
-            SourceOption { objectName: "sourceGallery"; icon: "photo_library"; text: "Galerie"; onClicked: root.choose(1) }
+            SourceOption { objectName: "sourceGallery"; iconName: "photo_library"; text: "Galerie"; onClicked: root.choose(1) }
             Item { Layout.fillWidth: true }
         }
     }
 
     component SourceOption: AbstractButton {
         id: option
-        property string icon
+        property string iconName
         implicitWidth: 120
         implicitHeight: optionColumn.implicitHeight + 8
         Accessible.name: option.text
@@ -73,7 +73,7 @@ Popup {
         contentItem: ColumnLayout {
             id: optionColumn
             spacing: 4
-            AppIcon { Layout.alignment: Qt.AlignHCenter; name: option.icon; size: 40; color: ThemeConfig.palette.indigo }
+            AppIcon { Layout.alignment: Qt.AlignHCenter; name: option.iconName; size: 40; color: ThemeConfig.palette.indigo }
             Label {
                 Layout.alignment: Qt.AlignHCenter
                 textFormat: Text.PlainText
