@@ -118,7 +118,7 @@ QCoro::Task<> EmployeeMainController::runRefresh()
         co_return;
     } catch (const std::exception &error) {
         // The request failed; the page may have closed meanwhile.
-        if (!guard.exists())
+        if (!guard.alive())
             co_return;
         if (!stale())
             ToastService::showError(QStringLiteral("Erreur"),

@@ -82,14 +82,6 @@ AppPage {
                     }
                 }
             }
-            Rectangle {
-                anchors.bottom: parent.bottom
-                x: tabs.currentIndex * (tabs.width / 2)
-                width: tabs.width / 2
-                height: 3
-                color: ThemeConfig.palette.white
-                LayoutMirroring.enabled: false
-            }
         }
 
         BusyIndicator {
