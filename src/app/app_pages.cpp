@@ -4,6 +4,9 @@
 #include "controllers/admin/dashboard_controller.h"
 #include "controllers/auth/register_company_controller.h"
 #include "controllers/client/client_controller.h"
+#include "controllers/employee/employee_departure_controller.h"
+#include "controllers/employee/employee_main_controller.h"
+#include "controllers/employee/employee_return_controller.h"
 #include "controllers/finance/facture_controller.h"
 #include "controllers/inspection/etat_lieux_retour_controller.h"
 #include "controllers/inspection/etat_lieux_start_controller.h"
@@ -95,7 +98,8 @@ std::vector<AppRoute> buildRoutes()
          controllerAndSettingsPage<RegisterCompanyController>},
         {QStringLiteral("/admin-dashboard"), QStringLiteral("ui/views/admin/AdminLayoutView.qml"), A::None, {},
          adminLayoutPage},
-        {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {}, {}},
+        {QStringLiteral("/employee-home"), QStringLiteral("ui/views/employee/EmployeeMainView.qml"), A::None, {},
+         controllerPage<EmployeeMainController>},
         {QStringLiteral("/admin-direct"), QStringLiteral("ui/views/admin/new_location_form/NewLocationForm.qml"), A::None, {},
          newLocationPage},
         {QStringLiteral("/etat-des-lieux"), QStringLiteral("ui/views/admin/inspection/EtatLieuxStartView.qml"), A::Map,
@@ -115,9 +119,10 @@ std::vector<AppRoute> buildRoutes()
         {QStringLiteral("/rental-edit"), QStringLiteral("ui/views/admin/Location/LocationEditView.qml"), A::Integer, {},
          controllerPage<LocationEditController>},
         {QStringLiteral("/employee-departure-wizard"),
-         QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {}, {}},
+         QStringLiteral("ui/views/employee/EmployeeDepartureWizardView.qml"), A::LocationRecord, {},
+         controllerPage<EmployeeDepartureController>},
         {QStringLiteral("/employee-return-wizard"), QStringLiteral("ui/views/employee/EmployeeReturnWizardView.qml"),
-         A::LocationRecord, {}, {}},
+         A::LocationRecord, {}, controllerPage<EmployeeReturnController>},
     };
 }
 

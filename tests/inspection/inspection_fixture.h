@@ -5,6 +5,7 @@
 // interface.
 
 #include "controllers/inspection/etat_lieux_retour_controller.h"
+#include "controllers/employee/employee_main_controller.h"
 #include "controllers/inspection/etat_lieux_start_controller.h"
 #include "controllers/inspection/inspection_photo_picker.h"
 #include "core/navigator.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <deque>
 #include <stdexcept>
@@ -129,6 +131,10 @@ public:
     void openRoute(const QString &route, const QVariant &args)
     {
         Navigator::instance().offAllNamed(QStringLiteral("/employee-home"));
+        // The home below loads its own lists first; the log then starts with the page's requests.
+        if (auto *home = Registry::instance().findIfBuilt<EmployeeMainController>())
+            QTest::qWaitFor([home] { return home->runningRefreshes() == 0; });
+        stub->clearRequests();
         Navigator::instance().pushNamed(route, args);
     }
 

@@ -1,3 +1,4 @@
+#include "controllers/employee/employee_main_controller.h"
 #include "wizard_fixture.h"
 
 #include "core/utils/debouncer.h"
@@ -29,6 +30,9 @@ private slots:
     {
         QVERIFY(fx.start());
         Navigator::instance().offAllNamed(QStringLiteral("/employee-home"));
+        // The home below loads its lists first: its requests come before this page's.
+        if (auto *home = Registry::instance().findIfBuilt<EmployeeMainController>())
+            QTest::qWaitFor([home] { return home->runningRefreshes() == 0; });
         Navigator::instance().pushNamed(QStringLiteral("/client-form"));
         clients = Registry::instance().findIfBuilt<ClientController>();
         QVERIFY(clients);

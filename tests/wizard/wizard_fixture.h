@@ -3,6 +3,7 @@
 // The real services pointed at the local API stub, signed in as an administrator, with the
 // new-rental wizard opened through its route (its binding registers the controller).
 
+#include "controllers/employee/employee_main_controller.h"
 #include "controllers/client/client_controller.h"
 #include "controllers/location_form/location_form_controller.h"
 #include "core/navigator.h"
@@ -36,6 +37,9 @@ public:
     LocationFormController *open()
     {
         Navigator::instance().offAllNamed(QStringLiteral("/employee-home"));
+        // The home below loads its lists first: its requests come before this page's.
+        if (auto *home = Registry::instance().findIfBuilt<EmployeeMainController>())
+            QTest::qWaitFor([home] { return home->runningRefreshes() == 0; });
         Navigator::instance().pushNamed(QStringLiteral("/admin-direct"));
         if (Navigator::instance().currentRoute() != QLatin1String("/admin-direct"))
             return nullptr;

@@ -5,6 +5,7 @@
 #include "data/repositories/etat_des_lieux_repository.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -75,11 +76,38 @@ QVariantList InspectionPhotos::extraUrls() const
 
 void InspectionPhotos::setSlot(const QString &key, const QString &path)
 {
+    setSlotWithBytes(key, path, {});
+}
+
+void InspectionPhotos::setSlotWithBytes(const QString &key, const QString &path, const QByteArray &bytes)
+{
     const qsizetype index = slotIndex(key);
     if (index < 0 || path.isEmpty())
         return;
     _slots[static_cast<size_t>(index)] = path;
+    _slotBytes[static_cast<size_t>(index)] = bytes;
     emit photosChanged();
+}
+
+void InspectionPhotos::appendExtraWithBytes(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return;
+    _extras.append(path);
+    _extraBytes.append(bytes);
+    emit photosChanged();
+}
+
+QByteArray InspectionPhotos::slotBytes(const QString &key) const
+{
+    const qsizetype index = slotIndex(key);
+    return index < 0 ? QByteArray() : _slotBytes.at(static_cast<size_t>(index));
+}
+
+int InspectionPhotos::filledSlotCount() const
+{
+    return static_cast<int>(
+        std::count_if(_slots.begin(), _slots.end(), [](const std::optional<QString> &slot) { return slot.has_value(); }));
 }
 
 void InspectionPhotos::clearSlot(const QString &key)
@@ -88,6 +116,7 @@ void InspectionPhotos::clearSlot(const QString &key)
     if (index < 0 || !_slots.at(static_cast<size_t>(index)))
         return;
     _slots[static_cast<size_t>(index)].reset();
+    _slotBytes[static_cast<size_t>(index)].clear();
     emit photosChanged();
 }
 
@@ -96,6 +125,8 @@ void InspectionPhotos::appendExtras(const QStringList &paths)
     if (paths.isEmpty())
         return;
     _extras.append(paths);
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        _extraBytes.append(QByteArray());
     emit photosChanged();
 }
 
@@ -104,6 +135,7 @@ void InspectionPhotos::removeExtra(int index)
     if (index < 0 || index >= _extras.size())
         return;
     _extras.removeAt(index);
+    _extraBytes.removeAt(index);
     emit photosChanged();
 }
 
@@ -113,10 +145,12 @@ void InspectionPhotos::fillEmptySlots(const QStringList &paths)
         return;
     qsizetype next = 0;
     for (std::optional<QString> &slot : _slots) {
-        if (!slot && next < paths.size())
+        if (!slot && next < paths.size()) {
+            _slotBytes[static_cast<size_t>(&slot - _slots.data())].clear();
             slot = paths.at(next++);
+        }
     }
-    _extras.append(paths.mid(next));
+    appendExtras(paths.mid(next));
     emit photosChanged();
 }
 
@@ -124,9 +158,11 @@ void InspectionPhotos::fillByPosition(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    for (qsizetype i = 0; i < paths.size() && i < SlotCount; ++i)
+    for (qsizetype i = 0; i < paths.size() && i < SlotCount; ++i) {
         _slots[static_cast<size_t>(i)] = paths.at(i);
-    _extras.append(paths.mid(SlotCount));
+        _slotBytes[static_cast<size_t>(i)].clear();
+    }
+    appendExtras(paths.mid(SlotCount));
     emit photosChanged();
 }
 
@@ -136,10 +172,10 @@ QList<InspectionUpload> InspectionPhotos::uploads(const std::function<QString(co
     QList<InspectionUpload> list;
     for (qsizetype i = 0; i < slotKeys().size(); ++i) {
         if (const std::optional<QString> &slot = _slots.at(static_cast<size_t>(i)))
-            list.append({*slot, slotName(slotKeys().at(i)), slotKeys().at(i)});
+            list.append({*slot, slotName(slotKeys().at(i)), slotKeys().at(i), _slotBytes.at(static_cast<size_t>(i)), {}});
     }
     for (qsizetype i = 0; i < _extras.size(); ++i)
-        list.append({_extras.at(i), extraName(static_cast<int>(i)), QStringLiteral("extra")});
+        list.append({_extras.at(i), extraName(static_cast<int>(i)), QStringLiteral("extra"), _extraBytes.value(i), {}});
     return list;
 }
 
@@ -155,12 +191,19 @@ QCoro::Task<QStringList> InspectionPhotos::upload(EtatDesLieuxRepository *reposi
     const int count = static_cast<int>(list.size());
     for (int i = 0; i < count; ++i) {
         const InspectionUpload &photo = list.at(i);
+        const QString fileName = photo.nameAtUpload ? photo.nameAtUpload() : photo.fileName;
         if (progress)
-            progress(photo.fileName, i + 1, count);
+            progress(fileName, i + 1, count);
+        const bool held = !photo.bytes.isEmpty();
         const QFileInfo info(photo.source);
-        const QString key = cacheKey(photo);
+        const QByteArray digest = held ? QCryptographicHash::hash(photo.bytes, QCryptographicHash::Sha256) : QByteArray();
+        // Held bytes are told apart by their digest: a camera may hand the same file name twice.
+        const QString key = cacheKey(photo) + QString::fromLatin1(digest.toHex());
         const auto sent = _sent.constFind(key);
-        if (sent != _sent.constEnd() && sent->size == info.size() && sent->modified == info.lastModified()) {
+        const bool unchanged = sent != _sent.constEnd()
+            && (held ? sent->digest == digest
+                     : sent->digest.isEmpty() && sent->size == info.size() && sent->modified == info.lastModified());
+        if (unchanged) {
             if (sent->url)
                 paths.append(*sent->url);
             continue;
@@ -168,10 +211,10 @@ QCoro::Task<QStringList> InspectionPhotos::upload(EtatDesLieuxRepository *reposi
         std::optional<QString> url;
         {
             // One photo decoded at a time: its bytes live only for this request.
-            QByteArray bytes = encodeJpeg(photo.source);
-            url = co_await guard(repository->uploadPhoto(photo.fileName, std::move(bytes)));
+            QByteArray bytes = held ? photo.bytes : encodeJpeg(photo.source);
+            url = co_await guard(repository->uploadPhoto(fileName, std::move(bytes)));
         }
-        _sent.insert(key, Sent{info.size(), info.lastModified(), url});
+        _sent.insert(key, held ? Sent{-1, {}, digest, url} : Sent{info.size(), info.lastModified(), {}, url});
         if (url)
             paths.append(*url);
     }

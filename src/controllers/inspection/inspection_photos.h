@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -27,6 +28,10 @@ struct InspectionUpload
     /// What the photo is (its slot, or an additional photo): with the file, says whether it was
     /// already uploaded.
     QString role;
+    /// The photo's bytes when they were read at pick time; empty: read from `source` at upload.
+    QByteArray bytes;
+    /// When set, gives the upload name as the photo is sent (names carrying the sending time).
+    std::function<QString()> nameAtUpload;
 };
 
 /// The photos of an inspection: five required slots ("front", "back", "right", "left", "km") and
@@ -67,6 +72,13 @@ public:
 
     /// Any other key does nothing.
     void setSlot(const QString &key, const QString &path);
+    /// A photo whose bytes were read when it was picked; uploads send these bytes.
+    void setSlotWithBytes(const QString &key, const QString &path, const QByteArray &bytes);
+    void appendExtraWithBytes(const QString &path, const QByteArray &bytes);
+    /// The bytes held for a slot (empty when none were read at pick time or the slot is empty).
+    [[nodiscard]] QByteArray slotBytes(const QString &key) const;
+    [[nodiscard]] QList<QByteArray> extraBytes() const { return _extraBytes; }
+    [[nodiscard]] int filledSlotCount() const;
     void clearSlot(const QString &key);
     void appendExtras(const QStringList &paths);
     /// An index outside the list does nothing.
@@ -100,12 +112,17 @@ private:
     {
         qint64 size = -1;
         QDateTime modified;
+        /// For bytes read at pick time: their digest (the file may be gone by then).
+        QByteArray digest;
         std::optional<QString> url;
     };
 
     [[nodiscard]] static QString cacheKey(const InspectionUpload &photo);
 
     std::array<std::optional<QString>, SlotCount> _slots;
+    std::array<QByteArray, SlotCount> _slotBytes;
     QStringList _extras;
+    /// Parallel to `_extras`; an empty entry is read from the file at upload.
+    QList<QByteArray> _extraBytes;
     QHash<QString, Sent> _sent;
 };

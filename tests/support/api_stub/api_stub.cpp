@@ -751,9 +751,10 @@ std::optional<StubFault> ApiStub::takeFault(const StubRequest &request)
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(fault.pathPattern));
         if (!pattern.match(request.path).hasMatch())
             continue;
+        const QRegularExpression uploadName(QRegularExpression::anchoredPattern(fault.uploadName));
         if (!fault.uploadName.isEmpty()
-            && std::none_of(request.formParts.begin(), request.formParts.end(), [&fault](const StubFormPart &part) {
-                   return part.name == QLatin1String("file") && part.fileName == fault.uploadName;
+            && std::none_of(request.formParts.begin(), request.formParts.end(), [&uploadName](const StubFormPart &part) {
+                   return part.name == QLatin1String("file") && uploadName.match(part.fileName).hasMatch();
                }))
             continue;
         const StubFault taken = fault;

@@ -30,7 +30,8 @@ struct StubFault
     int delayMs = 0;
     QJsonValue json;
     QByteArray location;
-    /// When not empty, only a multipart request whose "file" part carries this file name matches.
+    /// When not empty, only a multipart request whose "file" part carries a file name matching this
+    /// pattern (a whole-name regular expression; a plain name matches itself) matches.
     QString uploadName;
 
     [[nodiscard]] static StubFault withStatus(const QString &method, const QString &pathPattern, int status,

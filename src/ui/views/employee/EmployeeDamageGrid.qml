@@ -1,0 +1,55 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zorlen
+
+// The damage photos in three columns, then a tile that adds one.
+GridLayout {
+    id: root
+
+    property var urls: []
+    property var files: []
+    property var removeAction: null
+    property var addAction: null
+
+    columns: 3
+    columnSpacing: 10
+    rowSpacing: 10
+
+    Repeater {
+        model: root.urls
+        delegate: InspectionExtraTile {
+            required property string modelData
+            required property int index
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: width
+            photoUrl: modelData
+            photoFile: root.files[index] !== undefined ? root.files[index] : ""
+            viewerTitle: "Photo Supplémentaire"
+            removeAction: root.removeAction
+        }
+    }
+    AbstractButton {
+        objectName: "damageAdd"
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.preferredHeight: width
+        implicitHeight: 90
+        Accessible.name: "Ajouter une photo"
+        onClicked: {
+            const action = root.addAction
+            if (typeof action === "function")
+                action()
+        }
+        background: Rectangle {
+            radius: 12
+            color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
+            border.color: Qt.alpha(ThemeConfig.palette.indigo, 0.3)
+        }
+        contentItem: Item {
+            AppIcon { anchors.centerIn: parent; name: "camera"; size: 28; color: ThemeConfig.palette.indigo }
+        }
+    }
+}
