@@ -6,6 +6,7 @@
 #include "stub_dashboard_routes.h"
 #include "stub_records.h"
 #include "stub_fleet_routes.h"
+#include "stub_client_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -155,6 +156,7 @@ void installBusinessRoutes(ApiStub &stub)
     installWizardRoutes(stub);
     installDetailRoutes(stub);
     installFleetRoutes(stub);
+    installClientRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);
