@@ -56,6 +56,7 @@ AppPage {
     function handleRefresh() {
         switch (page.settledTab) {
         case 0: page.voitureController.reload(false); break
+        case 1: clientSource.refreshList(); break
         case 3: page.auditLogController.refresh(); break
         case 4: page.settingsController.reload(); break
         default: break // clients and team come with their own sections
@@ -142,7 +143,12 @@ AppPage {
                 active: false
                 sourceComponent: fleetSection
             }
-            SectionPlaceholder { text: qsTr("clients") }
+            BoundLoader {
+                id: clientsLoader
+                objectName: "clientsSectionLoader"
+                active: page.clientsShown && clientSource.controller !== null
+                sourceComponent: clientsSection
+            }
             SectionPlaceholder { text: qsTr("team") }
             SectionPlaceholder { text: qsTr("audit") }
             BoundLoader {
@@ -159,6 +165,8 @@ AppPage {
     function buildShownSection() {
         if (sections.currentIndex === 0)
             fleetLoader.active = true
+        if (sections.currentIndex === 1)
+            page.clientsShown = true
         if (sections.currentIndex === 4)
             companyLoader.active = true
     }
@@ -172,6 +180,17 @@ AppPage {
         Sections.VoitureManagementSection {
             controller: page.voitureController
             onEditRequested: carForm.open()
+        }
+    }
+
+    // The clients' controller is made at the tab's first show (or its refresh) and looked up
+    // again should it be replaced.
+    property bool clientsShown: false
+    ClientControllerSource { id: clientSource }
+    Component {
+        id: clientsSection
+        Sections.ClientManagementSection {
+            controller: clientSource.controller
         }
     }
 

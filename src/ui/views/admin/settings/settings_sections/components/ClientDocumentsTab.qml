@@ -68,7 +68,7 @@ Item {
                         spacing: ThemeConfig.spacing.md
                         Rectangle {
                             width: 40; height: 40; radius: 20; color: ThemeConfig.palette.indigo
-                            AppIcon { objectName: "clientDocumentGroupIcon"; property string iconName: ClientFormat.documentIcon(group.modelData.type); anchors.centerIn: parent; name: iconName; size: 20; color: ThemeConfig.palette.white }
+                            AppIcon { objectName: "clientDocumentGroupIcon"; anchors.centerIn: parent; name: ClientFormat.documentIcon(group.modelData.type); size: 20; color: ThemeConfig.palette.white }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true

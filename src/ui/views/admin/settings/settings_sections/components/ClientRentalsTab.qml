@@ -98,7 +98,6 @@ Item {
                         flat: true
                         text: "Consulter"
                         Accessible.name: text
-                        icon.width: 0
                         onClicked: tab.controller.openRental(card.modelData.id)
                         contentItem: RowLayout {
                             spacing: 4
