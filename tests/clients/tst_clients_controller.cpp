@@ -2,6 +2,7 @@
 
 #include "controllers/client/client_controller_source.h"
 #include "controllers/client/client_format.h"
+#include "core/utils/debouncer.h"
 #include "core/settings_service.h"
 #include "data/models/client.h"
 #include "data/repositories/auth_service.h"
@@ -310,11 +311,13 @@ private slots:
         QVERIFY(first);
         QSignalSpy changed(&source, &ClientControllerSource::controllerChanged);
         Registry::instance().remove<ClientController>();
-        QVERIFY(!first);
-        QCOMPARE(source.controller(), nullptr);
+        QVERIFY(!Registry::instance().isRegistered<ClientController>());
+        QTRY_VERIFY(!first);
+        // Told at once that it went, then given a new one.
         QTRY_VERIFY(changed.size() >= 2);
         QPointer<ClientController> second = source.controller();
         QVERIFY(second);
+        QVERIFY(Registry::instance().isRegistered<ClientController>());
 
         QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/login")));
         QTRY_VERIFY(!second);

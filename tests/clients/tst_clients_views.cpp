@@ -212,6 +212,9 @@ private slots:
         if (where == QLatin1String("row")) {
             click(window(), item(QStringLiteral("clientViewSwitch")));
             QTRY_VERIFY(shows(item(QStringLiteral("clientRow_%1").arg(atlas))));
+            // The actions are the last column: scrolled into view first.
+            QObject *scroll = item(QStringLiteral("clientTableScroll"));
+            scroll->setProperty("contentX", scroll->property("contentWidth").toReal() - scroll->property("width").toReal());
             click(window(), find(item(QStringLiteral("clientRow_%1").arg(atlas)), QStringLiteral("clientRowDelete")));
         } else if (where == QLatin1String("card")) {
             QTRY_VERIFY(shows(item(QStringLiteral("clientCard_%1").arg(atlas))));
@@ -314,9 +317,6 @@ private slots:
         QCOMPARE(text(QStringLiteral("clientAvatarInitial")), initial);
         QCOMPARE(text(QStringLiteral("clientRating")), rating);
         QCOMPARE(shows(item(QStringLiteral("clientNotesCard"))), notes);
-        QStringList labels;
-        for (QObject *row : findAll(window(), QStringLiteral("detailRowValue")))
-            labels << row->property("text").toString();
         if (who == QLatin1String("atlas")) {
             QCOMPARE(text(QStringLiteral("clientStatusText")), QStringLiteral("CLIENT REJETÉ / LISTE NOIRE"));
             QVERIFY(shows(item(QStringLiteral("clientBadgeBlacklisted"))));

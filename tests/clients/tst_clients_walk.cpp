@@ -47,6 +47,14 @@ private:
 
     [[nodiscard]] QQuickWindow *window() const { return fx.app->window(); }
     [[nodiscard]] QObject *item(const QString &name) const { return find(window(), name); }
+    /// A property of a named object; a missing object says so and gives an invalid value.
+    [[nodiscard]] QVariant prop(const QString &name, const char *property) const
+    {
+        QObject *found = item(name);
+        if (!found)
+            qWarning().noquote() << "missing:" << name;
+        return found ? found->property(property) : QVariant();
+    }
     [[nodiscard]] ClientController *clients() const { return Registry::instance().findIfBuilt<ClientController>(); }
     [[nodiscard]] QString text(const QString &name) const
     {
@@ -110,6 +118,7 @@ private slots:
         Registry::instance().find<AdminNavController>()->changeIndex(AdminNavController::Settings, QVariantMap{{"tabIndex", 1}});
         QVERIFY(QTest::qWaitFor([&] { return shows(item(QStringLiteral("clientManagementSection"))); }, 30000));
         QVERIFY(listSettled());
+        QVERIFY(TestWaits::stackSettled(window()));
         QVERIFY(cardNames().contains(QStringLiteral("Youssef El Amrani")));
 
         // Filters the companies, searches, and sees them as cards then as a table.
@@ -147,12 +156,13 @@ private slots:
         QTRY_VERIFY(shows(item(QStringLiteral("clientAddDocuments"))));
         click(window(), item(QStringLiteral("clientAddDocuments")));
         QObject *sheet = item(QStringLiteral("clientDocumentSheet"));
+        QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
         click(window(), item(QStringLiteral("clientDocumentType_Permis")));
         const QDate expiry = QDate::currentDate().addDays(200);
         sheet->setProperty("expiry", expiry.startOfDay());
         sheet->setProperty("files", QVariantList{pick(QStringLiteral("permis-1.pdf")), pick(QStringLiteral("permis-2.pdf"))});
-        QTRY_VERIFY(item(QStringLiteral("clientDocumentSave"))->property("enabled").toBool());
+        QTRY_VERIFY(prop(QStringLiteral("clientDocumentSave"), "enabled").toBool());
         click(window(), item(QStringLiteral("clientDocumentSave")));
         QTRY_COMPARE(requests(QStringLiteral("POST"), QStringLiteral("/api/client_documents")).size(), 2);
         const QJsonObject added = QJsonDocument::fromJson(requests(QStringLiteral("POST"), QStringLiteral("/api/client_documents")).constFirst().body).object();
@@ -161,15 +171,17 @@ private slots:
         QTRY_VERIFY(shows(item(QStringLiteral("clientDocumentGroups"))));
 
         // Opens the first document in the browser: the stored path completed on the server.
+        QTRY_VERIFY(!clients()->isLoading() && !clients()->displayedItems()->isFetching());
+        QTRY_VERIFY(!prop(QStringLiteral("clientDocumentSheet"), "visible").toBool());
         click(window(), item(QStringLiteral("clientDocumentGroup0")));
         QTRY_VERIFY(shows(item(QStringLiteral("clientDocumentView"))));
         click(window(), item(QStringLiteral("clientDocumentView")));
-        QTRY_VERIFY(item(QStringLiteral("storedFileView"))->property("opened").toBool());
+        QTRY_VERIFY(prop(QStringLiteral("storedFileView"), "opened").toBool());
         click(window(), item(QStringLiteral("storedFileDownload")));
         QTRY_COMPARE(browser.opened.size(), 1);
         QCOMPARE(browser.opened.constFirst().toString(), fx.stub->baseUrl().toString() + QStringLiteral("/uploads/cin-youssef.pdf"));
         click(window(), item(QStringLiteral("storedFileClose")));
-        QTRY_VERIFY(!item(QStringLiteral("storedFileView"))->property("visible").toBool());
+        QTRY_VERIFY(!prop(QStringLiteral("storedFileView"), "visible").toBool());
 
         // Replaces that document's file.
         click(window(), item(QStringLiteral("clientDocumentEdit")));
@@ -183,8 +195,11 @@ private slots:
         QTRY_VERIFY(fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Document mis à jour ✅")));
 
         // Opens one of his rentals.
+        QTRY_VERIFY(!sheet->property("visible").toBool());
         click(window(), item(QStringLiteral("clientTab2")));
-        QTRY_VERIFY(shows(item(QStringLiteral("clientRental_1"))));
+        QTRY_VERIFY2(shows(item(QStringLiteral("clientRental_1"))),
+                     qPrintable(QStringLiteral("%1 rentals, %2 requests, errors: %3").arg(clients()->clientRentals().size())
+                                    .arg(fx.requestsTo(QStringLiteral("/api/locations")).size()).arg(fx.errorMessages().join(" | "))));
         click(window(), find(item(QStringLiteral("clientRental_1")), QStringLiteral("clientRentalOpen")));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/rental-details"));
         QCOMPARE(Navigator::instance().arguments().toMap().value(QStringLiteral("rental_id")).toInt(), 1);
@@ -204,6 +219,12 @@ private slots:
 
         // Nadia has none: deleted from her card after the confirmation.
         QTRY_VERIFY(shows(item(QStringLiteral("clientCard_700"))));
+        // Her card is the last: scrolled up from under the "Nouveau Client" button, the notices gone.
+        ToastService::instance().clear();
+        QObject *cards = item(QStringLiteral("clientCards"));
+        cards->setProperty("contentY", cards->property("originY").toReal() + cards->property("contentHeight").toReal()
+                                           + cards->property("bottomMargin").toReal() - cards->property("height").toReal());
+        QVERIFY(fx.app->screenshot(QStringLiteral("ClientManagementSection-walk-light-fr")));
         click(window(), find(item(QStringLiteral("clientCard_700")), QStringLiteral("clientCardDelete")));
         QObject *dialog = item(QStringLiteral("clientDeleteDialog"));
         QTRY_VERIFY(dialog->property("opened").toBool());
@@ -221,8 +242,11 @@ private slots:
         click(window(), item(QStringLiteral("clientTab1")));
         QTRY_VERIFY(shows(item(QStringLiteral("clientNoDocuments"))));
         click(window(), item(QStringLiteral("clientAddDocuments")));
+        sheet = item(QStringLiteral("clientDocumentSheet"));
+        QVERIFY(sheet);
         QTRY_VERIFY(sheet->property("opened").toBool());
         sheet->setProperty("files", QVariantList{pick(QStringLiteral("cin-salma.pdf"))});
+        QTRY_VERIFY(prop(QStringLiteral("clientDocumentSave"), "enabled").toBool());
         click(window(), item(QStringLiteral("clientDocumentSave")));
         QTRY_VERIFY(shows(item(QStringLiteral("clientDocumentGroups"))));
         QCOMPARE(text(QStringLiteral("clientPageTitle")), QStringLiteral("Salma Idrissi - #4"));

@@ -1,5 +1,7 @@
 #include "controllers/client/client_controller.h"
 
+#include "controllers/batch_upload.h"
+
 #include "controllers/admin/admin_nav_controller.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -423,29 +425,33 @@ QCoro::Task<> ClientController::uploadClientDocument(int clientId, QVariantList 
     setBusy(true);
     setUpload(0.0, QString());
     int recorded = 0;
-    const auto n = files.size();
+    QList<PickedFile> picked;
+    for (const QVariant &file : files)
+        picked.append(file.canConvert<PickedFile>() ? file.value<PickedFile>() : PickedFile::fromPath(file.toString()));
+    const QVariantMap base{{QStringLiteral("client"), QStringLiteral("/api/clients/%1").arg(clientId)},
+                           {QStringLiteral("typeDocument"), type},
+                           {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
+                           {QStringLiteral("notes"), notes}};
+    const BatchUpload batch{[self](double progress, const QString &caption) { self->setUpload(progress, caption); },
+                            [this](const PickedFile &file) { return _uploadFile(file.path()); },
+                            [repository, base](QString url) -> QCoro::Task<> {
+                                if (!repository)
+                                    throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+                                QVariantMap body = base;
+                                body.insert(QStringLiteral("filePath"), url);
+                                QCoro::Task<QJsonObject> adding = repository->addClientDocument(body);
+                                co_await std::move(adding);
+                            },
+                            [self] {
+                                if (!self)
+                                    throw ActionAbandoned{};
+                            },
+                            QStringLiteral("Envoi du document %1 sur %2...")};
     try {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (self)
-                self->setUpload(static_cast<double>(i + 1) / static_cast<double>(n),
-                                QStringLiteral("Envoi du document %1 sur %2...").arg(i + 1).arg(n));
-            const QVariant &file = files.at(i);
-            const QString path = file.canConvert<PickedFile>() ? file.value<PickedFile>().path() : file.toString();
-            QCoro::Task<std::optional<QString>> sending = _uploadFile(path);
-            const std::optional<QString> url = co_await std::move(sending);
-            if (!url)
-                continue;
-            if (!repository)
-                throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
-            QCoro::Task<QJsonObject> adding = repository->addClientDocument(
-                {{QStringLiteral("client"), QStringLiteral("/api/clients/%1").arg(clientId)},
-                 {QStringLiteral("typeDocument"), type},
-                 {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
-                 {QStringLiteral("filePath"), *url},
-                 {QStringLiteral("notes"), notes}});
-            co_await std::move(adding);
-            ++recorded;
-        }
+        QCoro::Task<> sending = batch.run(std::move(picked), recorded);
+        co_await std::move(sending);
+    } catch (const ActionAbandoned &) {
+        co_return;
     } catch (const std::exception &error) {
         ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
     }

@@ -146,7 +146,6 @@ Item {
 
             Components.ClientTableView {
                 id: table
-                objectName: "clientTable"
                 anchors.fill: parent
                 visible: section.clients.count > 0 && section.controller.isTableView
                 controller: section.controller

@@ -22,7 +22,7 @@ AppCard {
 
     insets: ThemeConfig.spacing.md
     borderRadius: 16
-    accessibleName: card.client ? card.client.nom : ""
+    accessibleName: card.client ? (card.client.nom !== "" ? card.client.nom : "#" + card.client.id) : ""
     tapAction: function() { card.open() }
 
     component StatChip: Rectangle {

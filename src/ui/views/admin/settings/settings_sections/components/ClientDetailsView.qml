@@ -17,7 +17,8 @@ AppPage {
     required property int clientId
     readonly property ClientController controller: source.controller
     readonly property var client: clientState.record
-    readonly property bool shown: clientState.hasRecord
+    // From the record itself, so that no binding sees one without the other.
+    readonly property bool shown: page.client !== undefined && page.client !== null
 
     title: page.shown ? page.client.nom + " - #" + page.client.id : ""
     titleName: "clientPageTitle"
