@@ -93,6 +93,7 @@ Drawer {
                         objectName: "clientDocumentType_" + option.modelData.value
                         readonly property bool chosen: sheet.chosenType === option.modelData.value
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.preferredHeight: 64
                         Accessible.name: option.modelData.value
                         onClicked: sheet.chosenType = option.modelData.value
@@ -122,10 +123,11 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { textFormat: Text.PlainText; text: "Date d'expiration"; font.pixelSize: ThemeConfig.fontSize.caption; color: ThemeConfig.current.secondaryText }
+                        Label { textFormat: Text.PlainText; Layout.fillWidth: true; text: "Date d'expiration"; font.pixelSize: ThemeConfig.fontSize.caption; color: ThemeConfig.current.secondaryText }
                         Label {
                             textFormat: Text.PlainText
                             objectName: "clientDocumentExpiryText"
+                            Layout.fillWidth: true
                             text: sheet.expiry ? FleetFormat.date(sheet.expiry) : "Non définie"
                             font.bold: true
                             color: ThemeConfig.current.text
