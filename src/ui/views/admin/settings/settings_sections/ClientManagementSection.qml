@@ -57,12 +57,17 @@ Item {
                     contentItem: RowLayout {
                         spacing: 6
                         Item { Layout.fillWidth: true }
-                        AppIcon { name: chip.modelData.icon; size: 18; color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.grey }
+                        // Narrow chips keep their words and drop their icons.
+                        AppIcon {
+                            visible: chip.width >= 130
+                            name: chip.modelData.icon; size: 18
+                            color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.grey
+                        }
                         Label {
                             textFormat: Text.PlainText
                             text: chip.modelData.label
                             elide: Text.ElideRight
-                            Layout.maximumWidth: chip.width - 48
+                            Layout.maximumWidth: chip.width - (chip.width >= 130 ? 48 : 12)
                             font.bold: chip.selected
                             color: chip.selected ? ThemeConfig.palette.white : ThemeConfig.palette.grey
                         }
