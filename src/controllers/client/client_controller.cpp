@@ -453,7 +453,8 @@ QCoro::Task<> ClientController::uploadClientDocument(int clientId, QVariantList 
     } catch (const ActionAbandoned &) {
         co_return;
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
     }
     if (recorded > 0 && self && !self->_closed) {
         QCoro::Task<> reloading = fetchClients(true);
@@ -514,7 +515,9 @@ QCoro::Task<> ClientController::updateClientDocument(int documentId, QString typ
         }
         ToastService::showSuccess(kSuccess, QStringLiteral("Document mis à jour ✅"));
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de la mise à jour: ") + actionFailureText(error));
+        // A controller released meanwhile (signed out) reports nothing on the next screen.
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de la mise à jour: ") + actionFailureText(error));
     }
     if (wrote && clientId && self && !self->_closed) {
         QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(*clientId);
@@ -544,7 +547,9 @@ QCoro::Task<> ClientController::deleteClientDocument(int documentId, std::option
         }
         ToastService::showSuccess(kSuccess, QStringLiteral("Document supprimé"));
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de la suppression: ") + actionFailureText(error));
+        // A controller released meanwhile (signed out) reports nothing on the next screen.
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de la suppression: ") + actionFailureText(error));
     }
     if (wrote && clientId && self && !self->_closed) {
         QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(*clientId);
