@@ -51,6 +51,15 @@ AppCard {
         contentHeight: height
         flickableDirection: Flickable.HorizontalFlick
         ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
+        // Right to left, the columns run from the right: the table opens on its first column.
+        readonly property bool rtl: Application.layoutDirection === Qt.RightToLeft
+        function showFirstColumn() {
+            if (sideways.rtl)
+                sideways.contentX = Math.max(0, sideways.contentWidth - sideways.width)
+        }
+        onWidthChanged: sideways.showFirstColumn()
+        onRtlChanged: sideways.showFirstColumn()
+        Component.onCompleted: sideways.showFirstColumn()
 
         // The heading row sits above the rows (not a list header) and scrolls sideways with them.
         Rectangle {
