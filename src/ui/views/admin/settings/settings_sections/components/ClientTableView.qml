@@ -32,6 +32,8 @@ AppCard {
 
     component TableCell: Label {
         textFormat: Text.PlainText
+        // Explicit, so that it mirrors with the columns right to left.
+        horizontalAlignment: Text.AlignLeft
         height: 52
         leftPadding: 8
         rightPadding: 8
@@ -147,7 +149,8 @@ AppCard {
                         Rectangle {
                             objectName: "clientTypeBadge"
                             anchors.verticalCenter: parent.verticalCenter
-                            x: 8
+                            anchors.left: parent.left
+                            anchors.leftMargin: 8
                             width: badgeRow.implicitWidth + 16
                             height: 26
                             radius: 8
