@@ -90,6 +90,15 @@ Registry::Scope Navigator::currentScope() const
     return _stack.empty() ? Registry::RunScope : _stack.back().scope;
 }
 
+std::optional<Registry::Scope> Navigator::routeScope(const QString &name) const
+{
+    for (const Entry &entry : _stack) {
+        if (entry.name == name)
+            return entry.scope;
+    }
+    return std::nullopt;
+}
+
 void Navigator::emitChanges(const QString &previousRoute, int previousDepth)
 {
     if (depth() != previousDepth)

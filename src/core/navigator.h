@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
 #include <vector>
 
 #include <functional>
@@ -100,6 +101,8 @@ public:
     [[nodiscard]] QObject *currentPage() const;
     /// Registry scope of the top entry.
     [[nodiscard]] Registry::Scope currentScope() const;
+    /// Registry scope of the lowest stack entry of the named route; none when it is not on the stack.
+    [[nodiscard]] std::optional<Registry::Scope> routeScope(const QString &name) const;
 
     /// Closes every page and releases what they registered (tests, shutdown).
     void reset();

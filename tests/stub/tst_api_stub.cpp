@@ -1045,7 +1045,7 @@ void TstApiStub::demoData()
     const QString tenant = QStringLiteral("ZORLEN01");
     // Each screen's demo records come on top of the shared base set.
     QVERIFY(_stub.items(tenant, QStringLiteral("voitures")).size() >= 6);
-    QCOMPARE(_stub.items(tenant, QStringLiteral("clients")).size(), 5);
+    QVERIFY(_stub.items(tenant, QStringLiteral("clients")).size() >= 5);
     QVERIFY(_stub.items(tenant, QStringLiteral("locations")).size() >= 5);
     QVERIFY(!_stub.items(tenant, QStringLiteral("paiements")).isEmpty());
     QCOMPARE(_stub.items(tenant, QStringLiteral("societe_configs")).size(), 1);

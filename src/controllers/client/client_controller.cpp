@@ -1,5 +1,7 @@
 #include "controllers/client/client_controller.h"
 
+#include "controllers/batch_upload.h"
+
 #include "controllers/admin/admin_nav_controller.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
@@ -13,12 +15,14 @@
 #include "core/utils/pagination_utils.h"
 #include "data/repositories/client_repository.h"
 #include "data/repositories/location_repository.h"
+#include "data/repositories/repository_requests.h"
 #include "services/asset_opener.h"
 #include "services/upload_service.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
+#include <QDebug>
 
 namespace {
 const QString kError = QStringLiteral("Erreur");
@@ -232,13 +236,23 @@ void ClientController::setBlacklisted(bool value)
     setObservable(this, _isBlacklisted, value, &ClientController::isBlacklistedChanged);
 }
 
+QVariant ClientController::datePermisValue() const
+{
+    if (_selectedDatePermis.isValid())
+        return IsoDate::toIsoDate(_selectedDatePermis);
+    // A stored text that is no date is sent back as it was, never wiped by an edit.
+    if (_editedClient && _editedClient->datePermis() && !_editedClient->datePermis()->isEmpty())
+        return *_editedClient->datePermis();
+    return QVariant::fromValue(nullptr);
+}
+
 QVariantMap ClientController::formBody() const
 {
     return {{QStringLiteral("typeClient"), _selectedType},
             {NomKey, nom()},
             {TelephoneKey, telephone()},
             {CinKey, cin()},
-            {QStringLiteral("datePermis"), dateOrNull(_selectedDatePermis)},
+            {QStringLiteral("datePermis"), datePermisValue()},
             {IceKey, ice()},
             {IfKey, identifiantFiscal()},
             {RcKey, rc()},
@@ -411,35 +425,44 @@ QCoro::Task<> ClientController::uploadClientDocument(int clientId, QVariantList 
     setBusy(true);
     setUpload(0.0, QString());
     int recorded = 0;
-    const auto n = files.size();
+    QList<PickedFile> picked;
+    for (const QVariant &file : files)
+        picked.append(file.canConvert<PickedFile>() ? file.value<PickedFile>() : PickedFile::fromPath(file.toString()));
+    const QVariantMap base{{QStringLiteral("client"), QStringLiteral("/api/clients/%1").arg(clientId)},
+                           {QStringLiteral("typeDocument"), type},
+                           {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
+                           {QStringLiteral("notes"), notes}};
+    const BatchUpload batch{[self](double progress, const QString &caption) { self->setUpload(progress, caption); },
+                            [this](const PickedFile &file) { return _uploadFile(file.path()); },
+                            [repository, base](QString url) -> QCoro::Task<> {
+                                if (!repository)
+                                    throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
+                                QVariantMap body = base;
+                                body.insert(QStringLiteral("filePath"), url);
+                                QCoro::Task<QJsonObject> adding = repository->addClientDocument(body);
+                                co_await std::move(adding);
+                            },
+                            [self] {
+                                if (!self)
+                                    throw ActionAbandoned{};
+                            },
+                            QStringLiteral("Envoi du document %1 sur %2...")};
     try {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (self)
-                self->setUpload(static_cast<double>(i + 1) / static_cast<double>(n),
-                                QStringLiteral("Envoi du document %1 sur %2...").arg(i + 1).arg(n));
-            const QVariant &file = files.at(i);
-            const QString path = file.canConvert<PickedFile>() ? file.value<PickedFile>().path() : file.toString();
-            QCoro::Task<std::optional<QString>> sending = _uploadFile(path);
-            const std::optional<QString> url = co_await std::move(sending);
-            if (!url)
-                continue;
-            if (!repository)
-                throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
-            QCoro::Task<QJsonObject> adding = repository->addClientDocument(
-                {{QStringLiteral("client"), QStringLiteral("/api/clients/%1").arg(clientId)},
-                 {QStringLiteral("typeDocument"), type},
-                 {QStringLiteral("dateExpiration"), dateOrNull(expiry)},
-                 {QStringLiteral("filePath"), *url},
-                 {QStringLiteral("notes"), notes}});
-            co_await std::move(adding);
-            ++recorded;
-        }
+        QCoro::Task<> sending = batch.run(std::move(picked), recorded);
+        co_await std::move(sending);
+    } catch (const ActionAbandoned &) {
+        co_return;
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de l'enregistrement: ") + actionFailureText(error));
     }
     if (recorded > 0 && self && !self->_closed) {
         QCoro::Task<> reloading = fetchClients(true);
         co_await std::move(reloading);
+        if (self && !self->_closed) {
+            QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(clientId);
+            co_await std::move(refreshing);
+        }
         ToastService::showSuccess(kSuccess, QString::number(recorded) + QStringLiteral(" document(s) enregistré(s) ✅"));
     }
     if (self) {
@@ -448,9 +471,24 @@ QCoro::Task<> ClientController::uploadClientDocument(int clientId, QVariantList 
     }
 }
 
-QCoro::Task<> ClientController::updateClientDocument(int documentId, QString type, QDateTime expiry, QString notes,
-                                                     QVariant replacement)
+void ClientController::changeDocument(int documentId, const QString &type, const QDateTime &expiry,
+                                      const QString &notes, const QVariant &replacement, int clientId)
 {
+    startAction(updateClientDocument(documentId, type, expiry, notes, replacement,
+                                     clientId > 0 ? std::optional<int>(clientId) : std::nullopt),
+                QStringLiteral("Changing a client document stopped:"));
+}
+
+void ClientController::removeDocument(int documentId, int clientId)
+{
+    startAction(deleteClientDocument(documentId, clientId > 0 ? std::optional<int>(clientId) : std::nullopt),
+                QStringLiteral("Deleting a client document stopped:"));
+}
+
+QCoro::Task<> ClientController::updateClientDocument(int documentId, QString type, QDateTime expiry, QString notes,
+                                                     QVariant replacement, std::optional<int> clientId)
+{
+    bool wrote = false;
     QPointer<ClientController> self(this);
     ClientRepository *repository = _repository;
     setBusy(true);
@@ -470,13 +508,20 @@ QCoro::Task<> ClientController::updateClientDocument(int documentId, QString typ
         }
         QCoro::Task<QJsonObject> updating = repository->updateClientDocument(documentId, body);
         co_await std::move(updating);
+        wrote = true;
         if (self && !self->_closed) {
             QCoro::Task<> reloading = fetchClients(true);
             co_await std::move(reloading);
         }
         ToastService::showSuccess(kSuccess, QStringLiteral("Document mis à jour ✅"));
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de la mise à jour: ") + actionFailureText(error));
+        // A controller released meanwhile (signed out) reports nothing on the next screen.
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de la mise à jour: ") + actionFailureText(error));
+    }
+    if (wrote && clientId && self && !self->_closed) {
+        QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(*clientId);
+        co_await std::move(refreshing);
     }
     if (self) {
         self->setBusy(false);
@@ -484,8 +529,9 @@ QCoro::Task<> ClientController::updateClientDocument(int documentId, QString typ
     }
 }
 
-QCoro::Task<> ClientController::deleteClientDocument(int documentId)
+QCoro::Task<> ClientController::deleteClientDocument(int documentId, std::optional<int> clientId)
 {
+    bool wrote = false;
     QPointer<ClientController> self(this);
     ClientRepository *repository = _repository;
     setBusy(true);
@@ -494,13 +540,20 @@ QCoro::Task<> ClientController::deleteClientDocument(int documentId)
             throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
         QCoro::Task<> deleting = repository->deleteClientDocument(documentId);
         co_await std::move(deleting);
+        wrote = true;
         if (self && !self->_closed) {
             QCoro::Task<> reloading = fetchClients(true);
             co_await std::move(reloading);
         }
         ToastService::showSuccess(kSuccess, QStringLiteral("Document supprimé"));
     } catch (const std::exception &error) {
-        ToastService::showError(kError, QStringLiteral("Échec de la suppression: ") + actionFailureText(error));
+        // A controller released meanwhile (signed out) reports nothing on the next screen.
+        if (self && !self->_closed)
+            ToastService::showError(kError, QStringLiteral("Échec de la suppression: ") + actionFailureText(error));
+    }
+    if (wrote && clientId && self && !self->_closed) {
+        QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(*clientId);
+        co_await std::move(refreshing);
     }
     if (self)
         self->setBusy(false);
@@ -511,12 +564,122 @@ bool ClientController::downloadAsset(const QString &link)
     return AssetOpener::open(link, QStringLiteral("Impossible d'ouvrir le lien: ") + link);
 }
 
+// One client ---------------------------------------------------------------------------------------
+
+std::optional<Client> ClientController::findClient(int id) const
+{
+    for (const Client &client : _clients.items()) {
+        if (client.id() == id)
+            return client;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<Client>> ClientController::fetchClientAlone(int id)
+{
+    ClientRepository *repository = _repository;
+    if (!repository || id <= 0)
+        co_return std::nullopt;
+    try {
+        QCoro::Task<QJsonObject> task = repository->fetchClient(id);
+        const QJsonObject json = co_await std::move(task);
+        co_return RepositoryRequests::readRecord(json, QStringLiteral("ClientRepository.fetchClient"),
+                                                 [](const QJsonObject &o) { return Client::fromJson(o); });
+    } catch (const std::exception &error) {
+        // The page shows its own error state; the repository logged the failure.
+        qWarning().noquote() << QStringLiteral("Fetching client %1 failed:").arg(id) << actionFailureText(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<Client>> ClientController::refreshClient(int id)
+{
+    QPointer<ClientController> self(this);
+    if (_closed)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<Client>> task = fetchClientAlone(id);
+    const std::optional<Client> fresh = co_await std::move(task);
+    if (!self || self->_closed || !fresh)
+        co_return fresh;
+    const QList<Client> &items = self->_clients.items();
+    for (int row = 0; row < items.size(); ++row) {
+        if (items.at(row).id() == id) {
+            self->_clients.replaceAt(row, *fresh);
+            break;
+        }
+    }
+    emit self->clientRefreshed(id, QVariant::fromValue(*fresh));
+    co_return fresh;
+}
+
+void ClientController::startRefreshClient(int id)
+{
+    auto task = [](QPointer<ClientController> self, int id) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QCoro::Task<std::optional<Client>> refreshing = self->refreshClient(id);
+        co_await std::move(refreshing);
+    };
+    startAction(task(this, id), QStringLiteral("Refreshing a client stopped:"));
+}
+
+bool ClientController::mayDelete(const QVariant &client)
+{
+    const std::optional<Client> value = Client::fromVariant(client);
+    if (value && value->rentalCount() < 1)
+        return true;
+    ToastService::showError(QStringLiteral("Action Impossible"),
+                            QStringLiteral("Impossible de supprimer un client ayant des contrats de location."));
+    return false;
+}
+
+namespace {
+const QUrl kFormPage(QStringLiteral("qrc:/Zorlen/ui/views/admin/settings/settings_sections/components/ClientFormView.qml"));
+}
+
+void ClientController::openEditForm(const QVariant &client)
+{
+    editClient(client);
+    Navigator::instance().pushPage(kFormPage, {{QStringLiteral("controller"), QVariant::fromValue(this)}});
+}
+
+void ClientController::openNewForm()
+{
+    resetForm();
+    Navigator::instance().pushPage(kFormPage, {{QStringLiteral("controller"), QVariant::fromValue(this)}});
+}
+
+void ClientController::closePageAndDelete(int id)
+{
+    Navigator::instance().back();
+    remove(id);
+}
+
+void ClientController::openRental(int rentalId)
+{
+    Navigator::instance().pushNamed(QStringLiteral("/rental-details"), QVariantMap{{QStringLiteral("rental_id"), rentalId}});
+}
+
+ClientController *ClientController::resolve()
+{
+    Registry &registry = Registry::instance();
+    if (registry.isRegistered<ClientController>())
+        return registry.find<ClientController>();
+    // Made for the administrator layout: released with it on sign-out, so that the next agency
+    // never sees these clients.
+    std::optional<Registry::ScopeGuard> scope;
+    if (const std::optional<Registry::Scope> admin = Navigator::instance().routeScope(QStringLiteral("/admin-dashboard")))
+        scope.emplace(registry, *admin);
+    return registry.put(std::make_unique<ClientController>());
+}
+
 void ClientController::openClient(qint64 id)
 {
-    // The client page is not built yet: a plain page naming it stands in.
-    static const QUrl page(QStringLiteral("qrc:/Zorlen/ui/views/admin/dashboard/components/DashboardStandInPage.qml"));
-    Navigator::instance().pushPage(page, {{QStringLiteral("target"), QStringLiteral("ClientDetailsView")},
-                                          {QStringLiteral("recordId"), id}});
+    static const QUrl page(
+        QStringLiteral("qrc:/Zorlen/ui/views/admin/settings/settings_sections/components/ClientDetailsView.qml"));
+    // The page finds the controller itself (and finds it again should it be replaced).
+    resolve();
+    Navigator::instance().pushPage(page, {{QStringLiteral("clientId"), static_cast<int>(id)}});
 }
 
 #include "moc_client_controller.cpp"

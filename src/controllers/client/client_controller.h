@@ -108,14 +108,46 @@ public:
     QCoro::Task<> uploadClientDocument(int clientId, QVariantList files, QString type, QDateTime expiry, QString notes);
     Q_INVOKABLE void addDocuments(int clientId, const QVariantList &files, const QString &type, const QDateTime &expiry,
                                   const QString &notes);
+    /// With `clientId`, the client is refreshed by id once the change was written, a later
+    /// failure included: a reload of the list from page 1 may not bring it back.
     QCoro::Task<> updateClientDocument(int documentId, QString type, QDateTime expiry, QString notes,
-                                       QVariant replacement);
-    QCoro::Task<> deleteClientDocument(int documentId);
+                                       QVariant replacement, std::optional<int> clientId = std::nullopt);
+    QCoro::Task<> deleteClientDocument(int documentId, std::optional<int> clientId = std::nullopt);
+    /// QML side of the two above: started, not awaited (`clientId` 0: no refresh by id).
+    Q_INVOKABLE void changeDocument(int documentId, const QString &type, const QDateTime &expiry, const QString &notes,
+                                    const QVariant &replacement, int clientId);
+    Q_INVOKABLE void removeDocument(int documentId, int clientId);
+
+    /// The client as the server returns it, the list untouched; none when it does not (logged only).
+    QCoro::Task<std::optional<Client>> fetchClientAlone(int id);
+    /// Reloads one client: replaced in place when a loaded page holds it, never appended (a later
+    /// page would bring it twice). Emits `clientRefreshed` with the fresh record either way.
+    QCoro::Task<std::optional<Client>> refreshClient(int id);
+    Q_INVOKABLE void startRefreshClient(int id);
+    /// The loaded client with this id, or none.
+    [[nodiscard]] std::optional<Client> findClient(int id) const;
     /// Opens a document's link outside the program (http and https only, a path on the server).
     Q_INVOKABLE bool downloadAsset(const QString &link);
 
     /// Opens a client's page from anywhere in the back office (dashboard, audit log, lists).
     static void openClient(qint64 id);
+    /// The deletion rule of cards, rows and the client page: a client with rentals cannot be
+    /// deleted ("Action Impossible" shown, false); true when the confirmation may open.
+    Q_INVOKABLE bool mayDelete(const QVariant &client);
+    /// `editClient`, then the client form pushed as a plain page on this controller.
+    Q_INVOKABLE void openEditForm(const QVariant &client);
+    /// `resetForm`, then the client form pushed as a plain page on this controller.
+    Q_INVOKABLE void openNewForm();
+    /// Pushes a client's page.
+    Q_INVOKABLE void openClientPage(int id) { openClient(id); }
+    /// The client page's deletion: the page closes first, then the client is deleted.
+    Q_INVOKABLE void closePageAndDelete(int id);
+    /// Opens a rental's page ("/rental-details" with {"rental_id": id}).
+    Q_INVOKABLE void openRental(int rentalId);
+
+    /// The registered controller, or a new one registered for the "/admin-dashboard" route when
+    /// that route is on the stack (released with it on sign-out), else for the current scope.
+    static ClientController *resolve();
 
     [[nodiscard]] PagedListModel *displayedItems() { return &_clients; }
     [[nodiscard]] const QList<Client> &allItems() const { return _clients.items(); }
@@ -187,10 +219,14 @@ signals:
     void isBlacklistedChanged();
     void clientRentalsChanged();
     void isLoadingRentalsChanged();
+    /// One client was fetched again by id (`client` holds the Client value).
+    void clientRefreshed(int id, const QVariant &client);
 
 private:
     QCoro::Task<QJsonValue> requestPage(int page);
     QCoro::Task<std::optional<QString>> _uploadFile(QString path);
+    /// The licence date of a save: the picked date, else the edited client's stored text, else null.
+    [[nodiscard]] QVariant datePermisValue() const;
     void setBusy(bool value);
     void setUpload(double progress, const QString &message);
     void setSaving(bool value);

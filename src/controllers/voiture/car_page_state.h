@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/record_page_state.h"
 #include "data/models/voiture.h"
 
 #include <QObject>
@@ -7,66 +8,39 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <qcoro/qcorotask.h>
-
 #include <optional>
 
 class VoitureController;
 
-/// What one car's page shows: the car as the fleet list holds it, else the page's own copy.
-///
-/// A reload of the fleet list empties it for a while and may not bring the car back (it sits on a
-/// later page): the page keeps its copy meanwhile, fetches the car alone when the reload ends
-/// without it, and shows the error state only when the server does not return it. The copy is
-/// never put into the list, where its own page would later bring it a second time.
-class CarPageState : public QObject
+/// What one car's page shows: the car as the fleet list holds it, else the page's own copy
+/// fetched alone (see RecordPageState: a reload of the list that does not bring the car back
+/// keeps the copy; the error state only when the server does not return it).
+class CarPageState : public RecordPageState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(VoitureController *controller READ controller WRITE setController NOTIFY controllerChanged)
-    Q_PROPERTY(int voitureId READ voitureId WRITE setVoitureId NOTIFY voitureIdChanged)
-    Q_PROPERTY(QVariant car READ carValue NOTIFY carChanged)
-    Q_PROPERTY(bool hasCar READ hasCar NOTIFY carChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(bool notFound READ notFound NOTIFY notFoundChanged)
+    Q_PROPERTY(int voitureId READ recordId WRITE setRecordId NOTIFY recordIdChanged)
+    Q_PROPERTY(QVariant car READ record NOTIFY carChanged)
+    Q_PROPERTY(bool hasCar READ hasRecord NOTIFY carChanged)
 
 public:
     explicit CarPageState(QObject *parent = nullptr);
 
     [[nodiscard]] VoitureController *controller() const { return _controller; }
     void setController(VoitureController *controller);
-    [[nodiscard]] int voitureId() const { return _voitureId; }
-    void setVoitureId(int id);
-    [[nodiscard]] QVariant carValue() const;
-    [[nodiscard]] bool hasCar() const { return _car.has_value(); }
-    [[nodiscard]] const std::optional<Voiture> &car() const { return _car; }
-    [[nodiscard]] bool isLoading() const { return _isLoading; }
-    [[nodiscard]] bool notFound() const { return _notFound; }
-
-    /// Shows the listed car, else fetches it alone ("Réessayer" runs it again).
-    QCoro::Task<> checkAndFetch();
-    Q_INVOKABLE void retry();
+    void setVoitureId(int id) { setRecordId(id); }
+    [[nodiscard]] bool hasCar() const { return hasRecord(); }
+    [[nodiscard]] std::optional<Voiture> car() const;
 
 signals:
     void controllerChanged();
-    void voitureIdChanged();
     void carChanged();
-    void isLoadingChanged();
-    void notFoundChanged();
+
+protected:
+    [[nodiscard]] QVariant listedRecord() const override;
+    QCoro::Task<QVariant> fetchRecord() override;
 
 private:
-    void start();
-    /// Takes the listed car when the list holds it; after a finished reload without it, fetches it.
-    void followList();
-    void setCar(std::optional<Voiture> car);
-    void setLoading(bool value);
-    void setNotFound(bool value);
-
     QPointer<VoitureController> _controller;
-    int _voitureId = 0;
-    std::optional<Voiture> _car;
-    bool _isLoading = false;
-    bool _notFound = false;
-    bool _started = false;
-    bool _fetching = false;
 };

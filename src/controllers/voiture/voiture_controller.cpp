@@ -1,5 +1,7 @@
 #include "controllers/voiture/voiture_controller.h"
 
+#include "controllers/batch_upload.h"
+
 #include "controllers/admin/admin_nav_controller.h"
 #include "controllers/voiture/fleet_format.h"
 #include "core/app_error.h"
@@ -454,19 +456,11 @@ QCoro::Task<int> VoitureController::uploadBatch(QList<PickedFile> files, QString
                                                 const ActionGuard &guard)
 {
     int created = 0;
-    const int total = static_cast<int>(files.size());
-    for (int k = 1; k <= total; ++k) {
-        guard.check();
-        setUpload(static_cast<qreal>(k) / total, label.arg(k).arg(total));
-        QCoro::Task<std::optional<QString>> upload = uploadFile(files.at(k - 1));
-        const std::optional<QString> url = co_await std::move(upload);
-        guard.check();
-        if (!url)
-            continue;
-        QCoro::Task<> recordTask = record(*url);
-        co_await std::move(recordTask);
-        ++created;
-    }
+    const BatchUpload batch{[this](double progress, const QString &caption) { setUpload(progress, caption); },
+                            [this](const PickedFile &file) { return uploadFile(file); }, std::move(record),
+                            [&guard] { guard.check(); }, label};
+    QCoro::Task<> sending = batch.run(std::move(files), created);
+    co_await std::move(sending);
     co_return created;
 }
 

@@ -29,6 +29,11 @@ QCoro::Task<QJsonObject> ClientRepository::requestClients(QVariantMap queryParam
     co_return co_await get<QJsonObject>(kClients, queryParameters, source("fetchClients"));
 }
 
+QCoro::Task<QJsonObject> ClientRepository::fetchClient(int id)
+{
+    return RepositoryRequests::fetchItem(*this, kClients, id, source("fetchClient"));
+}
+
 QCoro::Task<QJsonObject> ClientRepository::createClient(QVariantMap client)
 {
     return RepositoryRequests::createItem(*this, kClients, std::move(client), source("createClient"));

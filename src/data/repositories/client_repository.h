@@ -18,6 +18,8 @@ public:
     /// Sets "page" in the caller's map, then asks for the clients with the map as query parameters.
     QCoro::Task<QJsonObject> fetchClients(int page, QVariantMap &queryParameters);
     QCoro::Task<QJsonObject> fetchClients(int page = 1, QVariantMap &&queryParameters = {});
+    /// One client by id: GET "/api/clients/{id}".
+    QCoro::Task<QJsonObject> fetchClient(int id);
     QCoro::Task<QJsonObject> createClient(QVariantMap client);
     QCoro::Task<QJsonObject> updateClient(int id, QVariantMap changes);
     QCoro::Task<> deleteClient(int id);

@@ -8,6 +8,7 @@
 #include "stub_fleet_routes.h"
 #include "stub_finance_routes.h"
 #include "stub_user_routes.h"
+#include "stub_client_routes.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -158,6 +159,7 @@ void installBusinessRoutes(ApiStub &stub)
     installDetailRoutes(stub);
     installFleetRoutes(stub);
     installUserRoutes(stub);
+    installClientRoutes(stub);
     stub.addRoute(QStringLiteral("GET"), QStringLiteral("/api/admin-direct/search-customer"), searchCustomer);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/create-contract"), createContract);
     stub.addRoute(QStringLiteral("POST"), QStringLiteral("/api/admin-direct/paiements/(\\d+)/delete"), deletePayment);

@@ -13,6 +13,7 @@ Dialog {
     property string confirmLabel: ""
     property string cancelLabel: "ANNULER"
     property bool confirmed: false
+    property color titleColor: ThemeConfig.current.text
 
     // Reported once the dialog has closed: true when the confirm button closed it.
     signal answered(bool confirmed)
@@ -38,7 +39,7 @@ Dialog {
         text: root.title
         font.bold: true
         font.pixelSize: ThemeConfig.fontSize.dialogTitle
-        color: ThemeConfig.current.text
+        color: root.titleColor
         padding: 24
         bottomPadding: 0
         wrapMode: Text.WordWrap

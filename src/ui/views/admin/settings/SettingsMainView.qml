@@ -57,6 +57,7 @@ AppPage {
     function handleRefresh() {
         switch (page.settledTab) {
         case 0: page.voitureController.reload(false); break
+        case 1: clientSource.refreshList(); break
         case 2: {
             // Only a list already opened reloads: the refresh creates no controller.
             const team = page.nav.userController(false)
@@ -66,7 +67,7 @@ AppPage {
         }
         case 3: page.auditLogController.refresh(); break
         case 4: page.settingsController.reload(); break
-        default: break // clients and team come with their own sections
+        default: break
         }
     }
 
@@ -150,7 +151,12 @@ AppPage {
                 active: false
                 sourceComponent: fleetSection
             }
-            SectionPlaceholder { text: qsTr("clients") }
+            BoundLoader {
+                id: clientsLoader
+                objectName: "clientsSectionLoader"
+                active: page.clientsShown && clientSource.controller !== null
+                sourceComponent: clientsSection
+            }
             BoundLoader {
                 id: teamLoader
                 objectName: "teamSectionLoader"
@@ -178,6 +184,8 @@ AppPage {
     function buildShownSection() {
         if (sections.currentIndex === 0)
             fleetLoader.active = true
+        if (sections.currentIndex === 1)
+            page.clientsShown = true
         if (sections.currentIndex === 2)
             teamLoader.active = true
         if (sections.currentIndex === 4)
@@ -193,6 +201,17 @@ AppPage {
         Sections.VoitureManagementSection {
             controller: page.voitureController
             onEditRequested: carForm.open()
+        }
+    }
+
+    // The clients' controller is made at the tab's first show (or its refresh) and looked up
+    // again should it be replaced.
+    property bool clientsShown: false
+    ClientControllerSource { id: clientSource }
+    Component {
+        id: clientsSection
+        Sections.ClientManagementSection {
+            controller: clientSource.controller
         }
     }
 

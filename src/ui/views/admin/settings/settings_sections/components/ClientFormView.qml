@@ -334,95 +334,13 @@ AppPage {
         onFinished: (day) => { if (day) page.controller.selectedDatePermis = day }
     }
 
-    function _showAddDocumentDialog() { documentSheet.open() }
+    function _showAddDocumentDialog() { documentSheet.openAdd() }
 
-    Drawer {
+    // The same sheet as the client page's: the form page stays open, the upload reports itself.
+    ClientDocumentSheet {
         id: documentSheet
         objectName: "addDocumentSheet"
-        edge: Qt.BottomEdge
-        width: page.width
-        height: Math.min(page.height * 0.9, sheet.implicitHeight + 40)
-        parent: Overlay.overlay
-        property string docType: "CIN"
-        property var expiry: null
-        property var files: []
-        onAboutToShow: {
-            docType = "CIN"
-            expiry = null
-            files = []
-            notesField.text = ""
-        }
-        background: Rectangle { color: ThemeConfig.current.background; radius: 16 }
-        ColumnLayout {
-            id: sheet
-            anchors.fill: parent
-            anchors.margins: 20
-            spacing: 10
-            Label {
-                textFormat: Text.PlainText
-                text: "Ajouter des Documents"
-                font.bold: true
-                color: ThemeConfig.current.text
-            }
-            GridLayout {
-                Layout.fillWidth: true
-                columns: 3
-                Repeater {
-                    model: ["CIN", "Permis", "Passport", "RC", "Contrat", "Autre"]
-                    delegate: Button {
-                        id: typeTile
-                        required property string modelData
-                        Layout.fillWidth: true
-                        text: typeTile.modelData
-                        highlighted: documentSheet.docType === typeTile.modelData
-                        Accessible.name: typeTile.modelData
-                        onClicked: documentSheet.docType = typeTile.modelData
-                    }
-                }
-            }
-            AppTextField {
-                id: notesField
-                Layout.fillWidth: true
-                label: "Commentaires / Notes"
-                Accessible.name: label
-            }
-            DatePickerTile {
-                Layout.fillWidth: true
-                label: "Date d'expiration"
-                dateText: documentSheet.expiry ? Qt.formatDate(documentSheet.expiry, "dd/MM/yyyy") : "Non définie"
-                onTapped: expiryPicker.openOn(new Date())
-            }
-            AppButton {
-                Layout.fillWidth: true
-                type: AppButton.Outlined
-                label: documentSheet.files.length === 0 ? "Choisir des fichiers"
-                                                        : documentSheet.files.length + " fichiers sélectionnés"
-                Accessible.name: label
-                pressAction: () => UploadService.pickFilesFor(true, (picked) => {
-                    if (picked && picked.length > 0)
-                        documentSheet.files = picked
-                })
-            }
-            AppButton {
-                Layout.fillWidth: true
-                label: "ENREGISTRER LE DOCUMENT"
-                Accessible.name: label
-                enabled: documentSheet.files.length > 0
-                pressAction: () => {
-                    const edited = page.controller.editedClient
-                    documentSheet.close()
-                    page.controller.addDocuments(edited.id, documentSheet.files, documentSheet.docType,
-                                                 documentSheet.expiry ? documentSheet.expiry : new Date(NaN),
-                                                 notesField.text)
-                }
-            }
-        }
-        AppDatePicker {
-            id: expiryPicker
-            title: "Date d'expiration"
-            minimumDate: new Date(Date.now() - 3650 * 86400000)
-            maximumDate: new Date(Date.now() + 3650 * 86400000)
-            onFinished: (day) => { if (day) documentSheet.expiry = day }
-        }
+        controller: page.controller
+        clientId: page.controller.isEditing ? page.controller.editedClient.id : 0
     }
 }
