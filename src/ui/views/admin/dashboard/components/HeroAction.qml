@@ -16,6 +16,13 @@ AbstractButton {
     background: Rectangle {
         radius: 18
         border.color: DashboardTheme.neonBlue
+        SoftShadow {
+            objectName: "dashboardHeroShadow"
+            color: DashboardTheme.neonBlue
+            strength: 0.18
+            blur: 14
+            radius: 18
+        }
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: DashboardTheme.tint(DashboardTheme.neonBlue, 0.12) }

@@ -30,7 +30,7 @@ AppPage {
         onClicked: page.controller.reload(true)
         contentItem: AppIcon { name: "refresh"; size: 22; color: ThemeConfig.current.appBarForeground }
     }
-    background: Rectangle { color: ThemeConfig.dark ? ThemeConfig.palette.darkSlate : "#F1F5F9" }
+    background: Rectangle { color: ThemeConfig.dark ? ThemeConfig.palette.darkSlate : ThemeConfig.palette.mist }
 
     function showFullScreen(path) { fileView.show(path) }
     function confirmDelete(action) {
