@@ -831,6 +831,8 @@ private slots:
         QTRY_VERIFY(carNamed(QStringLiteral("AB-123")) && !cars()->isLoading());
 
         // The first car's page: photos through the picker.
+        QMetaObject::invokeMethod(cards, "positionViewAtBeginning");
+        QTRY_VERIFY(find(window(), QStringLiteral("carCard_1")));
         QVERIFY(openCarTab(1));
         QTemporaryDir dir;
         QFile photo(dir.filePath(QStringLiteral("arriere.png")));

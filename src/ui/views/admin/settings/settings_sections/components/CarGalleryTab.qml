@@ -75,6 +75,16 @@ Item {
                     color: ThemeConfig.palette.photoPlaceholder
                     border.width: tile.modelData.isMain ? 3 : 0
                     border.color: ThemeConfig.palette.indigo
+                    // The main photo glows indigo.
+                    SoftShadow {
+                        objectName: "carMainGlow"
+                        visible: tile.modelData.isMain
+                        color: ThemeConfig.palette.indigo
+                        strength: 0.35
+                        blur: 16
+                        offsetY: 0
+                        radius: 14
+                    }
                     RoundedImage {
                         anchors.fill: parent
                         anchors.margins: tile.modelData.isMain ? 3 : 0
@@ -84,7 +94,10 @@ Item {
                     Rectangle {
                         objectName: "carMainBadge"
                         visible: tile.modelData.isMain
-                        x: 10; y: 10
+                        // Anchored, so the badge and the action buttons swap sides in Arabic.
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.margins: 10
                         width: badgeText.implicitWidth + 14; height: badgeText.implicitHeight + 6
                         radius: 6
                         color: ThemeConfig.palette.indigo

@@ -98,7 +98,8 @@ AppPage {
                     contentItem: RowLayout {
                         spacing: 6
                         Item { Layout.fillWidth: true }
-                        AppIcon { name: tabButton.modelData.icon; size: 18; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
+                        // Narrow windows keep the four labels whole by dropping the icons.
+                        AppIcon { visible: tabs.width >= 520; name: tabButton.modelData.icon; size: 18; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
                         Label { textFormat: Text.PlainText; text: tabButton.text; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
                         Item { Layout.fillWidth: true }
                     }
