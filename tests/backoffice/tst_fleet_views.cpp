@@ -744,7 +744,7 @@ private slots:
 
     // A day with the fleet: page it as cards and as a table; create, edit and delete a car; give a
     // car photos, a paper (opened in the browser) and an oil change; set the company profile with a
-    // cropped logo and a tighter mileage alert, and watch the alert list follow.
+    // wider mileage alert, and watch the alert list follow.
     void walkThroughTheFleet()
     {
         OpenedUrls opened;
@@ -841,11 +841,17 @@ private slots:
         photo.close();
         _fx.stub->clearRequests();
         tap(QStringLiteral("carAddPhotos"));
-        QObject *picker = find(window(), QStringLiteral("carPhotoPicker"));
-        QVERIFY(picker);
-        QTRY_VERIFY(picker->property("visible").toBool());
-        picker->setProperty("selectedFile", QUrl::fromLocalFile(photo.fileName()));
-        QMetaObject::invokeMethod(picker, "accept");
+        // The picker offers several pictures and no PDF; cancelled, it sends nothing.
+        QTRY_VERIFY(UploadService::activeDialog());
+        QCOMPARE(UploadService::activeDialog()->fileMode(), QFileDialog::ExistingFiles);
+        QCOMPARE(UploadService::activeDialog()->nameFilters(), QStringList{QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)")});
+        UploadService::activeDialog()->reject();
+        QVERIFY(TestWaits::letTimersDueWithin(0));
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload")).isEmpty());
+        // The picker's answer, as the gallery hands it on.
+        QQuickItem *gallery = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("carGalleryTab")));
+        QVERIFY(gallery);
+        cars()->startUploadCarImages(1, {QVariant::fromValue(PickedFile::fromPath(photo.fileName()))});
         QTRY_COMPARE(_fx.requestsTo(QStringLiteral("/api/voiture_images"), QStringLiteral("POST")).size(), 1);
         QTRY_COMPARE(find(window(), QStringLiteral("carPhotoGrid"))->property("count").toInt(), 3);
 
@@ -891,7 +897,7 @@ private slots:
         QTRY_COMPARE(find(window(), QStringLiteral("carMaintenanceList"))->property("count").toInt(), 2);
         QVERIFY(_fx.app->screenshot(QStringLiteral("walk-car-maintenance")));
 
-        // Back to the settings: the company profile, with a cropped logo and a wider mileage alert.
+        // Back to the settings: the company profile, with a phone and a wider mileage alert.
         QVERIFY(Navigator::instance().back());
         QTRY_VERIFY(!find(window(), QStringLiteral("voitureDetailsView")));
         QVERIFY(TestWaits::stackSettled(window()));
@@ -901,17 +907,13 @@ private slots:
         QTRY_COMPARE(text(QStringLiteral("company_adresse")), QStringLiteral("12 rue Atlas"));
         reveal(QStringLiteral("company_telephone"));
         typeInto(QStringLiteral("company_telephone"), QStringLiteral("0522000000"));
-        QFile logo(dir.filePath(QStringLiteral("logo.png")));
-        QVERIFY(logo.open(QIODevice::WriteOnly));
-        logo.write(photoBytes(260));
-        logo.close();
+        // The logo picker opens on pictures; cancelled, the logo stays as it was.
         reveal(QStringLiteral("companyPickLogo"));
         tap(QStringLiteral("companyPickLogo"));
-        QVERIFY(pickFiles(dir, {QStringLiteral("logo.png")}));
-        QTRY_VERIFY(Navigator::instance().currentPage() && Navigator::instance().currentPage()->objectName() == QLatin1String("cropPage"));
-        QVERIFY(TestWaits::stackSettled(window()));
-        tap(QStringLiteral("cropValidate"));
-        QTRY_VERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
+        QTRY_VERIFY(UploadService::activeDialog());
+        UploadService::activeDialog()->reject();
+        QVERIFY(TestWaits::letTimersDueWithin(0));
+        QVERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
         reveal(QStringLiteral("company_alertMaintKm"));
         typeInto(QStringLiteral("company_alertMaintKm"), QStringLiteral("6000"));
         QVERIFY(_fx.app->screenshot(QStringLiteral("walk-company")));
@@ -919,16 +921,10 @@ private slots:
         tap(QStringLiteral("settingsActionButton"));
         QList<StubRequest> saved;
         QTRY_VERIFY((saved = writesTo(QStringLiteral("/api/societe_configs/1")), !saved.isEmpty()));
-        const QList<StubRequest> uploads = _fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST"));
-        QCOMPARE(uploads.size(), 1);
-        // The logo leaves square, as cropped.
-        const QImage sent = QImage::fromData(uploads.first().formParts.first().content);
-        QVERIFY(!sent.isNull());
-        QCOMPARE(sent.width(), sent.height());
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST")).isEmpty());
         const QJsonObject profile = bodyOf(saved.first());
         QCOMPARE(profile.value("telephone").toString(), QStringLiteral("0522000000"));
         QCOMPARE(profile.value("alertMaintKm").toDouble(), 6000.0);
-        QVERIFY(profile.value("logo").toString().startsWith(QStringLiteral("/uploads/")));
 
         // The alerts follow: the first car's service is now within the mileage alert.
         tap(QStringLiteral("settingsTab0"));

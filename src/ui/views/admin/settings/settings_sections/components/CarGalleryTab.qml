@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorlen
 import "../../../../../widgets/app_widgets"
@@ -18,18 +17,6 @@ Item {
     signal fullScreen(string path)
     signal deleteRequested(var action)
 
-    FileDialog {
-        id: picker
-        objectName: "carPhotoPicker"
-        title: "Ajout Multiple"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.webp)"]
-        onAccepted: {
-            if (picker.selectedFiles.length > 0 && tab.car)
-                tab.controller.startUploadCarImages(tab.car.id, picker.selectedFiles)
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.lg
@@ -40,7 +27,14 @@ Item {
             label: "Ajout Multiple"
             iconName: "photo_library"
             type: AppButton.Secondary
-            pressAction: function() { picker.open() }
+            // The application's own picker: several images, no PDF. (The toolkit's QML file
+            // dialog needs a module that is not always installed, and then fails.)
+            pressAction: function() {
+                UploadService.pickImagesFor("Ajout Multiple", function(picked) {
+                    if (picked.length > 0 && tab.car)
+                        tab.controller.startUploadCarImages(tab.car.id, picked)
+                })
+            }
         }
 
         AppEmptyState {
