@@ -1,5 +1,6 @@
 #include "api_stub/stub_business_routes.h"
 #include "controllers/admin/dashboard_controller.h"
+#include "controllers/settings/audit_log_controller.h"
 #include "core/localization/app_translations.h"
 #include "core/navigator.h"
 #include "core/theme_config.h"
@@ -182,6 +183,25 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("alertSheetPage")));
         QVERIFY(Navigator::instance().back());
         QTRY_VERIFY(!shown(QStringLiteral("alertSheetPage")));
+
+        // A change logged by the server reaches the live feed at the next poll (shortened here).
+        QVERIFY(!shown(QStringLiteral("feedEntry0")) || find(find(window(), QStringLiteral("feedEntry0")), QStringLiteral("feedTitle"))
+                                                              ->property("text").toString() != QStringLiteral("Voiture modifiée"));
+        _fx.stub->seed(kTenant, QStringLiteral("audit_logs"),
+                       QJsonObject{{"action", "UPDATE"}, {"tableName", "Voiture"}, {"entityId", 1}, {"description", "Voiture modifiée"},
+                                   {"userName", "Sara"}, {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+        // The instance the dashboard's feed follows.
+        AuditLogController *audit = controller()->pollingAuditLog();
+        QVERIFY(audit);
+        audit->stopPolling();
+        audit->setPollingPeriodMs(100);
+        audit->startPolling();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->feedEntries().isEmpty()
+                                 && controller()->feedEntries().first().toMap().value(QStringLiteral("title")).toString() == QStringLiteral("Voiture modifiée"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(window(), QStringLiteral("feedEntry0")) && find(find(window(), QStringLiteral("feedEntry0")), QStringLiteral("feedTitle"))
+                                                                                 ->property("text").toString() == QStringLiteral("Voiture modifiée"), 10000);
+        audit->stopPolling();
+        QVERIFY(_fx.app->screenshot(QStringLiteral("walk-dashboard-feed-light-fr")));
 
         // The narrow layout.
         window()->resize(480, 1400);
