@@ -1,6 +1,7 @@
 #include "api_stub/stub_fleet_routes.h"
 #include "services/upload_service.h"
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/settings/settings_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
 #include "core/theme_config.h"
@@ -241,15 +242,16 @@ private:
         return true;
     }
 
-    /// Gives a sheet the files as the picker hands them over (the widget picker cannot be
-    /// answered from these screen tests).
-    bool handFiles(const QString &sheet, const QTemporaryDir &dir, const QStringList &names)
+    /// Presses a button that opens the file picker. Its own click signal: a synthesised mouse
+    /// release reaching the window behind the modal picker leaves the picker unanswerable.
+    void pressPicker(const QString &name)
     {
-        QVariantList files;
-        for (const QString &name : names)
-            files << QVariant::fromValue(PickedFile::fromPath(dir.filePath(name)));
-        QObject *target = find(window(), sheet);
-        return target && target->setProperty("files", files);
+        QObject *button = find(window(), name);
+        QVERIFY2(button, qPrintable(name));
+        QTRY_VERIFY2(shows(button), qPrintable(name));
+        // Buttons have their click signal; action icons their tap function.
+        const QByteArray method = button->metaObject()->indexOfSignal("clicked()") >= 0 ? "clicked" : "tap";
+        QVERIFY(QMetaObject::invokeMethod(button, method.constData()));
     }
 
     /// Answers the file picker the last tap opened with `names`, already in `dir`.
@@ -536,7 +538,7 @@ private slots:
     void documentSheetUploadsThePickedFiles_data()
     {
         QTest::addColumn<QStringList>("files");
-        QTest::addRow("one file") << QStringList{QStringLiteral("vignette.pdf")};
+        QTest::addRow("two files") << QStringList{QStringLiteral("vignette.pdf"), QStringLiteral("recu.png")};
         QTest::addRow("no file") << QStringList{};
     }
     void documentSheetUploadsThePickedFiles()
@@ -554,7 +556,8 @@ private slots:
         QTemporaryDir dir;
         if (!files.isEmpty()) {
             QVERIFY(writeFiles(dir, files));
-            QVERIFY(handFiles(QStringLiteral("carDocumentSheet"), dir, files));
+            pressPicker(QStringLiteral("documentPickFiles"));
+            QVERIFY(pickFiles(dir, files));
             QTRY_COMPARE(find(window(), QStringLiteral("documentPickFiles"))->property("label").toString(),
                          QStringLiteral("%1 fichier(s) sélectionné(s)").arg(files.size()));
         }
@@ -641,7 +644,8 @@ private slots:
         typeInto(QStringLiteral("maintenanceCost"), QStringLiteral("350,5"));
         QTemporaryDir dir;
         QVERIFY(writeFiles(dir, {QStringLiteral("facture.pdf")}));
-        QVERIFY(handFiles(QStringLiteral("maintenanceSheet"), dir, {QStringLiteral("facture.pdf")}));
+        pressPicker(QStringLiteral("maintenanceAddFiles"));
+        QVERIFY(pickFiles(dir, {QStringLiteral("facture.pdf")}));
         QTRY_VERIFY(shows(find(window(), QStringLiteral("previewPdfIcon"))));
         QVERIFY(_fx.app->screenshot(QStringLiteral("MaintenanceSheet-light-fr")));
         _fx.stub->clearRequests();
@@ -840,18 +844,12 @@ private slots:
         photo.write(photoBytes(300));
         photo.close();
         _fx.stub->clearRequests();
-        tap(QStringLiteral("carAddPhotos"));
-        // The picker offers several pictures and no PDF; cancelled, it sends nothing.
+        pressPicker(QStringLiteral("carAddPhotos"));
+        // The picker offers several pictures and no PDF.
         QTRY_VERIFY(UploadService::activeDialog());
         QCOMPARE(UploadService::activeDialog()->fileMode(), QFileDialog::ExistingFiles);
         QCOMPARE(UploadService::activeDialog()->nameFilters(), QStringList{QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)")});
-        UploadService::activeDialog()->reject();
-        QVERIFY(TestWaits::letTimersDueWithin(0));
-        QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload")).isEmpty());
-        // The picker's answer, as the gallery hands it on.
-        QQuickItem *gallery = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("carGalleryTab")));
-        QVERIFY(gallery);
-        cars()->startUploadCarImages(1, {QVariant::fromValue(PickedFile::fromPath(photo.fileName()))});
+        QVERIFY(pickFiles(dir, {QStringLiteral("arriere.png")}));
         QTRY_COMPARE(_fx.requestsTo(QStringLiteral("/api/voiture_images"), QStringLiteral("POST")).size(), 1);
         QTRY_COMPARE(find(window(), QStringLiteral("carPhotoGrid"))->property("count").toInt(), 3);
 
@@ -862,7 +860,8 @@ private slots:
         QTRY_VERIFY(documentSheet->property("opened").toBool());
         tap(QStringLiteral("documentType_Vignette"));
         QVERIFY(writeFiles(dir, {QStringLiteral("vignette.pdf")}));
-        QVERIFY(handFiles(QStringLiteral("carDocumentSheet"), dir, {QStringLiteral("vignette.pdf")}));
+        pressPicker(QStringLiteral("documentPickFiles"));
+        QVERIFY(pickFiles(dir, {QStringLiteral("vignette.pdf")}));
         QTRY_COMPARE(find(window(), QStringLiteral("documentPickFiles"))->property("label").toString(),
                      QStringLiteral("1 fichier(s) sélectionné(s)"));
         tap(QStringLiteral("documentSave"));
@@ -909,11 +908,12 @@ private slots:
         typeInto(QStringLiteral("company_telephone"), QStringLiteral("0522000000"));
         // The logo picker opens on pictures; cancelled, the logo stays as it was.
         reveal(QStringLiteral("companyPickLogo"));
-        tap(QStringLiteral("companyPickLogo"));
+        pressPicker(QStringLiteral("companyPickLogo"));
         QTRY_VERIFY(UploadService::activeDialog());
         UploadService::activeDialog()->reject();
         QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
+        QVERIFY(!Registry::instance().find<SettingsController>()->property("hasPickedLogo").toBool());
         reveal(QStringLiteral("company_alertMaintKm"));
         typeInto(QStringLiteral("company_alertMaintKm"), QStringLiteral("6000"));
         QVERIFY(_fx.app->screenshot(QStringLiteral("walk-company")));
