@@ -151,6 +151,10 @@ struct AppPalette
     Q_PROPERTY(QColor onAccentText MEMBER onAccentText CONSTANT)
     Q_PROPERTY(QColor errorTint MEMBER errorTint CONSTANT)
     Q_PROPERTY(QColor errorTintBorder MEMBER errorTintBorder CONSTANT)
+    Q_PROPERTY(QColor blue MEMBER blue CONSTANT)
+    Q_PROPERTY(QColor orange MEMBER orange CONSTANT)
+    Q_PROPERTY(QColor orangeDark MEMBER orangeDark CONSTANT)
+    Q_PROPERTY(QColor mist MEMBER mist CONSTANT)
     QML_VALUE_TYPE(appPalette)
 
 public:
@@ -187,6 +191,13 @@ public:
     /// The error banner: red at 10 % with a red outline at 35 %.
     QColor errorTint = QColor::fromRgbF(0.94f, 0.27f, 0.27f, 0.1f);
     QColor errorTintBorder = QColor::fromRgbF(0.94f, 0.27f, 0.27f, 0.35f);
+    /// Departures, routine services and edit actions.
+    QColor blue = QColor(0x3B, 0x82, 0xF6);
+    /// Warnings and breakdowns; the darker one for warning text on a pale card.
+    QColor orange = QColor(0xF9, 0x73, 0x16);
+    QColor orangeDark = QColor(0xC2, 0x41, 0x0C);
+    /// A cool pale grey behind light detail pages.
+    QColor mist = QColor(0xF1, 0xF5, 0xF9);
 };
 
 /// The type scale, in pixels.

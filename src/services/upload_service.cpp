@@ -119,6 +119,40 @@ QCoro::Task<QStringList> UploadService::choosePaths(const QString &title, const 
     co_return paths;
 }
 
+namespace {
+// Kept out of the coroutine: the allowed extensions without the PDF.
+QString imagesFilter()
+{
+    QStringList patterns;
+    for (const QString &extension : UploadService::allowedExtensions()) {
+        if (extension != QLatin1String("pdf"))
+            patterns << QStringLiteral("*.") + extension;
+    }
+    return QStringLiteral("Images (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+} // namespace
+
+QCoro::Task<QList<PickedFile>> UploadService::pickImages(QString title)
+{
+    const QString filter = imagesFilter();
+    const QStringList paths = co_await choosePaths(title, filter, true);
+    co_return filesFromPaths(paths);
+}
+
+void UploadService::pickImagesFor(const QString &title, const QJSValue &onPicked)
+{
+    QPointer<UploadService> self(this);
+    QCoro::connect(pickImages(title), this, [self, onPicked](const QList<PickedFile> &files) {
+        QJSEngine *engine = self ? qjsEngine(self) : nullptr;
+        if (!engine || !onPicked.isCallable())
+            return;
+        QJSValue list = engine->newArray(static_cast<uint>(files.size()));
+        for (qsizetype i = 0; i < files.size(); ++i)
+            list.setProperty(static_cast<quint32>(i), engine->toScriptValue(files.at(i)));
+        onPicked.call({list});
+    });
+}
+
 QCoro::Task<QList<PickedFile>> UploadService::pickFiles(bool allowMultiple)
 {
     const QStringList paths = co_await choosePaths(filesPickerTitle(), documentFilter(), allowMultiple);

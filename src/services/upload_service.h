@@ -78,6 +78,10 @@ public:
 
     /// QML side of pickFiles: `onPicked` gets the list (possibly empty).
     Q_INVOKABLE void pickFilesFor(bool allowMultiple, const QJSValue &onPicked);
+    /// Picks several pictures from the disk (no PDF), in the picker's order, empty when cancelled.
+    static QCoro::Task<QList<PickedFile>> pickImages(QString title);
+    /// QML side of pickImages: `onPicked` gets the list (possibly empty).
+    Q_INVOKABLE void pickImagesFor(const QString &title, const QJSValue &onPicked);
     /// QML side of pickImage: `onPicked` gets the photo, or null.
     Q_INVOKABLE void pickImageFor(const QJSValue &onPicked);
     /// The camera page's failure, shown as an error notification.

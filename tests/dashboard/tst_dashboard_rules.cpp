@@ -331,6 +331,28 @@ private slots:
         QVERIFY(isTwoPaneOnboarding(801));
     }
 
+    void pulledSheet_data()
+    {
+        QTest::addColumn<double>("pull");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("untouched") << 0.0 << 600.0 << false;
+        QTest::addRow("a quarter of a tall sheet") << 150.0 << 600.0 << false;
+        QTest::addRow("past a quarter") << 151.0 << 600.0 << true;
+        QTest::addRow("small sheet, a twitch") << 60.0 << 100.0 << false;
+        QTest::addRow("small sheet, past the floor") << 61.0 << 100.0 << true;
+        QTest::addRow("pushed up") << -300.0 << 600.0 << false;
+        QTest::addRow("no number") << qQNaN() << 600.0 << false;
+        QTest::addRow("no height") << 200.0 << qQNaN() << false;
+    }
+    void pulledSheet()
+    {
+        QFETCH(double, pull);
+        QFETCH(double, height);
+        QFETCH(bool, closes);
+        QCOMPARE(closesPulledSheet(pull, height), closes);
+    }
+
 private:
     static QString AppTranslationsKeyNow();
 };

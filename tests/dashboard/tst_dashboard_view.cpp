@@ -9,9 +9,12 @@
 #include "test_waits.h"
 
 #include <QBuffer>
+#include <QEasingCurve>
 #include <QImage>
 #include <QJsonDocument>
 #include <QTest>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -228,6 +231,52 @@ private slots:
         QCOMPARE(Navigator::instance().depth(), depth + 1);
     }
 
+    // Dragging the sheet's handle down closes it past the threshold; a short pull springs back.
+    void sheetClosesWhenPulledDown_data()
+    {
+        QTest::addColumn<double>("share"); // of the sheet's height
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("short pull") << 0.1 << false;
+        QTest::addRow("long pull") << 0.45 << true;
+    }
+    void sheetClosesWhenPulledDown()
+    {
+        QFETCH(double, share);
+        QFETCH(bool, closes);
+        seedAgency(true, 1);
+        QVERIFY(open());
+        QJsonArray documents;
+        for (int i = 0; i < 3; ++i)
+            documents.append(QJsonObject{{"voitureId", 600}, {"marque", "Dacia"}, {"modele", "Logan"}, {"matricule", "1-A-1"},
+                                         {"typeDocument", "Assurance"}, {"dateFinPrevue", "2024-05-01T00:00:00+01:00"}});
+        controller()->parseAlerts({{"documents", documents}, {"maintenances", QJsonArray()}, {"contracts", QJsonArray()}});
+        const int depth = Navigator::instance().depth();
+        controller()->openAlertSheet(0);
+        QTRY_VERIFY(shown("alertSheetPage"));
+        QVERIFY(TestWaits::stackSettled(window()));
+        auto *panel = qobject_cast<QQuickItem *>(find(window(), "alertSheet"));
+        auto *handle = qobject_cast<QQuickItem *>(find(window(), "alertSheetHandle"));
+        QVERIFY(panel && handle);
+        const qreal restingTop = panel->mapToScene({0, 0}).y();
+        const int distance = int(panel->height() * share);
+        const QPoint start = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int dy = 10; dy < distance; dy += 10)
+            QTest::mouseMove(window(), start + QPoint(0, dy), 10);
+        QTest::mouseMove(window(), start + QPoint(0, distance), 10);
+        // The sheet follows the finger.
+        QTRY_VERIFY(qAbs(panel->mapToScene({0, 0}).y() - (restingTop + distance)) <= 2);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, distance), 10);
+        if (closes) {
+            QTRY_COMPARE(Navigator::instance().depth(), depth);
+            QTRY_VERIFY(!shown("alertSheetPage"));
+        } else {
+            QTRY_VERIFY(qAbs(panel->mapToScene({0, 0}).y() - restingTop) <= 0.5);
+            QCOMPARE(Navigator::instance().depth(), depth + 1);
+            QVERIFY(shown("alertSheetPage"));
+        }
+    }
+
     void onboardingSteps_data()
     {
         QTest::addColumn<bool>("profile");
@@ -377,7 +426,27 @@ private slots:
         QTRY_VERIFY(shown("revenueTooltip"));
         QCOMPARE(textOf(find(window(), "revenueTooltipLabel")), QStringLiteral("Jan"));
         QCOMPARE(textOf(find(window(), "revenueTooltipAmount")), QStringLiteral("800\u00a0DH"));
+        // The touch line stands through the touched dot, across the plot.
+        auto *touchLine = qobject_cast<QQuickItem *>(find(window(), "revenueTouchLine"));
+        QVERIFY(touchLine);
+        QVERIFY(touchLine->isVisible());
+        QPointF at;
+        QVERIFY(QMetaObject::invokeMethod(chartView, "mapToPosition", Q_RETURN_ARG(QPointF, at), Q_ARG(QPointF, QPointF(1, 800)),
+                                          Q_ARG(QAbstractSeries *, qobject_cast<QAbstractSeries *>(dots))));
+        QVERIFY2(qAbs(touchLine->x() - at.x()) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(touchLine->x()).arg(at.x())));
+        const QRectF plot = chartView->property("plotArea").toRectF();
+        QCOMPARE(touchLine->y(), plot.y());
+        QCOMPARE(touchLine->height(), plot.height());
         screenshots(QStringLiteral("chart"));
+        // Changes move for 150 ms at an even pace.
+        QChart *chartItself = qobject_cast<QAbstractSeries *>(dots)->chart();
+        QVERIFY(chartItself);
+        QCOMPARE(chartItself->animationDuration(), 150);
+        QCOMPARE(chartItself->animationEasingCurve().type(), QEasingCurve::Linear);
+        // Leaving the dot hides both.
+        QMetaObject::invokeMethod(dots, "hovered", Q_ARG(QPointF, QPointF(1, 800)), Q_ARG(bool, false));
+        QTRY_VERIFY(!shown("revenueTooltip"));
+        QVERIFY(!touchLine->isVisible());
     }
 
     // The logo of the configured server comes with the session; one elsewhere comes without it.

@@ -19,8 +19,10 @@
 #include "services/image_service.h"
 
 #include <QDebug>
+#include <QEasingCurve>
 #include <QLinearGradient>
 #include <QtCharts/QAreaSeries>
+#include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
 namespace {
@@ -562,6 +564,11 @@ bool DashboardController::showsTopBarDetails(double windowWidth)
     return DashboardRules::showsTopBarDetails(windowWidth);
 }
 
+bool DashboardController::closesPulledSheet(double pull, double sheetHeight)
+{
+    return DashboardRules::closesPulledSheet(pull, sheetHeight);
+}
+
 bool DashboardController::isTwoPaneOnboarding(double width)
 {
     return DashboardRules::isTwoPaneOnboarding(width);
@@ -579,8 +586,12 @@ void DashboardController::drawRevenue(QObject *line, QObject *areaUpper, QObject
         const QVariantMap p = point.toMap();
         points.append(QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble()));
     }
-    if (auto *series = qobject_cast<QXYSeries *>(line))
+    if (auto *series = qobject_cast<QXYSeries *>(line)) {
         series->replace(curve);
+        // The chart's QML type cannot name an easing curve; changes move at an even pace.
+        if (QChart *chart = series->chart())
+            chart->setAnimationEasingCurve(QEasingCurve::Linear);
+    }
     if (auto *series = qobject_cast<QXYSeries *>(areaUpper))
         series->replace(curve);
     if (auto *series = qobject_cast<QXYSeries *>(dots))

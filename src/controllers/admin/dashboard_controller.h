@@ -115,6 +115,7 @@ public:
     Q_INVOKABLE [[nodiscard]] static bool isWideBody(double width);
     Q_INVOKABLE [[nodiscard]] static bool showsTopBarDetails(double windowWidth);
     Q_INVOKABLE [[nodiscard]] static bool isTwoPaneOnboarding(double width);
+    Q_INVOKABLE [[nodiscard]] static bool closesPulledSheet(double pull, double sheetHeight);
     /// The header's date: English names, "EEEE, d MMMM yyyy".
     Q_INVOKABLE [[nodiscard]] static QString headerDate();
     /// Fills the chart's series from the statistics: the smooth line (also the area's upper edge),

@@ -512,4 +512,11 @@ bool isTwoPaneOnboarding(double width)
     return width > 800;
 }
 
+bool closesPulledSheet(double pull, double sheetHeight)
+{
+    if (!std::isfinite(pull) || !std::isfinite(sheetHeight))
+        return false;
+    return pull > std::max(60.0, sheetHeight / 4);
+}
+
 } // namespace DashboardRules

@@ -93,5 +93,8 @@ enum class AlertCategory { Documents = 0, Maintenances = 1, Contracts = 2 };
 [[nodiscard]] bool isWideBody(double width);
 [[nodiscard]] bool showsTopBarDetails(double windowWidth);
 [[nodiscard]] bool isTwoPaneOnboarding(double width);
+/// Whether a sheet pulled down by `pull` pixels closes when let go: past a quarter of its height
+/// (at least 60 pixels, so a small sheet is not closed by a twitch).
+[[nodiscard]] bool closesPulledSheet(double pull, double sheetHeight);
 
 } // namespace DashboardRules

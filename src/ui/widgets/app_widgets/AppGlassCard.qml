@@ -111,6 +111,8 @@ Item {
     MouseArea {
         id: tapArea
         anchors.fill: parent
+        // Without an action the card is no click target at all.
+        visible: root.tappable
         enabled: root.tappable
         hoverEnabled: root.tappable
         cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -47,7 +47,7 @@ Item {
                 required property var item
                 required property int index
                 readonly property var info: root.controller.inspectionCard(item)
-                readonly property color typeColor: info.isDepart ? "#3B82F6" : ThemeConfig.palette.green
+                readonly property color typeColor: info.isDepart ? ThemeConfig.palette.blue : ThemeConfig.palette.green
                 objectName: "inspectionCard_" + index
                 width: ListView.view ? ListView.view.width : 0
                 insets: ThemeConfig.spacing.md

@@ -25,7 +25,10 @@ AppPage {
     refreshAction: function() { page.controller.reload() }
     barColor: DashboardTheme.bgPanel
     barForeground: DashboardTheme.textSub
-    background: Rectangle { color: DashboardTheme.bgDeep }
+    background: Rectangle {
+        color: DashboardTheme.bgDeep
+        BackgroundOrbs {}
+    }
 
     barActions: [
         Rectangle {
@@ -118,7 +121,7 @@ AppPage {
                         anchors.centerIn: parent
                         textFormat: Text.PlainText
                         text: page.controller.bellBadge
-                        color: "white"
+                        color: ThemeConfig.palette.white
                         font.pixelSize: 10
                         font.bold: true
                     }

@@ -19,6 +19,11 @@ QtObject {
     readonly property color neonRed: isDark ? "#EF4444" : "#DC2626"
     readonly property color neonAmber: isDark ? "#F59E0B" : "#D97706"
     readonly property color indigo: "#6366F1"
+    // Dims the page under a sheet.
+    readonly property color scrim: Qt.rgba(0, 0, 0, 0.45)
+    // The workflow card's indigo band, deep to bright.
+    readonly property color workflowStart: "#312E81"
+    readonly property color workflowEnd: "#6366F1"
 
     // A colour role named by the controller's rules.
     function role(name: string): color {

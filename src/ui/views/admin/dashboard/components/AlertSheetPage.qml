@@ -14,8 +14,11 @@ Page {
     readonly property var info: sheet.controller.sheetInfo(sheet.category)
     readonly property var rows: sheet.controller.sheetRows(sheet.category)
     readonly property color accent: DashboardTheme.role(sheet.info.colorRole)
+    // How far the sheet is pulled down by its handle; it springs back unless pulled far enough.
+    property real pull: 0
+    Behavior on pull { enabled: !handle.pressed; NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
-    background: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+    background: Rectangle { color: DashboardTheme.scrim }
 
     MouseArea {
         anchors.fill: parent
@@ -24,10 +27,12 @@ Page {
     }
 
     Rectangle {
+        id: panel
         objectName: "alertSheet"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        anchors.bottomMargin: -sheet.pull
         height: sheet.height * 0.7
         radius: 20
         color: DashboardTheme.bgPanel
@@ -35,9 +40,41 @@ Page {
 
         MouseArea { anchors.fill: parent; Accessible.name: qsTr("alerts_title") }
 
+        // Dragging the top strip down closes the sheet, as a swipe down does on a touch screen.
+        MouseArea {
+            id: handle
+            objectName: "alertSheetHandle"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 28
+            Accessible.name: qsTr("close")
+            cursorShape: Qt.SizeVerCursor
+            preventStealing: true
+            property real startY: 0
+            onPressed: (mouse) => { handle.startY = handle.mapToItem(sheet, mouse.x, mouse.y).y - sheet.pull }
+            onPositionChanged: (mouse) => { sheet.pull = Math.max(0, handle.mapToItem(sheet, mouse.x, mouse.y).y - handle.startY) }
+            onReleased: {
+                if (sheet.controller.closesPulledSheet(sheet.pull, panel.height))
+                    Navigator.back()
+                else
+                    sheet.pull = 0
+            }
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 10
+                width: 40
+                height: 4
+                radius: 2
+                color: DashboardTheme.textMuted
+                opacity: 0.5
+            }
+        }
+
         ColumnLayout {
             anchors.fill: parent
             anchors.margins: 16
+            anchors.topMargin: 24
             spacing: 8
 
             RowLayout {

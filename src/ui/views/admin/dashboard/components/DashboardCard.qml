@@ -13,6 +13,13 @@ Rectangle {
     border.width: 1
     border.color: DashboardTheme.border
 
+    // Light theme only: black at 3 %, blur 10, 4 down.
+    SoftShadow {
+        objectName: "dashboardCardShadow"
+        visible: !DashboardTheme.isDark
+        radius: card.radius
+    }
+
     Column {
         id: inner
         x: 18

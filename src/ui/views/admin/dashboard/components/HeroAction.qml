@@ -13,13 +13,29 @@ AbstractButton {
     implicitHeight: row.implicitHeight + (hero.wide ? 40 : 24)
     onClicked: hero.activated()
 
-    background: Rectangle {
-        radius: 18
-        border.color: DashboardTheme.neonBlue
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: DashboardTheme.tint(DashboardTheme.neonBlue, 0.12) }
-            GradientStop { position: 1; color: DashboardTheme.tint(DashboardTheme.neonVio, 0.12) }
+    // The faint gradient lies on an opaque base, so the shadow shows only around the card.
+    background: Item {
+        SoftShadow {
+            objectName: "dashboardHeroShadow"
+            color: DashboardTheme.neonBlue
+            strength: 0.18
+            blur: 14
+            radius: 18
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            color: DashboardTheme.bgDeep
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 18
+            border.color: DashboardTheme.neonBlue
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: DashboardTheme.tint(DashboardTheme.neonBlue, 0.12) }
+                GradientStop { position: 1; color: DashboardTheme.tint(DashboardTheme.neonVio, 0.12) }
+            }
         }
     }
     contentItem: RowLayout {

@@ -12,18 +12,34 @@ Item {
     readonly property bool companyDone: view.controller.companyDone
     readonly property bool carDone: view.controller.carDone
     readonly property bool twoPane: view.controller.isTwoPaneOnboarding(view.width)
-    implicitHeight: card.implicitHeight + 48
+    implicitHeight: card.height + 48
 
-    Rectangle {
+    // Two glows overlapping the card's corners: blue at the top right, violet at the bottom left.
+    DashboardOrb {
+        objectName: "onboardingGlowBlue"
+        color: DashboardTheme.neonBlue
+        diameter: 220
+        x: card.x + card.width - diameter * 0.6
+        y: card.y - diameter * 0.4
+    }
+    DashboardOrb {
+        objectName: "onboardingGlowViolet"
+        color: DashboardTheme.neonVio
+        diameter: 220
+        x: card.x - diameter * 0.4
+        y: card.y + card.height - diameter * 0.6
+    }
+
+    AppGlassCard {
         id: card
         objectName: view.twoPane ? "onboardingTwoPane" : "onboardingOneColumn"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 24
         width: Math.min(view.width - 48, view.twoPane ? 1000 : 500)
-        implicitHeight: layout.implicitHeight + 48
-        radius: 32
-        color: DashboardTheme.tint(DashboardTheme.bgCard, 0.85)
-        border.color: DashboardTheme.border
+        height: layout.implicitHeight + 48
+        insets: 0
+        borderRadius: 32
+        blur: 25
 
         GridLayout {
             id: layout
@@ -113,10 +129,14 @@ Item {
                         Behavior on scale { NumberAnimation { duration: 300 } }
                         Accessible.name: qsTr(stepItem.modelData.title)
                         onClicked: if (stepItem.state !== "done") view.controller.runOnboardingStep(stepItem.modelData.step)
-                        background: Rectangle {
-                            radius: 20
-                            color: stepItem.state === "locked" ? "transparent" : DashboardTheme.tint(stepItem.accent, 0.1)
-                            border.color: DashboardTheme.tint(stepItem.accent, 0.4)
+                        // Taps reach the step itself: the card has no action of its own.
+                        background: AppGlassCard {
+                            objectName: "onboardingStepCard"
+                            insets: 20
+                            borderRadius: 20
+                            blur: 10
+                            color: stepItem.state === "done" ? DashboardTheme.neonGreen
+                                 : stepItem.state === "active" ? DashboardTheme.neonBlue : "transparent"
                         }
                         contentItem: RowLayout {
                             spacing: 14

@@ -53,7 +53,7 @@ DashboardCard {
                 Rectangle {
                     implicitWidth: 22; implicitHeight: 22; radius: 11
                     color: DashboardTheme.indigo
-                    Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: rental.modelData.initial; color: "white"; font.pixelSize: 10; font.bold: true }
+                    Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: rental.modelData.initial; color: ThemeConfig.palette.white; font.pixelSize: 10; font.bold: true }
                 }
                 Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: rental.modelData.client; elide: Text.ElideRight; color: DashboardTheme.textPrimary }
             }

@@ -104,6 +104,17 @@ DashboardCard {
             onClicked: function(point) { tip.showAt(point, true) }
         }
 
+        // The touch indicator: a thin vertical line through the touched point.
+        Rectangle {
+            id: touchLine
+            objectName: "revenueTouchLine"
+            visible: false
+            y: view.plotArea.y
+            width: 1
+            height: view.plotArea.height
+            color: DashboardTheme.tint(DashboardTheme.textMuted, 0.6)
+        }
+
         Rectangle {
             id: tip
             objectName: "revenueTooltip"
@@ -111,6 +122,8 @@ DashboardCard {
             function showAt(point: point, on: bool) {
                 tip.info = panel.controller.revenueTooltip(point.x)
                 const at = view.mapToPosition(point, dots)
+                touchLine.x = Math.round(at.x)
+                touchLine.visible = on
                 tip.x = Math.min(view.width - tip.width, Math.max(0, at.x - tip.width / 2))
                 tip.y = Math.max(0, at.y - tip.height - 8)
                 tip.visible = on

@@ -46,7 +46,7 @@ DashboardCard {
                     Rectangle {
                         implicitWidth: 22; implicitHeight: 22; radius: 11
                         color: ranking.accent
-                        Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: String(entry.index + 1); color: "white"; font.pixelSize: 11; font.bold: true }
+                        Label { anchors.centerIn: parent; textFormat: Text.PlainText; text: String(entry.index + 1); color: ThemeConfig.palette.white; font.pixelSize: 11; font.bold: true }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

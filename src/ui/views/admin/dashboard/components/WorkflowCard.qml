@@ -15,9 +15,10 @@ Rectangle {
     radius: 18
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#312E81" }
-        GradientStop { position: 1; color: "#6366F1" }
+        GradientStop { position: 0; color: DashboardTheme.workflowStart }
+        GradientStop { position: 1; color: DashboardTheme.workflowEnd }
     }
+    SoftShadow { color: DashboardTheme.indigo; strength: 0.2; blur: 14; radius: card.radius }
 
     Column {
         id: column
@@ -26,8 +27,8 @@ Rectangle {
         spacing: 12
         RowLayout {
             width: parent.width
-            AppIcon { name: "chart"; size: 16; color: "white" }
-            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: qsTr("workflow_summary"); font.bold: true; color: "white"; elide: Text.ElideRight }
+            AppIcon { name: "chart"; size: 16; color: ThemeConfig.palette.white }
+            Label { Layout.fillWidth: true; textFormat: Text.PlainText; text: qsTr("workflow_summary"); font.bold: true; color: ThemeConfig.palette.white; elide: Text.ElideRight }
             Label { objectName: "workflowTotal"; textFormat: Text.PlainText; text: qsTr("total") + ": " + card.figures.contractsTotal; color: Qt.rgba(1, 1, 1, 0.7) }
         }
         RowLayout {
@@ -43,8 +44,8 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     spacing: 2
-                    Label { objectName: "workflowValue_" + stat.modelData.label; textFormat: Text.PlainText; text: stat.modelData.value; font.bold: true; font.pixelSize: 24; color: "white" }
-                    Label { textFormat: Text.PlainText; text: qsTr(stat.modelData.label); font.bold: true; color: "white" }
+                    Label { objectName: "workflowValue_" + stat.modelData.label; textFormat: Text.PlainText; text: stat.modelData.value; font.bold: true; font.pixelSize: 24; color: ThemeConfig.palette.white }
+                    Label { textFormat: Text.PlainText; text: qsTr(stat.modelData.label); font.bold: true; color: ThemeConfig.palette.white }
                     Label { width: parent.width; textFormat: Text.PlainText; text: qsTr(stat.modelData.caption); wrapMode: Text.Wrap; font.pixelSize: 10; color: Qt.rgba(1, 1, 1, 0.7) }
                 }
             }

@@ -155,7 +155,7 @@ Flickable {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
-                    color: "#C2410C"
+                    color: ThemeConfig.palette.orangeDark
                     text: "Veuillez noter que l'Adresse et le Téléphone sont OBLIGATOIRES pour activer votre compte et débloquer toutes les fonctionnalités (ajout de véhicules, etc)."
                 }
                 Field { key: "nom"; label: "Nom de la Société" }

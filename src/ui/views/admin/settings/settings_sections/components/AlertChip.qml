@@ -11,7 +11,7 @@ Rectangle {
     property var alert: ({})
     property real maximumWidth: 400
     property bool large: false
-    readonly property color tone: chip.alert.type === "critical" ? ThemeConfig.palette.red : "#F97316"
+    readonly property color tone: chip.alert.type === "critical" ? ThemeConfig.palette.red : ThemeConfig.palette.orange
     implicitWidth: Math.min(row.implicitWidth + 12, chip.maximumWidth)
     implicitHeight: row.implicitHeight + 6
     width: implicitWidth

@@ -116,9 +116,10 @@ Item {
                                         color: ThemeConfig.palette.grey
                                     }
                                 }
-                                AppActionIcon { iconName: "visibility"; color: ThemeConfig.palette.indigo; tooltip: "Voir"; tapAction: function() { tab.fullScreen(doc.modelData.filePath) } }
-                                AppActionIcon { iconName: "edit"; color: "#3B82F6"; tooltip: "Modifier"; tapAction: function() { sheet.openEdit(doc.modelData) } }
+                                AppActionIcon { objectName: "carDocumentView"; iconName: "visibility"; color: ThemeConfig.palette.indigo; tooltip: "Voir"; tapAction: function() { tab.fullScreen(doc.modelData.filePath) } }
+                                AppActionIcon { objectName: "carDocumentEdit"; iconName: "edit"; color: ThemeConfig.palette.blue; tooltip: "Modifier"; tapAction: function() { sheet.openEdit(doc.modelData) } }
                                 AppActionIcon {
+                                    objectName: "carDocumentDelete"
                                     iconName: "delete"; color: ThemeConfig.palette.red; tooltip: "Supprimer"
                                     tapAction: function() {
                                         const id = doc.modelData.id

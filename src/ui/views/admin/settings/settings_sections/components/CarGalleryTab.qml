@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zorlen
 import "../../../../../widgets/app_widgets"
@@ -18,18 +17,6 @@ Item {
     signal fullScreen(string path)
     signal deleteRequested(var action)
 
-    FileDialog {
-        id: picker
-        objectName: "carPhotoPicker"
-        title: "Ajout Multiple"
-        fileMode: FileDialog.OpenFiles
-        nameFilters: ["Images (*.jpg *.jpeg *.png *.webp)"]
-        onAccepted: {
-            if (picker.selectedFiles.length > 0 && tab.car)
-                tab.controller.startUploadCarImages(tab.car.id, picker.selectedFiles)
-        }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.lg
@@ -40,7 +27,14 @@ Item {
             label: "Ajout Multiple"
             iconName: "photo_library"
             type: AppButton.Secondary
-            pressAction: function() { picker.open() }
+            // The application's own picker: several images, no PDF. (The toolkit's QML file
+            // dialog needs a module that is not always installed, and then fails.)
+            pressAction: function() {
+                UploadService.pickImagesFor("Ajout Multiple", function(picked) {
+                    if (picked.length > 0 && tab.car)
+                        tab.controller.startUploadCarImages(tab.car.id, picked)
+                })
+            }
         }
 
         AppEmptyState {
@@ -75,6 +69,16 @@ Item {
                     color: ThemeConfig.palette.photoPlaceholder
                     border.width: tile.modelData.isMain ? 3 : 0
                     border.color: ThemeConfig.palette.indigo
+                    // The main photo glows indigo.
+                    SoftShadow {
+                        objectName: "carMainGlow"
+                        visible: tile.modelData.isMain
+                        color: ThemeConfig.palette.indigo
+                        strength: 0.35
+                        blur: 16
+                        offsetY: 0
+                        radius: 14
+                    }
                     RoundedImage {
                         anchors.fill: parent
                         anchors.margins: tile.modelData.isMain ? 3 : 0
@@ -84,7 +88,10 @@ Item {
                     Rectangle {
                         objectName: "carMainBadge"
                         visible: tile.modelData.isMain
-                        x: 10; y: 10
+                        // Anchored, so the badge and the action buttons swap sides in Arabic.
+                        anchors.top: parent.top
+                        anchors.left: parent.left
+                        anchors.margins: 10
                         width: badgeText.implicitWidth + 14; height: badgeText.implicitHeight + 6
                         radius: 6
                         color: ThemeConfig.palette.indigo

@@ -50,7 +50,7 @@ Item {
                 id: entry
                 required property var modelData
                 readonly property bool routine: entry.modelData.category === "Routine"
-                readonly property color tone: entry.routine ? "#3B82F6" : "#F97316"
+                readonly property color tone: entry.routine ? ThemeConfig.palette.blue : ThemeConfig.palette.orange
                 width: list.width
                 spacing: ThemeConfig.spacing.sm
                 ColumnLayout {
@@ -78,10 +78,11 @@ Item {
                             Rectangle {
                                 implicitWidth: cost.implicitWidth + 12; implicitHeight: cost.implicitHeight + 6; radius: 6
                                 color: Qt.rgba(entry.tone.r, entry.tone.g, entry.tone.b, 0.1)
-                                Label { id: cost; textFormat: Text.PlainText; objectName: "maintenanceCost"; anchors.centerIn: parent; text: FleetFormat.price(entry.modelData.cout) + " DH"; color: entry.tone; font.bold: true }
+                                Label { id: cost; textFormat: Text.PlainText; objectName: "maintenanceEntryCost"; anchors.centerIn: parent; text: FleetFormat.price(entry.modelData.cout) + " DH"; color: entry.tone; font.bold: true }
                             }
-                            AppActionIcon { iconName: "edit"; color: "#3B82F6"; tooltip: "Modifier"; tapAction: function() { sheet.openEdit(tab.car, entry.modelData) } }
+                            AppActionIcon { objectName: "maintenanceEdit"; iconName: "edit"; color: ThemeConfig.palette.blue; tooltip: "Modifier"; tapAction: function() { sheet.openEdit(tab.car, entry.modelData) } }
                             AppActionIcon {
+                                objectName: "maintenanceDelete"
                                 iconName: "delete"; color: ThemeConfig.palette.red; tooltip: "Supprimer"
                                 tapAction: function() {
                                     const id = entry.modelData.id

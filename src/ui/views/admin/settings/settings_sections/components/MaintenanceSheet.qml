@@ -52,11 +52,12 @@ Drawer {
         nextKmField.setText(record.nextMaintenanceKm !== undefined && record.nextMaintenanceKm !== null ? String(record.nextMaintenanceKm) : "")
         sheet.open()
     }
-    // Oil changes fill the next mileage from the company's interval (add sheet only).
-    function calculateNextKm() {
+    // Oil changes fill the next mileage from the company's interval (add sheet only). The field
+    // being typed in passes its new text: its own `text` still holds the previous keystroke.
+    function calculateNextKm(type, km) {
         if (sheet.editing)
             return
-        const next = FleetFormat.nextServiceKm(typeField.text, kmField.text)
+        const next = FleetFormat.nextServiceKm(type, km)
         if (next !== "")
             nextKmField.setText(next)
     }
@@ -122,11 +123,11 @@ Drawer {
                 objectName: "maintenanceType"
                 Layout.fillWidth: true
                 label: sheet.editing ? "Type d'intervention" : "Type d'intervention (ex: Vidange)"
-                changeAction: function() { sheet.calculateNextKm() }
+                changeAction: function(value) { sheet.calculateNextKm(value, kmField.text) }
             }
             RowLayout {
                 Layout.fillWidth: true
-                AppTextField { id: kmField; objectName: "maintenanceKm"; Layout.fillWidth: true; label: "KM Actuel"; keyboardType: "number"; changeAction: function() { sheet.calculateNextKm() } }
+                AppTextField { id: kmField; objectName: "maintenanceKm"; Layout.fillWidth: true; label: "KM Actuel"; keyboardType: "number"; changeAction: function(value) { sheet.calculateNextKm(typeField.text, value) } }
                 AppTextField { id: costField; objectName: "maintenanceCost"; Layout.fillWidth: true; label: "Coût (DH)"; keyboardType: "number" }
             }
             AppTextField { id: descriptionField; objectName: "maintenanceDescription"; Layout.fillWidth: true; label: "Description / Notes"; maxLines: 3 }

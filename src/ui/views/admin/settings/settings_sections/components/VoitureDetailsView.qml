@@ -30,7 +30,7 @@ AppPage {
         onClicked: page.controller.reload(true)
         contentItem: AppIcon { name: "refresh"; size: 22; color: ThemeConfig.current.appBarForeground }
     }
-    background: Rectangle { color: ThemeConfig.dark ? ThemeConfig.palette.darkSlate : "#F1F5F9" }
+    background: Rectangle { color: ThemeConfig.dark ? ThemeConfig.palette.darkSlate : ThemeConfig.palette.mist }
 
     function showFullScreen(path) { fileView.show(path) }
     function confirmDelete(action) {
@@ -98,7 +98,8 @@ AppPage {
                     contentItem: RowLayout {
                         spacing: 6
                         Item { Layout.fillWidth: true }
-                        AppIcon { name: tabButton.modelData.icon; size: 18; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
+                        // Narrow windows keep the four labels whole by dropping the icons.
+                        AppIcon { visible: tabs.width >= 520; name: tabButton.modelData.icon; size: 18; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
                         Label { textFormat: Text.PlainText; text: tabButton.text; color: tabs.currentIndex === tabButton.index ? ThemeConfig.palette.indigo : ThemeConfig.current.secondaryText }
                         Item { Layout.fillWidth: true }
                     }
