@@ -68,8 +68,9 @@ public:
     {
         AppStartup::shutdown();
         // Routes closed by the shutdown resume their awaiting coroutines through queued calls:
-        // deliver them before the handles are deleted, or the coroutines stay suspended for good.
-        QCoreApplication::sendPostedEvents();
+        // deliver those (and only those: no page timer may run on a stopped app) before the
+        // handles are deleted, or the coroutines stay suspended for good.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         _engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

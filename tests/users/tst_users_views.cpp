@@ -341,7 +341,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<qint64>("id");
         QTest::addRow("car of a car entry") << 802 << "VoitureDetailsView" << "voitureId" << qint64(3);
-        QTest::addRow("client named by path") << 803 << "DashboardStandInPage" << "recordId" << qint64(12);
+        QTest::addRow("client named by path") << 803 << "ClientDetailsView" << "clientId" << qint64(12);
     }
     void entriesOpenTheirCarOrClient()
     {
