@@ -26,6 +26,7 @@
 #include "core/services/network_state_controller.h"
 #include "core/settings_service.h"
 #include "core/api_client.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/location_form_repository.h"
 
 #include <QDebug>
@@ -77,12 +78,7 @@ QVariantMap adminLayoutPage()
 /// keeps the registered one, so the wizard is never reset).
 QVariantMap newLocationPage()
 {
-    Registry &registry = Registry::instance();
-    if (!registry.isRegistered<LocationFormRepository>()) {
-        auto repository = std::make_unique<LocationFormRepository>();
-        repository->setApiClient(registry.find<ApiClient>());
-        registry.put(std::move(repository));
-    }
+    registeredRepository<LocationFormRepository>();
     return controllerPage<LocationFormController>();
 }
 

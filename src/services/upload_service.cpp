@@ -132,6 +132,22 @@ QString imagesFilter()
 }
 } // namespace
 
+namespace {
+
+/// Hands picked files to a QML callback as an array (nothing once the service's engine is gone).
+void callWithFiles(const QPointer<UploadService> &self, const QJSValue &onPicked, const QList<PickedFile> &files)
+{
+    QJSEngine *engine = self ? qjsEngine(self) : nullptr;
+    if (!engine || !onPicked.isCallable())
+        return;
+    QJSValue list = engine->newArray(static_cast<uint>(files.size()));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        list.setProperty(static_cast<quint32>(i), engine->toScriptValue(files.at(i)));
+    QJSValue(onPicked).call({list});
+}
+
+} // namespace
+
 QCoro::Task<QList<PickedFile>> UploadService::pickImages(QString title)
 {
     const QString filter = imagesFilter();
@@ -143,13 +159,7 @@ void UploadService::pickImagesFor(const QString &title, const QJSValue &onPicked
 {
     QPointer<UploadService> self(this);
     QCoro::connect(pickImages(title), this, [self, onPicked](const QList<PickedFile> &files) {
-        QJSEngine *engine = self ? qjsEngine(self) : nullptr;
-        if (!engine || !onPicked.isCallable())
-            return;
-        QJSValue list = engine->newArray(static_cast<uint>(files.size()));
-        for (qsizetype i = 0; i < files.size(); ++i)
-            list.setProperty(static_cast<quint32>(i), engine->toScriptValue(files.at(i)));
-        onPicked.call({list});
+        callWithFiles(self, onPicked, files);
     });
 }
 
@@ -194,13 +204,7 @@ void UploadService::pickFilesFor(bool allowMultiple, const QJSValue &onPicked)
 {
     QPointer<UploadService> self(this);
     QCoro::connect(pickFiles(allowMultiple), this, [self, onPicked](const QList<PickedFile> &files) {
-        QJSEngine *engine = self ? qjsEngine(self) : nullptr;
-        if (!engine || !onPicked.isCallable())
-            return;
-        QJSValue list = engine->newArray(static_cast<uint>(files.size()));
-        for (qsizetype i = 0; i < files.size(); ++i)
-            list.setProperty(static_cast<quint32>(i), engine->toScriptValue(files.at(i)));
-        onPicked.call({list});
+        callWithFiles(self, onPicked, files);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
 #include "data/models/etat_des_lieux.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/etat_des_lieux_repository.h"
 #include "data/repositories/location_repository.h"
 
@@ -16,15 +17,8 @@
 
 EmployeeMainController::EmployeeMainController(QObject *parent) : QObject(parent)
 {
-    Registry &registry = Registry::instance();
-    if (registry.isRegistered<EtatDesLieuxRepository>()) {
-        _reports = registry.find<EtatDesLieuxRepository>();
-    } else {
-        auto repository = std::make_unique<EtatDesLieuxRepository>();
-        repository->setApiClient(registry.find<ApiClient>());
-        _reports = registry.put(std::move(repository));
-    }
-    _locations = registry.find<LocationRepository>();
+    _reports = registeredRepository<EtatDesLieuxRepository>();
+    _locations = Registry::instance().find<LocationRepository>();
 }
 
 void EmployeeMainController::onInit()

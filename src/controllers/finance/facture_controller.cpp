@@ -11,6 +11,7 @@
 #include "core/utils/number_format.h"
 #include "core/utils/rental_utils.h"
 #include "core/utils/safe_file_name.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/facture_repository.h"
 #include "services/invoice_pdf_service.h"
 #include "services/pdf_company_data.h"
@@ -57,15 +58,7 @@ std::optional<QDateTime> pickedDay(const QVariant &day)
 
 FactureController::FactureController(QObject *parent) : FormController(parent)
 {
-    Registry &registry = Registry::instance();
-    if (registry.isRegistered<FactureRepository>()) {
-        _repository = registry.find<FactureRepository>();
-    } else {
-        // Registered for the page's route when no screen before it did.
-        auto repository = std::make_unique<FactureRepository>();
-        repository->setApiClient(registry.find<ApiClient>());
-        _repository = registry.put(std::move(repository));
-    }
+    _repository = registeredRepository<FactureRepository>();
 
     addField(Field::textField(QLatin1String(NomClient), QStringLiteral("Nom Complet *")));
     addField(Field::textField(QLatin1String(Cin), QStringLiteral("CIN / Passeport")));

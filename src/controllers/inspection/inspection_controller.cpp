@@ -9,6 +9,7 @@
 #include "core/utils/iso_date.h"
 #include "core/utils/number_format.h"
 #include "core/utils/observable.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/etat_des_lieux_repository.h"
 #include "data/repositories/location_repository.h"
 
@@ -21,15 +22,8 @@
 InspectionController::InspectionController(int initialFuel, QObject *parent)
     : QObject(parent), _fuelLevel(initialFuel)
 {
-    Registry &registry = Registry::instance();
-    if (registry.isRegistered<EtatDesLieuxRepository>()) {
-        _reports = registry.find<EtatDesLieuxRepository>();
-    } else {
-        auto repository = std::make_unique<EtatDesLieuxRepository>();
-        repository->setApiClient(registry.find<ApiClient>());
-        _reports = registry.put(std::move(repository));
-    }
-    _locations = registry.find<LocationRepository>();
+    _reports = registeredRepository<EtatDesLieuxRepository>();
+    _locations = Registry::instance().find<LocationRepository>();
     _locationId = readLocationId(Navigator::instance().arguments());
 }
 

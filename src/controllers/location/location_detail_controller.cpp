@@ -12,6 +12,7 @@
 #include "core/utils/json_readers.h"
 #include "core/utils/number_format.h"
 #include "core/utils/observable.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/auth_service.h"
 #include "core/utils/pagination_utils.h"
 #include "data/repositories/etat_des_lieux_repository.h"
@@ -34,17 +35,6 @@ namespace {
 
 const QString kNewline = QStringLiteral("\n");
 
-/// The registered repository of type T, registering one on the registered client when none is.
-template<class T>
-T *registeredRepository()
-{
-    Registry &registry = Registry::instance();
-    if (registry.isRegistered<T>())
-        return registry.find<T>();
-    auto repository = std::make_unique<T>();
-    repository->setApiClient(registry.find<ApiClient>());
-    return registry.put(std::move(repository));
-}
 
 DataRefreshService *refreshService()
 {

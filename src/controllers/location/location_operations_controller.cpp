@@ -15,6 +15,7 @@
 #include "core/utils/observable.h"
 #include "core/utils/pagination_utils.h"
 #include "data/models/model_fields.h"
+#include "data/repositories/registered_repository.h"
 #include "data/repositories/client_repository.h"
 #include "data/repositories/etat_des_lieux_repository.h"
 #include "data/repositories/facture_repository.h"
@@ -39,16 +40,6 @@ namespace {
 const QString kErreur = QStringLiteral("Erreur");
 const QString kSucces = QStringLiteral("Succès");
 
-template<class Repo>
-Repo *registeredRepository()
-{
-    Registry &registry = Registry::instance();
-    if (registry.isRegistered<Repo>())
-        return registry.find<Repo>();
-    auto repository = std::make_unique<Repo>();
-    repository->setApiClient(registry.find<ApiClient>());
-    return registry.put(std::move(repository));
-}
 
 DataRefreshService *refreshService()
 {
