@@ -1,4 +1,5 @@
 #include "api_stub/stub_business_routes.h"
+#include "api_stub/stub_tenant_routes.h"
 #include "controllers/admin/dashboard_controller.h"
 #include "controllers/settings/audit_log_controller.h"
 #include "core/localization/app_translations.h"
@@ -16,11 +17,7 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 using namespace layout_test;
 
-namespace {
-const QString kTenant = QStringLiteral("DASHW1");
-}
-
-// A new agency's first hour on the dashboard: the onboarding (phone, address, a car), the panels,
+// A new agency's first hour: registered and signed in, then the onboarding (phone, address, a car), the panels,
 // the chart, a car opened from an alert sheet; both themes, languages and widths.
 class TestDashboardWalk : public QObject
 {
@@ -33,18 +30,44 @@ private:
     static DashboardController *controller() { return Registry::instance().find<DashboardController>(); }
     bool shown(const QString &name) const { return shows(find(window(), name)); }
 
+    /// The instance of that name that is on screen (a page under another keeps its own copy).
+    static void collect(QObject *root, const QString &name, QSet<QObject *> &seen, QList<QObject *> &found)
+    {
+        if (!root || seen.contains(root))
+            return;
+        seen.insert(root);
+        if (root->objectName() == name)
+            found.append(root);
+        if (auto *item = qobject_cast<QQuickItem *>(root)) {
+            for (QQuickItem *child : item->childItems())
+                collect(child, name, seen, found);
+        }
+        for (QObject *child : root->children())
+            collect(child, name, seen, found);
+    }
+    QObject *onScreen(const QString &name) const
+    {
+        QSet<QObject *> seen;
+        QList<QObject *> found;
+        collect(window()->contentItem(), name, seen, found);
+        for (QObject *candidate : found) {
+            auto *item = qobject_cast<QQuickItem *>(candidate);
+            if (shows(item) && item->opacity() > 0)
+                return candidate;
+        }
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
     void tap(const QString &name)
     {
-        auto *item = qobject_cast<QQuickItem *>(find(window(), name));
-        QVERIFY2(item, qPrintable(name));
-        QTRY_VERIFY2(shows(item), qPrintable(name));
-        click(window(), item);
+        QTRY_VERIFY2(shows(onScreen(name)), qPrintable(name));
+        click(window(), onScreen(name));
     }
 
     void typeInto(const QString &field, const QString &typed)
     {
-        QObject *box = find(window(), field);
-        QObject *editor = find(window(), field + QStringLiteral("Input"));
+        QObject *box = onScreen(field);
+        QObject *editor = onScreen(field + QStringLiteral("Input"));
         if (!editor || !shows(editor))
             editor = box ? find(box, QStringLiteral("fieldAreaEditor")) : nullptr;
         QVERIFY2(editor && shows(editor), qPrintable(field));
@@ -78,10 +101,8 @@ private slots:
         auto stub = std::make_unique<ApiStub>();
         QVERIFY(stub->start());
         installBusinessRoutes(*stub);
-        // A fresh agency: a name, no phone, no address, no car.
-        stub->seed(kTenant, QStringLiteral("societe_configs"), QJsonObject{{"nom", "Atlas Cars"}});
-        const QString token = stub->issueToken(kTenant, QStringLiteral("admin"), {QStringLiteral("ROLE_ADMIN")}, 3600);
-        QVERIFY(_fx.startWith(std::move(stub), {{QStringLiteral("societe_code"), kTenant}}, token, true, {1280, 1000}));
+        installTenantRoutes(*stub);
+        QVERIFY(_fx.startWith(std::move(stub), {}, {}, true, {1280, 1000}));
         Navigator::instance().setTransitionMs(0);
         ThemeConfig::instance().setMode(ThemeConfig::Light);
     }
@@ -96,8 +117,33 @@ private slots:
 
     void newAgencyReachesItsPanels()
     {
-        QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")));
-        QTRY_VERIFY(shown(QStringLiteral("onboardingView")));
+        // Registered from the sign-in page, with a name, an e-mail and a password only.
+        // A tall window: the whole form, its button included, fits without scrolling.
+        window()->resize(1280, 1400);
+        QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/login")));
+        tap(QStringLiteral("createCompanySpaceButton"));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/register-company"));
+        QVERIFY(TestWaits::stackSettled(window()));
+        typeInto(QStringLiteral("nomSocieteField"), QStringLiteral("Atlas Cars"));
+        typeInto(QStringLiteral("emailField"), QStringLiteral("owner@atlas.ma"));
+        typeInto(QStringLiteral("registerPasswordField"), QStringLiteral("s3cret"));
+        typeInto(QStringLiteral("confirmPasswordField"), QStringLiteral("s3cret"));
+        tap(QStringLiteral("registerButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/login"), 15000);
+        const QString tenant = _fx.settings()->societeCode();
+        QVERIFY(!tenant.isEmpty());
+        const QList<QJsonObject> admins = _fx.stub->items(tenant, QStringLiteral("users"));
+        QCOMPARE(admins.size(), 1);
+        QCOMPARE(admins.first().value(QStringLiteral("email")).toString(), QStringLiteral("owner@atlas.ma"));
+
+        // Its administrator signs in on the welcome-back card with the password alone.
+        QVERIFY(TestWaits::stackSettled(window()));
+        QTRY_VERIFY(shows(onScreen(QStringLiteral("welcomeBackCard"))));
+        typeInto(QStringLiteral("passwordField"), QStringLiteral("s3cret"));
+        tap(QStringLiteral("loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("onboardingView")), 15000);
+        window()->resize(1280, 1000);
         QVERIFY(TestWaits::stackSettled(window()));
         screenshots(QStringLiteral("onboarding"));
 
@@ -135,13 +181,13 @@ private slots:
 
         // Three papers about to expire: the alerts panel has a full category.
         for (int i = 0; i < 3; ++i)
-            _fx.stub->seed(kTenant, QStringLiteral("voiture_documents"),
+            _fx.stub->seed(tenant, QStringLiteral("voiture_documents"),
                            QJsonObject{{"voiture", "/api/voitures/1"}, {"typeDocument", i == 0 ? "Assurance" : "Vignette"},
                                        {"filePath", "/uploads/x.pdf"},
                                        {"dateExpiration", QDate::currentDate().addDays(2 + i).toString(Qt::ISODate)}});
 
         // A first payment this month for the chart.
-        _fx.stub->seed(kTenant, QStringLiteral("paiements"),
+        _fx.stub->seed(tenant, QStringLiteral("paiements"),
                        QJsonObject{{"montant", "800.00"}, {"datePaiement", QDate::currentDate().toString(Qt::ISODate)}});
 
         // The panels replace the onboarding.
@@ -184,12 +230,40 @@ private slots:
         QVERIFY(Navigator::instance().back());
         QTRY_VERIFY(!shown(QStringLiteral("alertSheetPage")));
 
-        // A change logged by the server reaches the live feed at the next poll (shortened here).
-        QVERIFY(!shown(QStringLiteral("feedEntry0")) || find(find(window(), QStringLiteral("feedEntry0")), QStringLiteral("feedTitle"))
-                                                              ->property("text").toString() != QStringLiteral("Voiture modifiée"));
-        _fx.stub->seed(kTenant, QStringLiteral("audit_logs"),
-                       QJsonObject{{"action", "UPDATE"}, {"tableName", "Voiture"}, {"entityId", 1}, {"description", "Voiture modifiée"},
-                                   {"userName", "Sara"}, {"createdAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}});
+        // A real change: the car's daily price edited from its card in the fleet.
+        tap(QStringLiteral("adminBarItem3"));
+        QTRY_VERIFY(shown(QStringLiteral("voitureManagementSection")));
+        QTRY_VERIFY(shows(onScreen(QStringLiteral("carCard_1"))));
+        QObject *card = onScreen(QStringLiteral("carCard_1"));
+        QTRY_VERIFY(shows(find(card, QStringLiteral("carCardEdit"))));
+        click(window(), find(card, QStringLiteral("carCardEdit")));
+        QTRY_VERIFY(find(window(), QStringLiteral("carFormSheet"))->property("opened").toBool());
+        typeInto(QStringLiteral("carFormPrix"), QStringLiteral("350"));
+        tap(QStringLiteral("carFormSave"));
+        QTRY_VERIFY(!(_fx.requestsTo(QStringLiteral("/api/voitures/1"), QStringLiteral("PUT"))
+                      + _fx.requestsTo(QStringLiteral("/api/voitures/1"), QStringLiteral("PATCH"))).isEmpty());
+        QTRY_VERIFY(!find(window(), QStringLiteral("carFormSheet"))->property("visible").toBool());
+        QCOMPARE(_fx.stub->item(tenant, QStringLiteral("voitures"), 1)->value(QStringLiteral("prixParJour")).toVariant().toDouble(), 350.0);
+
+        // The server logged it; that entry is the newest of the trail.
+        QJsonObject logged;
+        for (const QJsonObject &entry : _fx.stub->items(tenant, QStringLiteral("audit_logs"))) {
+            if (entry.value(QStringLiteral("createdAt")).toString() >= logged.value(QStringLiteral("createdAt")).toString())
+                logged = entry;
+        }
+        QCOMPARE(logged.value(QStringLiteral("action")).toString(), QStringLiteral("UPDATE"));
+        QCOMPARE(logged.value(QStringLiteral("entityId")).toInteger(), 1);
+        const QString title = logged.value(QStringLiteral("description")).toString();
+        QVERIFY(!title.isEmpty());
+
+        // Back on the dashboard the live feed shows it at the next poll (shortened here).
+        tap(QStringLiteral("adminBarItem0"));
+        QTRY_VERIFY(shown(QStringLiteral("dashboardWideLayout")));
+        const auto feedTitle = [this]() -> QString {
+            QObject *first = find(window(), QStringLiteral("feedEntry0"));
+            QObject *label = first ? find(first, QStringLiteral("feedTitle")) : nullptr;
+            return label ? label->property("text").toString() : QString();
+        };
         // The instance the dashboard's feed follows.
         AuditLogController *audit = controller()->pollingAuditLog();
         QVERIFY(audit);
@@ -197,9 +271,8 @@ private slots:
         audit->setPollingPeriodMs(100);
         audit->startPolling();
         QTRY_VERIFY_WITH_TIMEOUT(!controller()->feedEntries().isEmpty()
-                                 && controller()->feedEntries().first().toMap().value(QStringLiteral("title")).toString() == QStringLiteral("Voiture modifiée"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(find(window(), QStringLiteral("feedEntry0")) && find(find(window(), QStringLiteral("feedEntry0")), QStringLiteral("feedTitle"))
-                                                                                 ->property("text").toString() == QStringLiteral("Voiture modifiée"), 10000);
+                                 && controller()->feedEntries().first().toMap().value(QStringLiteral("title")).toString() == title, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(feedTitle(), title, 10000);
         audit->stopPolling();
         QVERIFY(_fx.app->screenshot(QStringLiteral("walk-dashboard-feed-light-fr")));
 

@@ -1,7 +1,9 @@
 #include "controllers/login_controller.h"
 #include "login_fixture.h"
 #include "controllers/auth/register_company_controller.h"
+#include "core/utils/pagination_utils.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QDir>
 #include <QFile>
@@ -161,6 +163,55 @@ private slots:
         login->setPassword(QStringLiteral("s3cret"));
         QCoro::waitFor(login->login());
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"));
+
+        // The agency's profile exists from the start, under its own code, and takes a save at once.
+        const QJsonArray profiles = PaginationUtils::parseMembers(QCoro::waitFor(_fx.api()->get(QStringLiteral("/api/societe_configs"))).data());
+        QCOMPARE(profiles.size(), 1);
+        QJsonObject profile = profiles.first().toObject();
+        QCOMPARE(profile.value(QStringLiteral("nom")).toString(), QStringLiteral("Atlas Cars"));
+        QCOMPARE(profile.value(QStringLiteral("codeSociete")).toString(), QStringLiteral("ATLASCARS"));
+        QVERIFY(profile.value(QStringLiteral("telephone")).toString().isEmpty());
+        profile.insert(QStringLiteral("telephone"), QStringLiteral("0522000000"));
+        const QString path = QStringLiteral("/api/societe_configs/%1").arg(profile.value(QStringLiteral("id")).toInteger());
+        QCOMPARE(QCoro::waitFor(_fx.api()->put(path, profile)).status(), 200);
+        QCOMPARE(_fx.stub->items(QStringLiteral("ATLASCARS"), QStringLiteral("societe_configs")).first().value(QStringLiteral("telephone")).toString(),
+                 QStringLiteral("0522000000"));
+    }
+
+    void registeredProfileKeepsWhatTheFormGave_data()
+    {
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<QString>("telephone");
+        QTest::addColumn<QString>("ice");
+        QTest::addRow("name only") << "" << "" << "";
+        QTest::addRow("contact given") << " 12 Bd Zerktouni " << "0522000000" << "";
+        QTest::addRow("identifiers given") << "" << "" << "ICE 2";
+    }
+    void registeredProfileKeepsWhatTheFormGave()
+    {
+        QFETCH(QString, adresse);
+        QFETCH(QString, telephone);
+        QFETCH(QString, ice);
+        RegisterCompanyController *c = openFromLogin();
+        fillRequired(c);
+        c->setNomSociete(QStringLiteral(" Atlas Cars "));
+        c->setAdresse(adresse);
+        c->setTelephone(telephone);
+        c->setIce(ice);
+        run(c);
+        QCOMPARE(_fx.stub->items(QStringLiteral("ATLASCARS"), QStringLiteral("users")).size(), 1);
+        const QList<QJsonObject> profiles = _fx.stub->items(QStringLiteral("ATLASCARS"), QStringLiteral("societe_configs"));
+        QCOMPARE(profiles.size(), 1);
+        const QJsonObject &profile = profiles.first();
+        QCOMPARE(profile.value(QStringLiteral("nom")).toString(), QStringLiteral("Atlas Cars"));
+        QCOMPARE(profile.value(QStringLiteral("adresse")).toString(), adresse.trimmed());
+        QCOMPARE(profile.value(QStringLiteral("telephone")).toString(), telephone.trimmed());
+        QCOMPARE(profile.value(QStringLiteral("ice")).toString(), ice.trimmed());
+        QVERIFY(profile.value(QStringLiteral("rc")).toString().isEmpty());
+        // No other agency gets a profile from it.
+        QVERIFY(_fx.stub->items(LoginFixture::tenant(), QStringLiteral("societe_configs")).isEmpty()
+                || _fx.stub->items(LoginFixture::tenant(), QStringLiteral("societe_configs")).first().value(QStringLiteral("nom")).toString()
+                       != QStringLiteral("Atlas Cars"));
     }
 
     void createdAgencyWithoutSignInPageStillStoresTheCode()

@@ -54,6 +54,12 @@ void installTenantRoutes(ApiStub &stub)
                               {QStringLiteral("prenom"), QStringLiteral("Admin")}};
             server->addUser(code, email, body.value(QStringLiteral("password")).toString(),
                             {QStringLiteral("ROLE_ADMIN")}, admin);
+            // The agency's profile starts from what the form gave; blanks stay empty for the onboarding.
+            QJsonObject profile{{QStringLiteral("codeSociete"), code},
+                                {QStringLiteral("nom"), body.value(QStringLiteral("nomSociete")).toString().trimmed()}};
+            for (const char *key : {"adresse", "telephone", "rc", "ice", "identifiantFiscal", "patente"})
+                profile.insert(QLatin1String(key), body.value(QLatin1String(key)).toString().trimmed());
+            server->seed(code, QStringLiteral("societe_configs"), profile);
             StubResponse response = StubResponse::json(201, QJsonObject{{QStringLiteral("codeSociete"), code}});
             response.contentType = "application/json";
             return response;
