@@ -107,8 +107,9 @@ StubResponse stats(const StubRequest &, StubStore &store)
     }
 
     QMap<QString, int> carsByStatus;
+    // A car stored without a status is available, as the server stores a new one.
     for (const QJsonObject &car : cars)
-        ++carsByStatus[car.value(QStringLiteral("statut")).toString()];
+        ++carsByStatus[car.value(QStringLiteral("statut")).toString(QStringLiteral("Disponible"))];
 
     double todayIncome = 0;
     double monthIncome = 0;
