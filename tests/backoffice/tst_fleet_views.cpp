@@ -949,6 +949,8 @@ private slots:
         QVERIFY(shown);
         const QMetaEnum status = shown->metaObject()->enumerator(shown->metaObject()->indexOfEnumerator("Status"));
         QTRY_COMPARE(shown->property("status").toInt(), status.keyToValue("Ready"));
+        reveal(QStringLiteral("companyPickLogo"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("walk-company-logo")));
         QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST")).isEmpty());
         QCOMPARE(text(QStringLiteral("company_telephone")), QStringLiteral("0522000000"));
 
