@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QImage>
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -491,6 +492,15 @@ private slots:
         QCOMPARE(state->cin(), QStringLiteral("typed before the pick"));
         QVERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
         QVERIFY(_fx.toasts.isEmpty());
+        // The sheet's avatar loads the new photo back from the server.
+        QObject *avatar = find(form, QStringLiteral("userAvatarImage"));
+        QVERIFY(avatar);
+        QCOMPARE(avatar->property("source").toUrl().path(), state->photo());
+        QObject *shown = avatar->findChild<QObject *>(QStringLiteral("roundedImage"));
+        QVERIFY(shown);
+        const QMetaEnum status = shown->metaObject()->enumerator(shown->metaObject()->indexOfEnumerator("Status"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown->property("status").toInt(), status.keyToValue("Ready"), 15000);
+        QVERIFY(_fx.app->screenshot(QStringLiteral("users-form-new-photo")));
     }
 
     void anotherAgencySeesNoneOfTheFirst()
