@@ -15,7 +15,10 @@ void RouteHandle::close(const QVariant &result)
     _closed = true;
     _result = result;
     emit closed(result);
-    deleteLater();
+    // Awaiting callers resume through a call queued on this handle; a deferred delete can be
+    // served before it (a flush of deferred deletes, a pass that holds back new calls) and would
+    // drop that call with the handle. Queued behind it, the delete comes only once they have run.
+    QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "controllers/settings/settings_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
+#include "services/crop_controller.h"
 #include "core/theme_config.h"
 #include "stubbed_app.h"
 #include "test_waits.h"
@@ -12,6 +13,9 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QRegularExpression>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QJsonArray>
@@ -913,7 +917,43 @@ private slots:
         UploadService::activeDialog()->reject();
         QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
-        QVERIFY(!Registry::instance().find<SettingsController>()->property("hasPickedLogo").toBool());
+        auto *settings = Registry::instance().find<SettingsController>();
+        QVERIFY(!settings->property("hasPickedLogo").toBool());
+        _fx.stub->clearRequests();
+
+        // Picked and cropped, the new logo shows on the tab before anything is sent.
+        QVERIFY(writeFiles(dir, {QStringLiteral("logo.png")}));
+        pressPicker(QStringLiteral("companyPickLogo"));
+        QVERIFY(pickFiles(dir, {QStringLiteral("logo.png")}));
+        QTRY_VERIFY(Navigator::instance().currentPage()
+                    && Navigator::instance().currentPage()->objectName() == QLatin1String("cropPage"));
+        QObject *cropPage = Navigator::instance().currentPage();
+        QCOMPARE(cropPage->property("handleColor").value<QColor>(), QColor(0x63, 0x66, 0xF1));
+        auto *crop = cropPage->findChild<CropController *>(QStringLiteral("cropController"));
+        QVERIFY(crop);
+        QTRY_VERIFY(crop->valid() && crop->viewSize().width() > 0);
+        const QSize cut = crop->cropRect().size();
+        QCOMPARE(cut.width(), cut.height());
+        QObject *validate = cropPage->findChild<QObject *>(QStringLiteral("cropValidate"));
+        QVERIFY(validate);
+        QVERIFY(QMetaObject::invokeMethod(validate, "clicked"));
+        QTRY_VERIFY(settings->property("hasPickedLogo").toBool());
+        QTRY_VERIFY(!find(window(), QStringLiteral("cropPage")));
+        QVERIFY(TestWaits::stackSettled(window()));
+        QTRY_VERIFY(shows(find(window(), QStringLiteral("societeConfigSection"))));
+        QObject *logo = find(window(), QStringLiteral("companyLogo"));
+        QVERIFY(logo);
+        QVERIFY(!settings->property("logoDataUrl").toString().isEmpty());
+        QCOMPARE(logo->property("source").toUrl().toString(), settings->property("logoDataUrl").toString());
+        QObject *shown = logo->findChild<QObject *>(QStringLiteral("roundedImage"));
+        QVERIFY(shown);
+        const QMetaEnum status = shown->metaObject()->enumerator(shown->metaObject()->indexOfEnumerator("Status"));
+        QTRY_COMPARE(shown->property("status").toInt(), status.keyToValue("Ready"));
+        reveal(QStringLiteral("companyPickLogo"));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("walk-company-logo")));
+        QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST")).isEmpty());
+        QCOMPARE(text(QStringLiteral("company_telephone")), QStringLiteral("0522000000"));
+
         reveal(QStringLiteral("company_alertMaintKm"));
         typeInto(QStringLiteral("company_alertMaintKm"), QStringLiteral("6000"));
         QVERIFY(_fx.app->screenshot(QStringLiteral("walk-company")));
@@ -921,8 +961,21 @@ private slots:
         tap(QStringLiteral("settingsActionButton"));
         QList<StubRequest> saved;
         QTRY_VERIFY((saved = writesTo(QStringLiteral("/api/societe_configs/1")), !saved.isEmpty()));
-        QVERIFY(_fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST")).isEmpty());
+        // The cut goes up first, and the profile names the address the server gave it.
+        const QList<StubRequest> uploads = _fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST"));
+        QCOMPARE(uploads.size(), 1);
+        const auto part = std::find_if(uploads.first().formParts.cbegin(), uploads.first().formParts.cend(),
+                                       [](const StubFormPart &p) { return p.name == QLatin1String("file"); });
+        QVERIFY(part != uploads.first().formParts.cend());
+        QVERIFY2(QRegularExpression(QStringLiteral("^logo_\\d+\\.jpg$")).match(part->fileName).hasMatch(),
+                 qPrintable(part->fileName));
+        QCOMPARE(QImage::fromData(part->content).size(), cut);
         const QJsonObject profile = bodyOf(saved.first());
+        const QString sentLogo = profile.value("logo").toString();
+        QVERIFY2(sentLogo.startsWith(QStringLiteral("/uploads/logo_")) && sentLogo.endsWith(QStringLiteral(".jpg")),
+                 qPrintable(sentLogo));
+        // Stored under the sent name with a suffix of the stub's own.
+        QVERIFY(sentLogo.startsWith(QStringLiteral("/uploads/") + QFileInfo(part->fileName).completeBaseName() + QLatin1Char('-')));
         QCOMPARE(profile.value("telephone").toString(), QStringLiteral("0522000000"));
         QCOMPARE(profile.value("alertMaintKm").toDouble(), 6000.0);
 

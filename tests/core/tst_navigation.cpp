@@ -174,6 +174,41 @@ private slots:
         QCOMPARE(nav.depth(), 1);
     }
 
+    void awaitedResultSurvivesTheHandlesDeletion_data()
+    {
+        QTest::addColumn<bool>("flushDeletesFirst");
+        QTest::addRow("events served in order") << false;
+        // As a test loop does after each pass, or a pass that holds back calls posted meanwhile.
+        QTest::addRow("deferred deletes served first") << true;
+    }
+    void awaitedResultSurvivesTheHandlesDeletion()
+    {
+        QFETCH(bool, flushDeletesFirst);
+        Navigator &nav = Navigator::instance();
+        const QUrl page(QStringLiteral("qrc:/Zorlen/ui/views/PlaceholderView.qml"));
+        nav.pushPage(page);
+        const QList<RouteHandle *> earlier = nav.findChildren<RouteHandle *>(Qt::FindDirectChildrenOnly);
+        auto task = nav.toPage(page);
+        QCOMPARE(nav.depth(), 2);
+        QPointer<RouteHandle> handle;
+        for (RouteHandle *candidate : nav.findChildren<RouteHandle *>(Qt::FindDirectChildrenOnly)) {
+            if (!earlier.contains(candidate))
+                handle = candidate;
+        }
+        QVERIFY(handle);
+        const QByteArray cut("\x89PNG cut", 8);
+        QVERIFY(nav.back(QVariant(cut)));
+        QCOMPARE(nav.depth(), 1);
+        if (flushDeletesFirst)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(task.isReady());
+        const QVariant result = QCoro::waitFor(task);
+        QCOMPARE(result.metaType(), QMetaType::fromType<QByteArray>());
+        QCOMPARE(result.toByteArray(), cut);
+        // The closed page's handle still goes once its caller has resumed.
+        QTRY_VERIFY(!handle);
+    }
+
     void argumentsOfAnyType_data()
     {
         QTest::addColumn<QString>("route");

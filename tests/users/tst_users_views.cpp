@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QImage>
+#include <QMetaEnum>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -461,6 +463,44 @@ private slots:
         // A square frame on a wide picture.
         QCOMPARE(crop->cropRect().width(), crop->cropRect().height());
         QVERIFY(crop->cropRect().width() > 0);
+        const QSize cut = crop->cropRect().size();
+
+        // Validated: the cut goes up as the avatar, and the sheet comes back holding it.
+        QObject *validate = page->findChild<QObject *>(QStringLiteral("cropValidate"));
+        QVERIFY(validate);
+        QTRY_VERIFY(validate->property("enabled").toBool());
+        QVERIFY(QMetaObject::invokeMethod(validate, "clicked"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->property("opened").toBool(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->photo() != QStringLiteral("/uploads/a.jpg"), 15000);
+        const QList<StubRequest> uploads = _fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST"));
+        QCOMPARE(uploads.size(), 1);
+        const StubFormPart *file = nullptr;
+        for (const StubFormPart &part : uploads.first().formParts) {
+            if (part.name == QLatin1String("file"))
+                file = &part;
+        }
+        QVERIFY(file);
+        QVERIFY2(QRegularExpression(QStringLiteral("^avatar_\\d+\\.jpg$")).match(file->fileName).hasMatch(),
+                 qPrintable(file->fileName));
+        // The stub stores it under the sent name with a suffix of its own.
+        QVERIFY2(state->photo().startsWith(QStringLiteral("/uploads/avatar_")) && state->photo().endsWith(QStringLiteral(".jpg")),
+                 qPrintable(state->photo()));
+        // What went up is the cut itself, of the frame's size and from the picked picture.
+        const QImage sent = QImage::fromData(file->content);
+        QCOMPARE(sent.size(), cut);
+        QCOMPARE(sent.pixelColor(sent.width() / 2, sent.height() / 2), QColor(Qt::darkGreen));
+        QCOMPARE(state->cin(), QStringLiteral("typed before the pick"));
+        QVERIFY(Navigator::instance().currentPage()->objectName() != QLatin1String("cropPage"));
+        QVERIFY(_fx.toasts.isEmpty());
+        // The sheet's avatar loads the new photo back from the server.
+        QObject *avatar = find(form, QStringLiteral("userAvatarImage"));
+        QVERIFY(avatar);
+        QCOMPARE(avatar->property("source").toUrl().path(), state->photo());
+        QObject *shown = avatar->findChild<QObject *>(QStringLiteral("roundedImage"));
+        QVERIFY(shown);
+        const QMetaEnum status = shown->metaObject()->enumerator(shown->metaObject()->indexOfEnumerator("Status"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown->property("status").toInt(), status.keyToValue("Ready"), 15000);
+        QVERIFY(_fx.app->screenshot(QStringLiteral("users-form-new-photo")));
     }
 
     void anotherAgencySeesNoneOfTheFirst()
