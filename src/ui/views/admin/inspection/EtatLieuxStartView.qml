@@ -50,7 +50,7 @@ AppPage {
 
     Rectangle {
         anchors.fill: parent
-        color: ThemeConfig.current.dark ? "#0F172A" : "#F8FAFC"
+        color: ThemeConfig.current.background
     }
 
     Flickable {

@@ -23,12 +23,12 @@ AppPage {
     bar.background: Rectangle {
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#6366F1" }
-            GradientStop { position: 1; color: "#8B5CF6" }
+            GradientStop { position: 0; color: ThemeConfig.palette.indigo }
+            GradientStop { position: 1; color: ThemeConfig.palette.violet }
         }
     }
 
-    background: Rectangle { color: ThemeConfig.current.dark ? "#0F172A" : "#F8FAFC" }
+    background: Rectangle { color: ThemeConfig.current.background }
 
     // The view of a step; any other value gives an empty view.
     function _buildStepContent(step) {

@@ -10,7 +10,7 @@ Rectangle {
     readonly property bool lastStep: bar.controller.currentStep === 4
 
     implicitHeight: row.implicitHeight + 24
-    color: ThemeConfig.current.dark ? "#1E293B" : ThemeConfig.palette.white
+    color: ThemeConfig.current.surface
 
     RowLayout {
         id: row

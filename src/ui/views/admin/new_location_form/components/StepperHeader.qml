@@ -16,7 +16,7 @@ Rectangle {
     readonly property var icons: ["search", "calendar", "car", "receipt", "assignment"]
 
     implicitHeight: 78
-    color: ThemeConfig.current.dark ? "#1E293B" : ThemeConfig.palette.white
+    color: ThemeConfig.current.surface
 
     RowLayout {
         anchors.fill: parent
