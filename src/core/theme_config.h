@@ -155,6 +155,8 @@ struct AppPalette
     Q_PROPERTY(QColor orange MEMBER orange CONSTANT)
     Q_PROPERTY(QColor orangeDark MEMBER orangeDark CONSTANT)
     Q_PROPERTY(QColor mist MEMBER mist CONSTANT)
+    Q_PROPERTY(QColor teal MEMBER teal CONSTANT)
+    Q_PROPERTY(QColor redLight MEMBER redLight CONSTANT)
     QML_VALUE_TYPE(appPalette)
 
 public:
@@ -165,6 +167,8 @@ public:
     QColor darkSlate = QColor(0x1E, 0x29, 0x3B);
     QColor red = QColor(0xEF, 0x44, 0x44);
     QColor redDark = QColor(0xDC, 0x26, 0x26);
+    QColor redLight = QColor(0xF8, 0x71, 0x71);
+    QColor teal = QColor(0x14, 0xB8, 0xA6);
     QColor green = QColor(0x10, 0xB9, 0x81);
     QColor amber = QColor(0xF5, 0x9E, 0x0B);
     QColor grey = QColor(0x9E, 0x9E, 0x9E);

@@ -5,5 +5,5 @@ import "../icons"
 // Stands for a PDF among attachment tiles.
 Item {
     objectName: "pdfGridIcon"
-    AppIcon { anchors.centerIn: parent; name: "pdf"; size: 40; color: "#F87171" }
+    AppIcon { anchors.centerIn: parent; name: "pdf"; size: 40; color: ThemeConfig.palette.redLight }
 }

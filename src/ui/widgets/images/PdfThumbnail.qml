@@ -8,6 +8,6 @@ Rectangle {
     implicitWidth: 50
     implicitHeight: 50
     radius: 8
-    color: "#EEEEEE"
+    color: ThemeConfig.palette.photoPlaceholder
     AppIcon { anchors.centerIn: parent; name: "pdf"; size: 30; color: ThemeConfig.palette.red }
 }

@@ -115,8 +115,8 @@ AppPage {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: [{ value: "Particulier", icon: "person", tone: "#14B8A6" },
-                            { value: "Entreprise", icon: "business", tone: "#6366F1" }]
+                    model: [{ value: "Particulier", icon: "person", tone: ThemeConfig.palette.teal },
+                            { value: "Entreprise", icon: "business", tone: ThemeConfig.palette.indigo }]
                     delegate: Rectangle {
                         id: tab
                         required property var modelData
