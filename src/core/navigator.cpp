@@ -1,5 +1,7 @@
 #include "core/navigator.h"
 
+#include "core/utils/qml_value.h"
+
 #include <QDebug>
 #include <QQuickItem>
 #include <QtQml/qqmlengine.h>
@@ -287,7 +289,7 @@ void Navigator::watchResult(const Caller &asker, RouteHandle *handle, const QJSV
 void Navigator::pushNamed(const QString &name, const QVariant &args, const QJSValue &onResult)
 {
     const Caller asker = caller();
-    watchResult(asker, openNamed(name, args, Op::Push), onResult);
+    watchResult(asker, openNamed(name, QmlValue::plain(args), Op::Push), onResult);
 }
 
 void Navigator::pushPage(const QVariant &page, const QVariantMap &properties, const QJSValue &onResult)
@@ -298,16 +300,17 @@ void Navigator::pushPage(const QVariant &page, const QVariantMap &properties, co
 
 bool Navigator::offNamed(const QString &name, const QVariant &args)
 {
-    return openNamed(name, args, Op::Replace) != nullptr;
+    return openNamed(name, QmlValue::plain(args), Op::Replace) != nullptr;
 }
 
 bool Navigator::offAllNamed(const QString &name, const QVariant &args)
 {
-    return openNamed(name, args, Op::ReplaceAll) != nullptr;
+    return openNamed(name, QmlValue::plain(args), Op::ReplaceAll) != nullptr;
 }
 
-bool Navigator::back(const QVariant &result)
+bool Navigator::back(const QVariant &returned)
 {
+    const QVariant result = QmlValue::plain(returned);
     if (_binding > 0) {
         _deferred.push_back([this, result] { back(result); });
         return true;

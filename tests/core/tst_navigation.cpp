@@ -231,6 +231,51 @@ private slots:
         QCOMPARE(nav.arguments(), args);
     }
 
+    // Pages open routes from QML with script objects; the routes' controllers read plain maps.
+    void argumentsFromQmlArrivePlain_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QVariant>("expected");
+        const QVariantMap rental{{"id", 9}, {"statut", "Actif"}, {"client", QVariantMap{{"nom", "Alami"}}}};
+        QTest::addRow("departure") << "/etat-des-lieux" << "{ location_id: 4 }" << QVariant(QVariantMap{{"location_id", 4}});
+        QTest::addRow("return") << "/admin-return-vehicle" << "{ location_id: 4 }"
+                                << QVariant(QVariantMap{{"location_id", 4}});
+        QTest::addRow("detail") << "/rental-details" << "{ rental_id: 31 }" << QVariant(QVariantMap{{"rental_id", 31}});
+        QTest::addRow("invoice") << "/admin-facture" << "{ facture_id: 2, location: { id: 9, tags: [1, 2] } }"
+                                 << QVariant(QVariantMap{{"facture_id", 2},
+                                                         {"location", QVariantMap{{"id", 9}, {"tags", QVariantList{1, 2}}}}});
+        QTest::addRow("record") << "/employee-departure-wizard"
+                                << "{ id: 9, statut: 'Actif', client: { nom: 'Alami' } }" << QVariant(rental);
+        QTest::addRow("integer") << "/rental-edit" << "12" << QVariant(12);
+    }
+    void argumentsFromQmlArrivePlain()
+    {
+        QVERIFY(startServices());
+        QFETCH(QString, route);
+        QFETCH(QString, script);
+        QFETCH(QVariant, expected);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("unexpected argument")));
+        Navigator &nav = Navigator::instance();
+        nav.offAllNamed(QStringLiteral("/admin-dashboard"));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQml\nimport Zorlen\nQtObject { function open() { Navigator.pushNamed(\"%1\", %2) } }")
+                              .arg(route, script)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/tests/Opener.qml")));
+        std::unique_ptr<QObject> opener(component.create());
+        QVERIFY2(opener, qPrintable(component.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(opener.get(), "open"));
+
+        QCOMPARE(nav.currentRoute(), route);
+        const QVariant args = nav.arguments();
+        QCOMPARE(args.metaType(), expected.metaType());
+        QCOMPARE(args, expected);
+    }
+
     void replaceAllReleasesRouteOwnedEntries()
     {
         QVERIFY(startServices());

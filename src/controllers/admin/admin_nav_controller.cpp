@@ -1,5 +1,7 @@
 #include "controllers/admin/admin_nav_controller.h"
 
+#include "core/utils/qml_value.h"
+
 #include "controllers/settings/audit_log_controller.h"
 #include "core/utils/observable.h"
 #include "core/services/data_refresh_service.h"
@@ -10,7 +12,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QJSValue>
 #include <QVariantMap>
 
 #include <array>
@@ -49,9 +50,7 @@ bool isValidPage(int index)
 void AdminNavController::setNavArguments(const QVariant &arguments)
 {
     // Script objects from QML arrive wrapped; pages read plain maps.
-    const QVariant plain = arguments.metaType() == QMetaType::fromType<QJSValue>()
-                               ? arguments.value<QJSValue>().toVariant()
-                               : arguments;
+    const QVariant plain = QmlValue::plain(arguments);
     const bool isMap = plain.metaType() == QMetaType::fromType<QVariantMap>();
     const QVariant value = isMap ? plain : QVariant();
     // A map handed in is always news to the pages, even when equal to the last one.

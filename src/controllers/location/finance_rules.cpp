@@ -5,7 +5,7 @@
 #include "core/utils/iso_date.h"
 #include "core/utils/number_format.h"
 
-#include <QJSValue>
+#include "core/utils/qml_value.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,9 +244,7 @@ QVariantMap extraCard(const Location &rental)
 
 std::optional<int> tabIndexFromArguments(const QVariant &arguments)
 {
-    const QVariant plain = arguments.metaType() == QMetaType::fromType<QJSValue>() ? arguments.value<QJSValue>().toVariant()
-                                                                                  : arguments;
-    const QVariantMap map = plain.toMap();
+    const QVariantMap map = QmlValue::plain(arguments).toMap();
     const QVariant value = map.value(QStringLiteral("tab_index"));
     int index = -1;
     switch (value.metaType().id()) {

@@ -10,6 +10,7 @@
 #include "core/utils/iso_date.h"
 #include "core/utils/number_format.h"
 #include "core/utils/observable.h"
+#include "core/utils/qml_value.h"
 #include "core/utils/rental_utils.h"
 #include "data/models/location.h"
 #include "data/repositories/client_repository.h"
@@ -192,10 +193,7 @@ QCoro::Task<> LocationFormController::searchCustomerTask(QString text)
 
 void LocationFormController::selectClient(const QVariant &client)
 {
-    QVariant value = client;
-    if (value.canConvert<QJSValue>())
-        value = value.value<QJSValue>().toVariant();
-    _selectedClient = value.toMap();
+    _selectedClient = QmlValue::plain(client).toMap();
     emit selectedClientChanged();
     setBlacklistOverride(false);
     emit stateChanged();

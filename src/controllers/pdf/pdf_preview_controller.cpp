@@ -1,12 +1,12 @@
 #include "controllers/pdf/pdf_preview_controller.h"
 
 #include "core/services/toast_service.h"
+#include "core/utils/qml_value.h"
 #include "core/utils/safe_file_name.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QJSValue>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,11 +25,8 @@ const QString DefaultFileName = QStringLiteral("recu.pdf");
 
 QVariantMap plainMap(const QVariant &arguments)
 {
-    if (arguments.metaType() == QMetaType::fromType<QJSValue>())
-        return arguments.value<QJSValue>().toVariant().toMap();
-    if (arguments.metaType() == QMetaType::fromType<QVariantMap>())
-        return arguments.toMap();
-    return {};
+    const QVariant plain = QmlValue::plain(arguments);
+    return plain.metaType() == QMetaType::fromType<QVariantMap>() ? plain.toMap() : QVariantMap();
 }
 
 QString textOr(const QVariantMap &map, const QString &key, const QString &fallback)
