@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointingDevice>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <optional>
 #include <functional>
 
 namespace {
@@ -45,8 +47,20 @@ bool isFlickable(const QQuickItem *item)
     return item->inherits("QQuickFlickable");
 }
 
+/// The popup layer stops a press only while a modal popup is open; otherwise presses go through it.
+bool overlayBlocks(const QQuickItem *overlay)
+{
+    const auto layers = overlay->childItems();
+    return std::any_of(layers.cbegin(), layers.cend(), [](const QQuickItem *layer) {
+        const QObject *popup = layer->parent(); // a popup's item is owned by the popup
+        return layer->inherits("QQuickPopupItem") && layer->isVisible() && popup && popup->property("modal").toBool();
+    });
+}
+
 bool takesPress(const QQuickItem *item)
 {
+    if (item->inherits("QQuickOverlay"))
+        return overlayBlocks(item);
     if (item->acceptedMouseButtons() & Qt::LeftButton)
         return true;
     // Pointer handlers (TapHandler, DragHandler...) are children of the item they act on.
@@ -87,6 +101,16 @@ QQuickItem *hitAt(QQuickItem *item, const QPointF &scenePoint)
             continue;
         if (QQuickItem *hit = hitAt(child, scenePoint))
             return hit;
+    }
+    return nullptr;
+}
+
+/// The control itself when it takes presses, else its nearest ancestor that does.
+const QQuickItem *pressTaker(const QQuickItem *control)
+{
+    for (const QQuickItem *item = control; item; item = item->parentItem()) {
+        if (takesPress(item))
+            return item;
     }
     return nullptr;
 }
@@ -223,6 +247,30 @@ QQuickItem *UserDriver::find(const QString &name, int index)
     return item;
 }
 
+QString UserDriver::nameContaining(const QString &fragment)
+{
+    QString found;
+    QTest::qWaitFor([&] {
+        const QStringList names = accessibleNames();
+        for (const QString &name : names) {
+            if (name.contains(fragment)) {
+                found = name;
+                return true;
+            }
+        }
+        return false;
+    }, _timeoutMs);
+    if (found.isEmpty()) {
+        QStringList names = accessibleNames();
+        names.removeDuplicates();
+        fail(QStringLiteral("no shown control's name holds \"%1\"; the window shows: %2")
+                 .arg(fragment, names.join(QStringLiteral(" | "))));
+    } else {
+        _error.clear();
+    }
+    return found;
+}
+
 bool UserDriver::waitGone(const QString &name)
 {
     if (QTest::qWaitFor([&] { return findAll(name).isEmpty(); }, _timeoutMs)) {
@@ -240,15 +288,34 @@ QQuickItem *UserDriver::itemTakingPressAt(const QPointF &scenePoint) const
     return root ? hitAt(root, scenePoint) : nullptr;
 }
 
+std::optional<QPointF> UserDriver::pressPoint(QQuickItem *control, QString *why) const
+{
+    const auto reaches = [&](const QPointF &at) {
+        QQuickItem *hit = itemTakingPressAt(at);
+        // The nearest ancestor that takes presses acts for a control that takes none (a card
+        // around its label), unless it only scrolls.
+        return hit && (hit == control || control->isAncestorOf(hit) || (hit == pressTaker(control) && !isFlickable(hit)));
+    };
+    const QRectF rect = sceneRect(control);
+    if (reaches(rect.center()))
+        return rect.center();
+    // Partly under a bar or a header: a user presses the part that shows.
+    const QRectF shown = rect.intersected(QRectF(0, 0, _window->width(), _window->height()));
+    for (int row = 1; row < 8; ++row) {
+        for (int column = 1; column < 8; ++column) {
+            const QPointF at(shown.left() + shown.width() * column / 8, shown.top() + shown.height() * row / 8);
+            if (reaches(at))
+                return at;
+        }
+    }
+    if (why)
+        *why = QStringLiteral("covered by %1").arg(describe(itemTakingPressAt(rect.center())));
+    return std::nullopt;
+}
+
 bool UserDriver::reachable(QQuickItem *control, QString *why) const
 {
-    const QPointF centre = sceneRect(control).center();
-    QQuickItem *hit = itemTakingPressAt(centre);
-    if (hit && (hit == control || control->isAncestorOf(hit) || hit->isAncestorOf(control)))
-        return true;
-    if (why)
-        *why = QStringLiteral("covered by %1").arg(describe(hit));
-    return false;
+    return pressPoint(control, why).has_value();
 }
 
 QString UserDriver::blocker(QQuickItem *control) const
@@ -359,10 +426,57 @@ bool UserDriver::scrollIntoView(QQuickItem *control)
 
 // Acting -----------------------------------------------------------------------------------------
 
+bool UserDriver::nudgeIntoReach(QQuickItem *control)
+{
+    QQuickItem *area = control->parentItem();
+    while (area && !isFlickable(area))
+        area = area->parentItem();
+    if (!area)
+        return false;
+    const QRectF rect = sceneRect(control);
+    QQuickItem *cover = itemTakingPressAt(rect.center());
+    // Away from what covers it: a bar below pushes the control up, a header above pushes it down.
+    const bool coverBelow = !cover || sceneRect(cover).center().y() >= rect.center().y();
+    const qreal before = area->property("contentY").toReal();
+    if (!wheel(area, coverBelow ? -1 : 1))
+        return false;
+    QTest::qWaitFor([&] { return area->property("contentY").toReal() != before; }, 1000);
+    QTest::qWaitFor([&] { return !area->property("moving").toBool(); }, _timeoutMs);
+    return area->property("contentY").toReal() != before;
+}
+
+bool UserDriver::settledInPlace(QQuickItem *control) const
+{
+    // A user aims at a control once it has come to rest: the same place over two drawn frames.
+    QSignalSpy frames(_window, &QQuickWindow::frameSwapped);
+    QRectF last = sceneRect(control);
+    int still = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (still < 2) {
+        if (waited.elapsed() > _timeoutMs)
+            return false;
+        frames.clear();
+        _window->update();
+        if (!frames.wait(1000))
+            ++still; // nothing was drawn: nothing moves
+        const QRectF now = sceneRect(control);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return true;
+}
+
 bool UserDriver::press(QQuickItem *control)
 {
     if (!control)
         return fail(QStringLiteral("no control to press"));
+    // A user works in the window in front; an inactive window gives no item the keyboard.
+    if (!_window->isActive()) {
+        _window->requestActivate();
+        if (!QTest::qWaitForWindowActive(_window))
+            return fail(QStringLiteral("the window never became active"));
+    }
     if (QQuickItem *stack = TestWaits::pageStack(_window)) {
         if (!QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, _timeoutMs))
             return fail(QStringLiteral("the page stack never settled"));
@@ -371,14 +485,25 @@ bool UserDriver::press(QQuickItem *control)
         return fail(QStringLiteral("a dialog never finished opening or closing"));
     if (!QTest::qWaitFor([control] { return QuickItems::shows(control) && control->isEnabled(); }, _timeoutMs))
         return fail(QStringLiteral("%1 is %2").arg(describe(control), blocker(control)));
-    if (!scrollIntoView(control))
-        return false;
+    // At rest first (a list still laying out its rows moves them), then scrolled, then at rest.
+    if (!settledInPlace(control) || !scrollIntoView(control))
+        return _error.isEmpty() ? fail(QStringLiteral("%1 never stopped moving").arg(describe(control))) : false;
+    if (!settledInPlace(control))
+        return fail(QStringLiteral("%1 never stopped moving").arg(describe(control)));
     QString why;
-    QTest::qWaitFor([&] { return (why = blocker(control)).isEmpty(); }, _timeoutMs);
+    QTest::qWaitFor([&] { return (why = blocker(control)).isEmpty(); }, _timeoutMs / 4);
+    // Half hidden under a bar or a header, as a user would: roll the wheel a little further.
+    for (int nudge = 0; !why.isEmpty() && nudge < 12 && nudgeIntoReach(control); ++nudge)
+        QTest::qWaitFor([&] { return (why = blocker(control)).isEmpty(); }, 1000);
     if (!why.isEmpty())
         return fail(QStringLiteral("cannot press %1: %2").arg(describe(control), why));
-    const QPointF centre = sceneRect(control).center();
-    QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    const std::optional<QPointF> at = pressPoint(control, &why);
+    if (!at)
+        return fail(QStringLiteral("cannot press %1: %2").arg(describe(control), why));
+    // USER_DRIVER_DEBUG=1 traces every press: where it lands and what takes it.
+    if (qEnvironmentVariableIsSet("USER_DRIVER_DEBUG"))
+        qDebug() << "press" << describe(control) << sceneRect(control) << "at" << *at << "reaching" << describe(itemTakingPressAt(*at));
+    QTest::mouseClick(_window, Qt::LeftButton, Qt::NoModifier, at->toPoint());
     _error.clear();
     return true;
 }
@@ -407,12 +532,23 @@ void UserDriver::typeText(const QString &text)
 
 bool UserDriver::type(const QString &name, const QString &text, int index)
 {
-    QQuickItem *field = find(name, index);
-    if (!field || !press(field))
+    // A field's caption often carries the field's name too: only what takes text counts here.
+    QQuickItem *field = nullptr;
+    QTest::qWaitFor([&] {
+        QList<QQuickItem *> fields = findAll(name);
+        fields.removeIf([](QQuickItem *item) { return accessibleRole(item) != QAccessible::EditableText; });
+        field = fields.size() > index ? fields.at(index) : nullptr;
+        return field != nullptr;
+    }, _timeoutMs);
+    if (!field) {
+        find(name, index);
+        return fail(QStringLiteral("no shown text field named \"%1\"%2").arg(name, _error.isEmpty() ? QString() : QStringLiteral(": ") + _error));
+    }
+    if (!press(field))
         return false;
     const auto focused = [&] {
         QQuickItem *focus = _window->activeFocusItem();
-        return focus && (focus == field || field->isAncestorOf(focus) || focus->isAncestorOf(field));
+        return focus && (focus == field || field->isAncestorOf(focus));
     };
     if (!QTest::qWaitFor(focused, _timeoutMs))
         return fail(QStringLiteral("pressing %1 did not give it the keyboard (focus is on %2)")

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 /// A user in front of one window. Every action waits (up to the time-out) for the control to be
 /// there, shown and enabled, and fails with a message (see error()) instead of acting on a control
 /// the user could not reach: missing, hidden, disabled, outside the window or covered by another item.
@@ -21,6 +23,9 @@ public:
 
     /// The `index`-th shown control whose accessible name is `name`; waits for it; null when none came.
     QQuickItem *find(const QString &name, int index = 0);
+    /// The whole name of the first shown control whose name holds `fragment` (a card's title, say);
+    /// waits for it; empty when none came.
+    QString nameContaining(const QString &fragment);
     /// Every shown control named `name` now, in the item tree's order (no waiting).
     [[nodiscard]] QList<QQuickItem *> findAll(const QString &name) const;
     /// Whether a shown control named `name` is there now (no waiting).
@@ -60,13 +65,19 @@ public:
 
     /// The topmost item at a scene point that takes a mouse press (what a click there reaches).
     [[nodiscard]] QQuickItem *itemTakingPressAt(const QPointF &scenePoint) const;
-    /// Whether a press at the control's centre reaches it; `why` says what is in the way.
+    /// Where a press reaches the control: its centre, else a point of the part that shows.
+    [[nodiscard]] std::optional<QPointF> pressPoint(QQuickItem *control, QString *why = nullptr) const;
+    /// Whether a press can reach the control; `why` says what is in the way.
     [[nodiscard]] bool reachable(QQuickItem *control, QString *why = nullptr) const;
 
 private:
     bool fail(const QString &message);
     /// No popup is fading in or out: a press during a fade lands on its dimmer.
     bool popupsSettled() const;
+    /// One wheel notch of its scroll area away from what covers it; false when nothing moved.
+    bool nudgeIntoReach(QQuickItem *control);
+    /// Waits until the control stays in the same place over two drawn frames.
+    bool settledInPlace(QQuickItem *control) const;
     /// Why the control cannot be pressed now; empty when it can.
     QString blocker(QQuickItem *control) const;
 
