@@ -1,6 +1,8 @@
 #include "accessible_tree.h"
+#include "user_driver.h"
 #include "controllers/admin/admin_nav_controller.h"
 #include "api_stub/api_stub.h"
+#include "api_stub/stub_business_routes.h"
 #include "core/localization/app_translations.h"
 #include "data/repositories/auth_service.h"
 #include "core/services/data_refresh_service.h"
@@ -110,24 +112,11 @@ private:
                 table->text("logout", language)};
     }
 
-    /// Presses, with the mouse at its centre, the shown control a screen reader names `name`.
-    static bool press(QQuickWindow *window, const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] {
-                item = AccessibleTree::itemOf(AccessibleTree::shownNamed(window, name));
-                return item && item->isEnabled();
-            }))
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
-
     /// What is wrong with the shown toolbar: each action found by its accessible name, inside the
     /// window, in its own place, in order from the start edge; empty when all is well.
-    static QString toolbarFault(QQuickWindow *window, const QString &language)
+    static QString toolbarFault(UserDriver &user, const QString &language)
     {
+        QQuickWindow *window = user.window();
         const QRect screen(window->mapToGlobal(QPoint(0, 0)), window->size());
         const bool rightToLeft = language == QLatin1String("ar");
         QList<QRect> places;
@@ -135,6 +124,9 @@ private:
             QAccessibleInterface *node = AccessibleTree::shownNamed(window, name);
             if (!node)
                 return QStringLiteral("no shown action named \"%1\"").arg(name);
+            QString why;
+            if (!user.reachable(AccessibleTree::itemOf(node), &why))
+                return QStringLiteral("\"%1\" cannot be pressed: %2").arg(name, why);
             const QRect place = node->rect();
             if (place.isEmpty() || !screen.contains(place))
                 return QStringLiteral("\"%1\" lies at (%2,%3 %4x%5), outside the window")
@@ -154,6 +146,8 @@ private slots:
     void initTestCase()
     {
         AccessibleTree::activate();
+        // The pages' own data answers, so that no error notice lies over the window.
+        installBusinessRoutes(_stub);
         QVERIFY(_stub.start());
         _stub.addUser(kTenant, "admin", "secret", {"ROLE_ADMIN", "ROLE_USER"});
     }
@@ -334,45 +328,45 @@ private slots:
         ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
         auto app = openSignedIn(preferences());
         QVERIFY(app);
-        QQuickWindow *window = app->window();
+        UserDriver user(app->window());
         AppTranslations *table = AppTranslations::instance();
         const QStringList pageKeys{"dashboard", "operations", "finances", "settings"};
         auto *nav = Registry::instance().find<AdminNavController>();
         QVERIFY(nav);
         auto show = [&](int page) {
-            return press(window, table->text(pageKeys.at(page), "fr"))
+            return user.press(table->text(pageKeys.at(page), "fr"))
                 && QTest::qWaitFor([&] { return nav->currentIndex() == page; });
         };
-        QTRY_COMPARE(toolbarFault(window, "fr"), QString());
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
         if (from != AdminNavController::Dashboard)
-            QVERIFY(show(from));
-        QTRY_COMPARE(toolbarFault(window, "fr"), QString());
+            QVERIFY2(show(from), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
 
         // There and back, pressed where the user presses it.
         if (trip == "language") {
-            QVERIFY(press(window, table->text("language", "fr")));
-            QTRY_VERIFY(window->property("rtl").toBool());
-            QTRY_COMPARE(toolbarFault(window, "ar"), QString());
-            QVERIFY(press(window, table->text("language", "ar")));
-            QTRY_VERIFY(!window->property("rtl").toBool());
+            QVERIFY2(user.press(table->text("language", "fr")), qPrintable(user.error()));
+            QTRY_VERIFY(app->window()->property("rtl").toBool());
+            QTRY_COMPARE(toolbarFault(user, "ar"), QString());
+            QVERIFY2(user.press(table->text("language", "ar")), qPrintable(user.error()));
+            QTRY_VERIFY(!app->window()->property("rtl").toBool());
         } else {
-            QVERIFY(press(window, table->text("change_theme", "fr")));
+            QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
             QTRY_COMPARE(ThemeConfig::instance().dark(), !dark);
-            QTRY_COMPARE(toolbarFault(window, "fr"), QString());
-            QVERIFY(press(window, table->text("change_theme", "fr")));
+            QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+            QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
             QTRY_COMPARE(ThemeConfig::instance().dark(), dark);
         }
 
         // On the page that showed, then on the one hidden all along: each action at its own place,
         // and the one pressed answers for its own page.
-        QTRY_COMPARE(toolbarFault(window, "fr"), QString());
-        QVERIFY(show(hidden));
-        QTRY_COMPARE(toolbarFault(window, "fr"), QString());
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        QVERIFY2(show(hidden), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
         QVERIFY(app->screenshot(QStringLiteral("GlobalActions-after-%1-trip-%2").arg(trip, dark ? "dark" : "light")));
-        QVERIFY(press(window, table->text("page_info", "fr")));
+        QVERIFY2(user.press(table->text("page_info", "fr")), qPrintable(user.error()));
         // The dialog of the page shown: its text is the page's own information.
         const QString info = table->text(hidden == AdminNavController::Dashboard ? "dashboard_info" : "admin_info", "fr");
-        QTRY_VERIFY(AccessibleTree::shownNamed(window, info));
+        QVERIFY2(user.find(info), qPrintable(user.error()));
     }
 
     void pageInformationOpensAndCloses()

@@ -47,6 +47,15 @@ bool isFlickable(const QQuickItem *item)
 
 bool takesPress(const QQuickItem *item)
 {
+    // The overlay is shown whenever it holds anything (the notices live there), but it stops a
+    // press only while a modal popup is open; otherwise the press goes on to the page below.
+    if (item->inherits("QQuickOverlay")) {
+        const auto children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem *child) {
+            return child->isVisible() && child->inherits("QQuickPopupItem") && child->parent()
+                && child->parent()->property("modal").toBool();
+        });
+    }
     if (item->acceptedMouseButtons() & Qt::LeftButton)
         return true;
     // Pointer handlers (TapHandler, DragHandler...) are children of the item they act on.

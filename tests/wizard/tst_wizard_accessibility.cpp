@@ -3,6 +3,7 @@
 
 #include "accessible_tree.h"
 #include "test_waits.h"
+#include "user_driver.h"
 #include "wizard_fixture.h"
 
 #include <QTest>
@@ -18,20 +19,6 @@ private:
     WizardFixture _fx;
 
     [[nodiscard]] QQuickWindow *window() const { return _fx.app->window(); }
-
-    /// Presses, with the mouse at its centre, the shown control a screen reader names `name`.
-    bool press(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] {
-                item = AccessibleTree::itemOf(AccessibleTree::shownNamed(window(), name));
-                return item && item->isEnabled();
-            }))
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        return true;
-    }
 
     /// What is wrong with what a screen reader is told of the shown control `name`: found, at a
     /// place inside the window, disabled or not as `disabled` says; empty when all is right.
@@ -62,14 +49,15 @@ private slots:
         LocationFormController *wizard = _fx.open();
         QVERIFY(wizard);
         QVERIFY(TestWaits::stackSettled(window()));
+        UserDriver user(window());
 
         // No client chosen: "Suivant" is there and says it cannot be pressed.
         QTRY_COMPARE(fault(QStringLiteral("Suivant"), true), QString());
 
-        QVERIFY(press(QStringLiteral("AJOUTER NOUVEAU CLIENT")));
+        QVERIFY2(user.press(QStringLiteral("AJOUTER NOUVEAU CLIENT")), qPrintable(user.error()));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/client-form"));
         QVERIFY(TestWaits::stackSettled(window()));
-        QVERIFY(press(QStringLiteral("Retour")));
+        QVERIFY2(user.press(QStringLiteral("Retour")), qPrintable(user.error()));
         QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-direct"));
         QVERIFY(TestWaits::stackSettled(window()));
 
@@ -82,7 +70,7 @@ private slots:
         QCOMPARE(wizard->clientResults().constFirst().toMap().value(QStringLiteral("id")).toLongLong(), clientId);
         wizard->selectClient(wizard->clientResults().constFirst());
         QTRY_COMPARE(fault(QStringLiteral("Suivant"), false), QString());
-        QVERIFY(press(QStringLiteral("Suivant")));
+        QVERIFY2(user.press(QStringLiteral("Suivant")), qPrintable(user.error()));
         QTRY_COMPARE(wizard->currentStep(), 1);
     }
 };
