@@ -2,7 +2,6 @@
 #include "user_driver.h"
 #include "controllers/admin/admin_nav_controller.h"
 #include "api_stub/api_stub.h"
-#include "api_stub/stub_business_routes.h"
 #include "core/localization/app_translations.h"
 #include "data/repositories/auth_service.h"
 #include "core/services/data_refresh_service.h"
@@ -146,8 +145,6 @@ private slots:
     void initTestCase()
     {
         AccessibleTree::activate();
-        // The pages' own data answers, so that no error notice lies over the window.
-        installBusinessRoutes(_stub);
         QVERIFY(_stub.start());
         _stub.addUser(kTenant, "admin", "secret", {"ROLE_ADMIN", "ROLE_USER"});
     }
@@ -337,31 +334,45 @@ private slots:
             return user.press(table->text(pageKeys.at(page), "fr"))
                 && QTest::qWaitFor([&] { return nav->currentIndex() == page; });
         };
-        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
-        if (from != AdminNavController::Dashboard)
-            QVERIFY2(show(from), qPrintable(user.error()));
-        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
-
-        // There and back, pressed where the user presses it.
-        if (trip == "language") {
-            QVERIFY2(user.press(table->text("language", "fr")), qPrintable(user.error()));
-            QTRY_VERIFY(app->window()->property("rtl").toBool());
-            QTRY_COMPARE(toolbarFault(user, "ar"), QString());
-            QVERIFY2(user.press(table->text("language", "ar")), qPrintable(user.error()));
-            QTRY_VERIFY(!app->window()->property("rtl").toBool());
-        } else {
-            QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
-            QTRY_COMPARE(ThemeConfig::instance().dark(), !dark);
-            QTRY_COMPARE(toolbarFault(user, "fr"), QString());
-            QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
-            QTRY_COMPARE(ThemeConfig::instance().dark(), dark);
-        }
-
-        // On the page that showed, then on the one hidden all along: each action at its own place,
-        // and the one pressed answers for its own page.
-        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        // The buttons of both pages, each seen once before the switch.
+        auto actionItems = [&] {
+            QList<QPointer<QQuickItem>> items;
+            for (const QString &name : actionNames("fr"))
+                items << AccessibleTree::itemOf(AccessibleTree::shownNamed(app->window(), name));
+            return items;
+        };
         QVERIFY2(show(hidden), qPrintable(user.error()));
         QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        const QList<QPointer<QQuickItem>> hiddenActions = actionItems();
+        QVERIFY2(show(from), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        const QList<QPointer<QQuickItem>> shownActions = actionItems();
+
+        // There and back, pressed where the user presses it; twice, as the pile-up came with the timing.
+        for (int round = 0; round < 2; ++round) {
+            if (trip == "language") {
+                QVERIFY2(user.press(table->text("language", "fr")), qPrintable(user.error()));
+                QTRY_VERIFY(app->window()->property("rtl").toBool());
+                QTRY_COMPARE(toolbarFault(user, "ar"), QString());
+                QVERIFY2(user.press(table->text("language", "ar")), qPrintable(user.error()));
+                QTRY_VERIFY(!app->window()->property("rtl").toBool());
+            } else {
+                QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
+                QTRY_COMPARE(ThemeConfig::instance().dark(), !dark);
+                QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+                QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
+                QTRY_COMPARE(ThemeConfig::instance().dark(), dark);
+            }
+        }
+
+        // On the page that showed, then on the one hidden all along: the same buttons (a rebuild
+        // during the switch is what piled them up), each at its own place, and the one pressed
+        // answers for its own page.
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        QCOMPARE(actionItems(), shownActions);
+        QVERIFY2(show(hidden), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        QCOMPARE(actionItems(), hiddenActions);
         QVERIFY(app->screenshot(QStringLiteral("GlobalActions-after-%1-trip-%2").arg(trip, dark ? "dark" : "light")));
         QVERIFY2(user.press(table->text("page_info", "fr")), qPrintable(user.error()));
         // The dialog of the page shown: its text is the page's own information.
