@@ -45,7 +45,6 @@ private slots:
     void bottomBarIsFoundAfterTheClientForm()
     {
         QVERIFY(_fx.start(/*withFrame=*/true, {1280, 800}));
-        const qint64 clientId = _fx.seedClient(QStringLiteral("Amina Alaoui"));
         LocationFormController *wizard = _fx.open();
         QVERIFY(wizard);
         QVERIFY(TestWaits::stackSettled(window()));
@@ -64,11 +63,25 @@ private slots:
         QTRY_COMPARE(fault(QStringLiteral("Suivant"), true), QString());
         QTRY_COMPARE(fault(QStringLiteral("AJOUTER NOUVEAU CLIENT"), false), QString());
 
-        // A client chosen: the same button now says it can be pressed, and takes the press.
-        wizard->searchCustomer(QStringLiteral("Amina"));
-        QTRY_COMPARE(wizard->clientResults().size(), 1);
-        QCOMPARE(wizard->clientResults().constFirst().toMap().value(QStringLiteral("id")).toLongLong(), clientId);
-        wizard->selectClient(wizard->clientResults().constFirst());
+        // A client made in the form and saved: the wizard takes it and moves on; its bottom bar
+        // is found again, each button at its place and able to be pressed.
+        QVERIFY2(user.press(QStringLiteral("AJOUTER NOUVEAU CLIENT")), qPrintable(user.error()));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/client-form"));
+        QVERIFY(TestWaits::stackSettled(window()));
+        QVERIFY2(user.type(QStringLiteral("Nom complet / Raison Sociale"), QStringLiteral("Youssef Amrani")),
+                 qPrintable(user.error()));
+        QVERIFY2(user.type(QStringLiteral("N° CIN"), QStringLiteral("BK998")), qPrintable(user.error()));
+        QVERIFY2(user.press(QStringLiteral("Enregistrer le client")), qPrintable(user.error()));
+        QTRY_COMPARE(Navigator::instance().currentRoute(), QStringLiteral("/admin-direct"));
+        QTRY_COMPARE(wizard->currentStep(), 1);
+        QVERIFY(TestWaits::stackSettled(window()));
+        QCOMPARE(wizard->selectedClient().toMap().value(QStringLiteral("nom")).toString(), QStringLiteral("Youssef Amrani"));
+        QTRY_COMPARE(fault(QStringLiteral("Retour"), false), QString());
+        QTRY_COMPARE(fault(QStringLiteral("Suivant"), true), QString()); // no dates yet
+
+        // Back to the first step, the same button now says it can be pressed, and takes the press.
+        QVERIFY2(user.press(QStringLiteral("Retour")), qPrintable(user.error()));
+        QTRY_COMPARE(wizard->currentStep(), 0);
         QTRY_COMPARE(fault(QStringLiteral("Suivant"), false), QString());
         QVERIFY2(user.press(QStringLiteral("Suivant")), qPrintable(user.error()));
         QTRY_COMPARE(wizard->currentStep(), 1);
