@@ -10,7 +10,8 @@ namespace {
 // Set while Qt Quick's own interface for an item is being made, so that this factory steps aside.
 bool g_makingInner = false;
 
-/// Qt Quick's interface for an item, with the disabled state it leaves out. Everything else is
+/// Qt Quick's interface for an item, with the disabled state it leaves out and a masked field's
+/// text kept masked. Everything else is
 /// Qt Quick's: children and parent come back through the cache, hence wrapped too.
 class QuickItemInterface : public QAccessibleInterface
 {
@@ -38,13 +39,30 @@ public:
     QAccessibleInterface *child(int index) const override { return _inner->child(index); }
     int childCount() const override { return _inner->childCount(); }
     int indexOfChild(const QAccessibleInterface *child) const override { return _inner->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return _inner->text(t); }
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = _inner->text(t);
+        // Qt 6.4 drops a password editor's name; the one given to it still stands.
+        if (t == QAccessible::Name && text.isEmpty() && _inner->state().passwordEdit)
+            return attachedName();
+        // A masked field reads as many dots as it holds characters, never the characters.
+        if (t == QAccessible::Value && masked())
+            return QString(text.size(), QChar(0x25CF));
+        return text;
+    }
     void setText(QAccessible::Text t, const QString &text) override { _inner->setText(t, text); }
     QRect rect() const override { return _inner->rect(); }
     QAccessible::Role role() const override { return _inner->role(); }
     QColor foregroundColor() const override { return _inner->foregroundColor(); }
     QColor backgroundColor() const override { return _inner->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override { return _inner->interface_cast(type); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        // Qt 6.4 hands out a masked field's text in clear through these.
+        if ((type == QAccessible::TextInterface || type == QAccessible::EditableTextInterface)
+            && masked())
+            return nullptr;
+        return _inner->interface_cast(type);
+    }
 
     QAccessible::State state() const override
     {
@@ -58,6 +76,28 @@ public:
     }
 
 private:
+    /// A password editor, or a field of ours that masks what it holds.
+    bool masked() const
+    {
+        if (_inner->state().passwordEdit)
+            return true;
+        const QVariant obscure = _item ? _item->property("obscureText") : QVariant();
+        return obscure.isValid() && obscure.toBool();
+    }
+
+    /// The name the item's Accessible attached object holds.
+    QString attachedName() const
+    {
+        if (!_item)
+            return {};
+        const auto children = _item->children();
+        for (QObject *child : children) {
+            if (child->inherits("QQuickAccessibleAttached"))
+                return child->property("name").toString();
+        }
+        return {};
+    }
+
     QPointer<QQuickItem> _item;
     QAccessibleInterface *_inner;
     QAccessible::Id _innerId;

@@ -189,6 +189,38 @@ private slots:
         QVERIFY(readBesidesName().contains(typed));
     }
 
+    void maskedFieldIsNeverReadInClear()
+    {
+        QQuickItem *field = create("AppTextField { label: \"Mot de passe\"; obscureText: true; revealable: true;"
+                                   " onToggleMask: obscureText = !obscureText }");
+        QVERIFY(field);
+        QMetaObject::invokeMethod(field, "focusField");
+        QTRY_VERIFY(field->property("focused").toBool());
+        for (const char c : QByteArray("s3cr3t"))
+            QTest::keyClick(_host->window(), c);
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("s3cr3t"));
+        // Everything an assistive technology can ask of the field and its parts.
+        auto readable = [&] {
+            QStringList texts;
+            AccessibleTree::walk(AccessibleTree::of(field), [&](QAccessibleInterface *node) {
+                for (QAccessible::Text t : {QAccessible::Name, QAccessible::Value, QAccessible::Description})
+                    texts << node->text(t);
+                if (QAccessibleTextInterface *text = node->textInterface())
+                    texts << text->text(0, text->characterCount());
+                return true;
+            });
+            return texts;
+        };
+        const QStringList masked = readable();
+        QVERIFY2(!masked.join(QLatin1Char('|')).contains(QStringLiteral("s3cr3t")), qPrintable(masked.join(QLatin1Char('|'))));
+        QVERIFY(masked.contains(QString(6, QChar(0x25CF))));
+        // Shown on request, it is read as shown.
+        QVERIFY(_host->window());
+        _host->click(AccessibleTree::itemOf(AccessibleTree::shownNamed(_host->window(), QStringLiteral("Afficher le mot de passe"))));
+        QTRY_VERIFY(!field->property("obscureText").toBool());
+        QTRY_VERIFY(readable().contains(QStringLiteral("s3cr3t")));
+    }
+
     void segmentedControlSaysWhichIsChosen()
     {
         QQuickItem *control = create(
