@@ -42,9 +42,6 @@ public:
     QString text(QAccessible::Text t) const override
     {
         const QString text = _inner->text(t);
-        // Qt 6.4 drops a password editor's name; the one given to it still stands.
-        if (t == QAccessible::Name && text.isEmpty() && _inner->state().passwordEdit)
-            return attachedName();
         // A masked field reads as many dots as it holds characters, never the characters.
         if (t == QAccessible::Value && masked())
             return QString(text.size(), QChar(0x25CF));
@@ -83,19 +80,6 @@ private:
             return true;
         const QVariant obscure = _item ? _item->property("obscureText") : QVariant();
         return obscure.isValid() && obscure.toBool();
-    }
-
-    /// The name the item's Accessible attached object holds.
-    QString attachedName() const
-    {
-        if (!_item)
-            return {};
-        const auto children = _item->children();
-        for (QObject *child : children) {
-            if (child->inherits("QQuickAccessibleAttached"))
-                return child->property("name").toString();
-        }
-        return {};
     }
 
     QPointer<QQuickItem> _item;
