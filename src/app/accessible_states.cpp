@@ -11,8 +11,8 @@ namespace {
 bool g_makingInner = false;
 
 /// Qt Quick's interface for an item, with the disabled state it leaves out and a masked field's
-/// text kept masked. Everything else is
-/// Qt Quick's: children and parent come back through the cache, hence wrapped too.
+/// text kept masked. Everything else is Qt Quick's: children and parent come back through the
+/// cache, hence wrapped too.
 class QuickItemInterface : public QAccessibleInterface
 {
 public:
