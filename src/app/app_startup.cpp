@@ -1,5 +1,7 @@
 #include "app/app_startup.h"
 
+#include "app/accessible_states.h"
+
 #include "app/app_pages.h"
 #include "core/api_client.h"
 #include "core/localization/app_translations.h"
@@ -142,7 +144,10 @@ bool AppStartup::loadFrame(QQmlApplicationEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
     if (auto *settings = registry.findIfBuilt<SettingsService>())
         engine.setInitialProperties({{QStringLiteral("settings"), QVariant::fromValue(settings)}});
+    AccessibleStates::install();
     engine.load(QUrl(QStringLiteral("qrc:/Zorlen/ui/MyApp.qml")));
+    // Ahead of Qt Quick's factory, whenever that one came.
+    AccessibleStates::install();
     if (engine.rootObjects().isEmpty())
         return false;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

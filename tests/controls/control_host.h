@@ -2,6 +2,7 @@
 
 // A real window on the QML engine for control tests: controls are created in it from QML text.
 
+#include "app/accessible_states.h"
 #include "core/registry.h"
 #include "core/settings_service.h"
 #include "core/theme_config.h"
@@ -31,6 +32,8 @@ public:
                          "  Material.theme: ThemeConfig.dark ? Material.Dark : Material.Light\n"
                          "  Material.accent: \"#6366F1\"\n"
                          "  Item { objectName: \"slot\"; anchors.fill: parent } }");
+        // As the program does once its frame is loaded.
+        AccessibleStates::install();
         if (!_engine.rootObjects().isEmpty())
             _window = qobject_cast<QQuickWindow *>(_engine.rootObjects().constFirst());
         if (_window)

@@ -1,3 +1,5 @@
+#include "accessible_tree.h"
+#include "user_driver.h"
 #include "controllers/admin/admin_nav_controller.h"
 #include "api_stub/api_stub.h"
 #include "core/localization/app_translations.h"
@@ -99,9 +101,50 @@ private:
         return buttons;
     }
 
+
+    /// The six actions' names as a screen reader reads them, in their order from the start edge.
+    static QStringList actionNames(const QString &language)
+    {
+        AppTranslations *table = AppTranslations::instance();
+        return {table->text("refresh", language), table->text("change_theme", language), table->text("language", language),
+                table->text("page_info", language), QStringLiteral("Suppression des données"),
+                table->text("logout", language)};
+    }
+
+    /// What is wrong with the shown toolbar: each action found by its accessible name, inside the
+    /// window, in its own place, in order from the start edge; empty when all is well.
+    static QString toolbarFault(UserDriver &user, const QString &language)
+    {
+        QQuickWindow *window = user.window();
+        const QRect screen(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const bool rightToLeft = language == QLatin1String("ar");
+        QList<QRect> places;
+        for (const QString &name : actionNames(language)) {
+            QAccessibleInterface *node = AccessibleTree::shownNamed(window, name);
+            if (!node)
+                return QStringLiteral("no shown action named \"%1\"").arg(name);
+            QString why;
+            if (!user.reachable(AccessibleTree::itemOf(node), &why))
+                return QStringLiteral("\"%1\" cannot be pressed: %2").arg(name, why);
+            const QRect place = node->rect();
+            if (place.isEmpty() || !screen.contains(place))
+                return QStringLiteral("\"%1\" lies at (%2,%3 %4x%5), outside the window")
+                    .arg(name).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+            for (qsizetype i = 0; i < places.size(); ++i) {
+                if (places[i].intersects(place))
+                    return QStringLiteral("\"%1\" overlaps \"%2\"").arg(name, actionNames(language).at(i));
+            }
+            if (!places.isEmpty() && (rightToLeft ? place.x() >= places.last().x() : place.x() <= places.last().x()))
+                return QStringLiteral("\"%1\" is out of order").arg(name);
+            places << place;
+        }
+        return {};
+    }
+
 private slots:
     void initTestCase()
     {
+        AccessibleTree::activate();
         QVERIFY(_stub.start());
         _stub.addUser(kTenant, "admin", "secret", {"ROLE_ADMIN", "ROLE_USER"});
     }
@@ -257,6 +300,84 @@ private slots:
         QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         QTRY_COMPARE(textOf(find(window, "actionRefresh")), AppTranslations::instance()->text("refresh", expected));
         QCOMPARE(GlobalActionsController::nextLanguage(stored), expected);
+    }
+
+    void actionsKeepTheirPlacesAfterARoundTrip_data()
+    {
+        QTest::addColumn<QString>("trip");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("hidden");
+        const int dashboard = AdminNavController::Dashboard;
+        const int settings = AdminNavController::Settings;
+        QTest::addRow("language, light, from the dashboard") << "language" << false << dashboard << settings;
+        QTest::addRow("language, dark, from the dashboard") << "language" << true << dashboard << settings;
+        QTest::addRow("language, dark, from the settings") << "language" << true << settings << dashboard;
+        QTest::addRow("theme, light, from the dashboard") << "theme" << false << dashboard << settings;
+        QTest::addRow("theme, dark, from the settings") << "theme" << true << settings << dashboard;
+    }
+    void actionsKeepTheirPlacesAfterARoundTrip()
+    {
+        QFETCH(QString, trip);
+        QFETCH(bool, dark);
+        QFETCH(int, from);
+        QFETCH(int, hidden);
+        ThemeConfig::instance().setMode(dark ? ThemeConfig::Dark : ThemeConfig::Light);
+        auto app = openSignedIn(preferences());
+        QVERIFY(app);
+        UserDriver user(app->window());
+        AppTranslations *table = AppTranslations::instance();
+        const QStringList pageKeys{"dashboard", "operations", "finances", "settings"};
+        auto *nav = Registry::instance().find<AdminNavController>();
+        QVERIFY(nav);
+        auto show = [&](int page) {
+            return user.press(table->text(pageKeys.at(page), "fr"))
+                && QTest::qWaitFor([&] { return nav->currentIndex() == page; });
+        };
+        // The buttons of both pages, each seen once before the switch.
+        auto actionItems = [&] {
+            QList<QPointer<QQuickItem>> items;
+            for (const QString &name : actionNames("fr"))
+                items << AccessibleTree::itemOf(AccessibleTree::shownNamed(app->window(), name));
+            return items;
+        };
+        QVERIFY2(show(hidden), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        const QList<QPointer<QQuickItem>> hiddenActions = actionItems();
+        QVERIFY2(show(from), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        const QList<QPointer<QQuickItem>> shownActions = actionItems();
+
+        // There and back, pressed where the user presses it; twice, as the pile-up came with the timing.
+        for (int round = 0; round < 2; ++round) {
+            if (trip == "language") {
+                QVERIFY2(user.press(table->text("language", "fr")), qPrintable(user.error()));
+                QTRY_VERIFY(app->window()->property("rtl").toBool());
+                QTRY_COMPARE(toolbarFault(user, "ar"), QString());
+                QVERIFY2(user.press(table->text("language", "ar")), qPrintable(user.error()));
+                QTRY_VERIFY(!app->window()->property("rtl").toBool());
+            } else {
+                QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
+                QTRY_COMPARE(ThemeConfig::instance().dark(), !dark);
+                QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+                QVERIFY2(user.press(table->text("change_theme", "fr")), qPrintable(user.error()));
+                QTRY_COMPARE(ThemeConfig::instance().dark(), dark);
+            }
+        }
+
+        // On the page that showed, then on the one hidden all along: the same buttons (a rebuild
+        // during the switch is what piled them up), each at its own place, and the one pressed
+        // answers for its own page.
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        QCOMPARE(actionItems(), shownActions);
+        QVERIFY2(show(hidden), qPrintable(user.error()));
+        QTRY_COMPARE(toolbarFault(user, "fr"), QString());
+        QCOMPARE(actionItems(), hiddenActions);
+        QVERIFY(app->screenshot(QStringLiteral("GlobalActions-after-%1-trip-%2").arg(trip, dark ? "dark" : "light")));
+        QVERIFY2(user.press(table->text("page_info", "fr")), qPrintable(user.error()));
+        // The dialog of the page shown: its text is the page's own information.
+        const QString info = table->text(hidden == AdminNavController::Dashboard ? "dashboard_info" : "admin_info", "fr");
+        QVERIFY2(user.find(info), qPrintable(user.error()));
     }
 
     void pageInformationOpensAndCloses()

@@ -19,51 +19,81 @@ RowLayout {
 
     spacing: 0
 
+    // Six fixed buttons with their texts and icons bound in place: a retranslation or a theme
+    // change updates them and never rebuilds them (rebuilt on a hidden page, they stayed piled up).
     // Tooltips name the actions for screen readers too; the data-deletion one is not translated.
-    readonly property var actions: [
-        { name: "actionRefresh", icon: "refresh", tip: qsTr("refresh"),
-          run: function() { GlobalActionsController.refresh(root.refreshAction) } },
-        { name: "actionTheme", icon: ThemeConfig.dark ? "light_mode" : "dark_mode", tip: qsTr("change_theme"),
-          run: function() { GlobalActionsController.toggleTheme() } },
-        { name: "actionLanguage", icon: "language", tip: qsTr("language"),
-          run: function() { GlobalActionsController.toggleLanguage() } },
-        { name: "actionPageInfo", icon: "info", tip: qsTr("page_info"),
-          run: function() { pageInfoDialog.open() } },
-        { name: "actionDataDeletion", icon: "privacy_tip", tip: "Suppression des données",
-          run: function() { GlobalActionsController.openDataDeletionPage() } },
-        { name: "actionLogout", icon: "logout", tip: qsTr("logout"),
-          run: function() { logoutDialog.open() } }
-    ]
-
-    Repeater {
-        model: root.actions
-
-        ToolButton {
-            id: button
-            required property var modelData
-            objectName: modelData.name
-            implicitWidth: 40
-            implicitHeight: 40
-            padding: 8
-            display: AbstractButton.IconOnly
-            text: modelData.tip
-            Accessible.name: modelData.tip
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: modelData.tip
-            onClicked: modelData.run()
-            contentItem: Item {
-                implicitWidth: 24
-                implicitHeight: 24
-                AppIcon {
-                    objectName: button.objectName + "Icon"
-                    anchors.centerIn: parent
-                    name: button.modelData.icon
-                    size: 22
-                    color: root.iconColor
-                }
+    component ActionButton: ToolButton {
+        id: button
+        property string iconName: ""
+        property var run: null
+        property color iconColor
+        implicitWidth: 40
+        implicitHeight: 40
+        padding: 8
+        display: AbstractButton.IconOnly
+        Accessible.name: text
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: text
+        onClicked: {
+            const action = button.run
+            if (typeof action === "function")
+                action()
+        }
+        contentItem: Item {
+            implicitWidth: 24
+            implicitHeight: 24
+            AppIcon {
+                objectName: button.objectName + "Icon"
+                anchors.centerIn: parent
+                name: button.iconName
+                size: 22
+                color: button.iconColor
             }
         }
+    }
+
+    ActionButton {
+        objectName: "actionRefresh"
+        iconColor: root.iconColor
+        iconName: "refresh"
+        text: qsTr("refresh")
+        run: () => GlobalActionsController.refresh(root.refreshAction)
+    }
+    ActionButton {
+        objectName: "actionTheme"
+        iconColor: root.iconColor
+        iconName: ThemeConfig.dark ? "light_mode" : "dark_mode"
+        text: qsTr("change_theme")
+        run: () => GlobalActionsController.toggleTheme()
+    }
+    ActionButton {
+        objectName: "actionLanguage"
+        iconColor: root.iconColor
+        iconName: "language"
+        text: qsTr("language")
+        run: () => GlobalActionsController.toggleLanguage()
+    }
+    ActionButton {
+        objectName: "actionPageInfo"
+        iconColor: root.iconColor
+        iconName: "info"
+        text: qsTr("page_info")
+        run: () => pageInfoDialog.open()
+    }
+    ActionButton {
+        objectName: "actionDataDeletion"
+        iconColor: root.iconColor
+        iconName: "privacy_tip"
+        text: "Suppression des données"
+        run: () => GlobalActionsController.openDataDeletionPage()
+    }
+    ActionButton {
+        objectName: "actionLogout"
+        iconColor: root.iconColor
+        iconName: "logout"
+        text: qsTr("logout")
+        run: () => logoutDialog.open()
     }
 
     Dialog {

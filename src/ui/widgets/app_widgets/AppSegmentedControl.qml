@@ -34,7 +34,7 @@ Rectangle {
         Repeater {
             model: root.options
 
-            AbstractButton {
+            RadioButton {
                 id: part
                 required property var modelData
                 readonly property bool selected: root.currentValue === part.modelData.value
@@ -46,12 +46,18 @@ Rectangle {
                 text: part.modelData.label
                 focusPolicy: Qt.StrongFocus
                 hoverEnabled: true
-                Accessible.role: Accessible.RadioButton
+                // A radio button tells a screen reader which choice is selected; the owner's value
+                // decides it, so a press never leaves it checked on its own.
+                autoExclusive: false
+                checked: part.selected
+                onToggled: part.checked = Qt.binding(() => part.selected)
                 Accessible.name: part.modelData.label
-                Accessible.checked: part.selected
                 Keys.onReturnPressed: part.clicked()
                 Keys.onEnterPressed: part.clicked()
                 onClicked: root.activated(part.modelData.value)
+                padding: 0
+                spacing: 0
+                indicator: null
 
                 background: Rectangle {
                     radius: ThemeConfig.radius.control

@@ -158,6 +158,8 @@ Item {
                     implicitHeight: Math.max(52, contentHeight + topPadding + bottomPadding)
                     background: null
                     Accessible.name: root.label
+                    // The editor not in use is no second field for a screen reader.
+                    Accessible.ignored: !visible
                     onTextEdited: root.setText(text)
                     onAccepted: root.accepted()
                 }
@@ -186,6 +188,7 @@ Item {
                     background: null
                     clip: true
                     Accessible.name: root.label
+                    Accessible.ignored: !visible
                     onTextChanged: if (activeFocus) root.setText(text)
                 }
             }
@@ -201,6 +204,8 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 Layout.rightMargin: -8
                 visible: root.revealable
+                // Only a revealable field has an eye, for a screen reader too.
+                Accessible.ignored: !root.revealable
                 implicitWidth: 40
                 implicitHeight: 40
                 padding: 0
@@ -237,6 +242,8 @@ Item {
                 textFormat: Text.PlainText
                 id: labelText
                 objectName: "fieldLabel"
+                // Already the field's name: read as its content, it made an empty field sound filled.
+                Accessible.ignored: true
                 anchors.centerIn: parent
                 width: Math.max(0, Math.min(implicitWidth, labelPlate.room))
                 elide: Text.ElideRight

@@ -12,6 +12,9 @@ Row {
     property color color: ThemeConfig.palette.slate
 
     spacing: 6
+    // Read as its text: drawn by a plain Text, it was out of reach of screen readers.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     AppIcon {
         anchors.verticalCenter: parent.verticalCenter

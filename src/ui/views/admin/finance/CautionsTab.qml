@@ -176,6 +176,8 @@ Item {
                                 }
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "cautionTitle"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText

@@ -36,6 +36,8 @@ Item {
                 anchors.fill: parent
                 anchors.margins: ThemeConfig.spacing.md
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
@@ -46,6 +48,8 @@ Item {
                     font.pixelSize: ThemeConfig.fontSize.body
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "extrasTotal"
                     textFormat: Text.PlainText
                     text: DisplayFormat.ltr(extras.totalText)
@@ -124,6 +128,8 @@ Item {
                             spacing: 2
                             FinanceTag { objectName: "extraContract"; text: card.info.contract; tint: ThemeConfig.palette.indigo; soft: true }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "extraTitle"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
@@ -137,6 +143,8 @@ Item {
                         }
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "extraFees"
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
@@ -148,6 +156,8 @@ Item {
                         font.pixelSize: ThemeConfig.fontSize.detail
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignLeft

@@ -14,6 +14,9 @@ Rectangle {
     implicitWidth: label.implicitWidth + 12
     implicitHeight: label.implicitHeight + 4
     color: soft ? Qt.alpha(tint, 0.15) : tint
+    // Read as its text: drawn by a plain Text, it was out of reach of screen readers.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     Text {
         id: label

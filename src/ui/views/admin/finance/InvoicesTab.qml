@@ -78,6 +78,8 @@ Item {
                             RowLayout {
                                 Layout.fillWidth: true
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     objectName: "invoiceClient"
                                     Layout.fillWidth: true
                                     textFormat: Text.PlainText
@@ -96,6 +98,8 @@ Item {
                                 }
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "invoiceVehicle"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
@@ -118,6 +122,8 @@ Item {
                         ColumnLayout {
                             spacing: 0
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "invoiceTotal"
                                 Layout.alignment: Qt.AlignRight
                                 textFormat: Text.PlainText
@@ -127,6 +133,8 @@ Item {
                                 font.pixelSize: ThemeConfig.fontSize.title
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "invoiceTax"
                                 Layout.alignment: Qt.AlignRight
                                 textFormat: Text.PlainText

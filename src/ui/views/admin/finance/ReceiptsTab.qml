@@ -88,6 +88,8 @@ Item {
                                 }
                                 Item { Layout.fillWidth: true }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     objectName: "receiptAmount"
                                     textFormat: Text.PlainText
                                     text: DisplayFormat.ltr(card.info.amount)
@@ -97,6 +99,8 @@ Item {
                                 }
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "receiptClient"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
@@ -108,6 +112,8 @@ Item {
                                 font.pixelSize: ThemeConfig.fontSize.body
                             }
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 objectName: "receiptCar"
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
