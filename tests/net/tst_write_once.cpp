@@ -202,6 +202,19 @@ private slots:
         }
     }
 
+    void writeAfterTheServerClosedAnIdleConnection()
+    {
+        // Servers close kept-alive connections after a while (the stub after 2 s); Qt opens a new
+        // one for the next request, so a write is not refused for a connection it never used.
+        QVERIFY(!await(_f.client->get(kCars)).error);
+        QTRY_COMPARE_WITH_TIMEOUT(_f.stub.openConnectionCount(), 0, 10000);
+        _f.stub.clearRequests();
+        const auto created = await(_f.client->post(kCars, QJsonObject{{QStringLiteral("marque"), QStringLiteral("Kia")}}));
+        QVERIFY2(!created.error, created.error ? created.error->what() : "");
+        QCOMPARE(_f.stub.requests().size(), 1);
+        QCOMPARE(_f.stub.items(kTenant, QStringLiteral("voitures")).size(), 2);
+    }
+
     void writeWithoutFaultsStillSucceeds()
     {
         // The one-shot body carries the whole request: the server reads what was sent.
