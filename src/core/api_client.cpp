@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,8 +14,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUuid>
 
+#include <algorithm>
 #include <coroutine>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +75,7 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
     case QNetworkReply::ConnectionRefusedError:
         return ApiException::Kind::Refused;
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // the connection closed before the answer; a write is not sent again
         return ApiException::Kind::Closed;
     case QNetworkReply::HostNotFoundError:
         return ApiException::Kind::HostNotFound;
@@ -80,6 +83,60 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
         return ApiException::Kind::Network;
     }
 }
+
+/// A write's body that Qt reads once and can never rewind. When a connection closes before any
+/// answer, Qt's HTTP layer rewinds the body to send the request again on a new connection; with
+/// this device the rewind fails and the request ends with ContentReSendError instead of reaching
+/// the server a second time. Without its length announced, Qt would copy it into a rewindable buffer.
+/// An upload's file is read from its device as Qt sends, between the bytes before and after it.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray head, std::shared_ptr<QIODevice> file = {}, qint64 fileSize = 0, QByteArray tail = {})
+        : _head(std::move(head)), _file(std::move(file)), _fileSize(_file ? fileSize : 0), _tail(std::move(tail))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    [[nodiscard]] qint64 size() const override { return _head.size() + _fileSize + _tail.size(); }
+    [[nodiscard]] qint64 bytesAvailable() const override { return size() - _sent; }
+    [[nodiscard]] bool atEnd() const override { return _sent >= size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        while (done < maxSize && _sent < size()) {
+            const qint64 fileEnd = _head.size() + _fileSize;
+            qint64 count = 0;
+            if (_sent < _head.size()) {
+                count = std::min(maxSize - done, _head.size() - _sent);
+                std::memcpy(data + done, _head.constData() + _sent, static_cast<size_t>(count));
+            } else if (_sent < fileEnd) {
+                count = _file->read(data + done, std::min(maxSize - done, fileEnd - _sent));
+                if (count <= 0) // the file shrank or cannot be read: the announced length cannot be met
+                    return done > 0 ? done : -1;
+            } else {
+                count = std::min(maxSize - done, size() - _sent);
+                std::memcpy(data + done, _tail.constData() + (_sent - fileEnd), static_cast<size_t>(count));
+            }
+            done += count;
+            _sent += count;
+        }
+        return done > 0 || maxSize == 0 ? done : -1;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _head;
+    std::shared_ptr<QIODevice> _file;
+    qint64 _fileSize = 0;
+    QByteArray _tail;
+    qint64 _sent = 0;
+};
 
 QString escapeQuoted(QString text)
 {
@@ -184,7 +241,11 @@ struct ApiClient::Outgoing
     QUrl url;
     QByteArray body;
     QByteArray contentType = "application/json";
-    QHttpMultiPart *multipart = nullptr;
+    /// An upload's file, sent from its device after `body` and before `bodyTail`.
+    std::shared_ptr<QIODevice> bodyFile;
+    qint64 bodyFileSize = 0;
+    QByteArray bodyTail;
+    bool isUpload = false;
     bool keepBytes = false;
 };
 
@@ -238,6 +299,13 @@ QUrl ApiClient::resolve(const QString &pathOrUrl) const
 bool ApiClient::isConfiguredServer(const QUrl &url) const
 {
     return UrlOrigin::isSameOrigin(url, _baseUrl);
+}
+
+bool ApiClient::isWrite(const QByteArray &verb, const QString &path)
+{
+    if (verb == "GET" || verb == "HEAD" || verb == "OPTIONS")
+        return false;
+    return path != QLatin1String("/api/login_check");
 }
 
 bool ApiClient::isTokenFreePath(const QString &path)
@@ -317,49 +385,57 @@ QCoro::Task<ApiResponse> ApiClient::getBytes(QString pathOrUrl)
 
 QCoro::Task<ApiResponse> ApiClient::upload(QString path, UploadFile file, QString fieldName, QVariantMap fields)
 {
-    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
-        part.setBody(it.value().toString().toUtf8());
-        multipart->append(part);
-    }
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType());
+    std::shared_ptr<QIODevice> device;
+    qint64 deviceSize = 0;
     if (!file.filePath.isEmpty()) {
-        auto *device = new QFile(file.filePath, multipart.get());
-        if (!device->open(QIODevice::ReadOnly))
+        auto opened = std::make_shared<QFile>(file.filePath);
+        if (!opened->open(QIODevice::ReadOnly))
             throw std::runtime_error(
-                QStringLiteral("cannot read %1: %2").arg(file.fileName, device->errorString()).toStdString());
-        filePart.setBodyDevice(device);
-    } else {
-        filePart.setBody(file.bytes);
+                QStringLiteral("cannot read %1: %2").arg(file.fileName, opened->errorString()).toStdString());
+        deviceSize = opened->size();
+        device = std::move(opened);
     }
-    multipart->append(filePart);
+
+    // Built here rather than by QHttpMultiPart so that it travels as a body that is never sent twice;
+    // a file on disk is read while it is sent, not held in memory.
+    const QByteArray boundary = "zorlen-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray head;
+    const auto beginPart = [&head, &boundary](const QString &disposition) {
+        head += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
+    };
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        beginPart(QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
+        head += "\r\n" + it.value().toString().toUtf8() + "\r\n";
+    }
+    beginPart(QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                  .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
+    head += "Content-Type: " + file.contentType().toUtf8() + "\r\n\r\n";
+    QByteArray tail = "\r\n--" + boundary + "--\r\n";
+    if (!device)
+        head += file.bytes;
 
     Outgoing out;
     out.verb = "POST";
     out.url = resolve(path);
-    out.multipart = multipart.release();
+    out.body = std::move(head);
+    out.bodyFile = std::move(device);
+    out.bodyFileSize = deviceSize;
+    out.bodyTail = std::move(tail);
+    out.contentType = "multipart/form-data; boundary=" + boundary;
+    out.isUpload = true;
     co_return co_await send(std::move(out));
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
 {
     const std::shared_ptr<bool> alive = _alive;
-    std::unique_ptr<QHttpMultiPart, DeleteLater> multipart(out.multipart);
     const QString what = describe(out.verb, out.url);
     if (!_http)
         throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is not initialised"));
 
     QNetworkRequest request(out.url);
     request.setRawHeader("Accept", "application/ld+json, application/json");
-    if (!multipart) // the multipart body sets its own type with the boundary
-        request.setRawHeader("Content-Type", out.contentType);
+    request.setRawHeader("Content-Type", out.contentType);
     request.setTransferTimeout(_timeoutMs);
 
     // A request belongs to the session that was current when it left; see the 401 rule below.
@@ -390,19 +466,25 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
     QByteArray body = out.body;
     int hops = 0;
     for (;;) {
+        const bool write = isWrite(verb, request.url().path());
         QNetworkReply *raw = nullptr;
-        if (multipart)
-            raw = _http->post(request, multipart.get());
-        else if (verb == "GET")
+        std::unique_ptr<OneShotBody, DeleteLater> oneShot;
+        if (write) {
+            // Sent once whatever happens to the connection (see OneShotBody); a DELETE too, with
+            // an empty body, since Qt sends a request without a body again on its own.
+            oneShot.reset(new OneShotBody(body, out.bodyFile, out.bodyFileSize, out.bodyTail));
+            request.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false); // HTTP/2 queues requests again itself
+            raw = _http->sendCustomRequest(request, verb, oneShot.get());
+        } else if (verb == "GET") {
+            request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, QVariant());
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, QVariant());
             raw = _http->get(request);
-        else if (verb == "DELETE")
-            raw = _http->deleteResource(request);
-        else if (verb == "POST")
-            raw = _http->post(request, body);
-        else if (verb == "PUT")
-            raw = _http->put(request, body);
-        else
+        } else {
             raw = _http->sendCustomRequest(request, verb, body);
+        }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
         co_await ReplyFinished{reply.get()};
@@ -413,8 +495,13 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
-            const QNetworkReply::NetworkError error = reply->error();
-            throw ApiException(transportKind(error), what, reply->errorString());
+                    const ApiException::Kind kind = transportKind(reply->error());
+            ApiException failure(kind, what, reply->errorString());
+            // Refused or unknown host: the request never left. Otherwise it may have been stored.
+            failure.setAnswerLost(write
+                                  && (kind == ApiException::Kind::Timeout || kind == ApiException::Kind::Closed
+                                      || kind == ApiException::Kind::Network));
+            throw failure;
         }
 
         ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
@@ -431,7 +518,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
                               .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
                                                    | QUrl::RemoveUserInfo)
                                        .toString());
-            else if (multipart)
+            else if (out.isUpload)
                 refusal = QStringLiteral("redirect %1 of an upload not followed").arg(response.status());
             else if (++hops > MaxRedirects)
                 refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);
