@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <numeric>
@@ -47,6 +48,9 @@ private slots:
     void footerMovesToANewPageWhenTheCursorIsBelowIt();
     void logoFitsItsBox_data();
     void logoFitsItsBox();
+    void textHasHelveticasMetrics_data();
+    void textHasHelveticasMetrics();
+    void drawsOnlyWithTheProjectsOwnFaces();
 };
 
 void TstPdfLayout::columnWidths_data()
@@ -269,6 +273,54 @@ void TstPdfLayout::logoFitsItsBox()
     PdfLayout layout(36);
     QCOMPARE(layout.drawLogo(bytes, QRectF(36, 36, 80, 50)), expected);
     QVERIFY(PdfReadBack(layout.finish()).isValid());
+}
+
+void TstPdfLayout::textHasHelveticasMetrics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<double>("expected");
+    // Widths from Helvetica's own metrics (thousandths of the size): H 722, e 556, l 222, o 556;
+    // bold: l 278, o 611. The machine's usual stand-ins differ (DejaVu Sans: "Hello" 25.35 at 10 pt).
+    QTest::addRow("regular") << "Hello" << false << (722 + 556 + 222 + 222 + 556) / 100.0;
+    QTest::addRow("bold") << "Hello" << true << (722 + 556 + 278 + 278 + 611) / 100.0;
+    QTest::addRow("digits") << "2026" << false << 4 * 556 / 100.0;
+}
+
+void TstPdfLayout::textHasHelveticasMetrics()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(double, expected);
+    PdfLayout layout(36);
+    PdfLayout::TextRun run{text, 10};
+    run.bold = bold;
+    const double width = layout.textWidth(run);
+    QVERIFY2(qAbs(width - expected) < 0.05, qPrintable(QStringLiteral("%1 instead of %2").arg(width).arg(expected)));
+}
+
+void TstPdfLayout::drawsOnlyWithTheProjectsOwnFaces()
+{
+    // A client's name in Arabic is drawn with the bundled Arabic face, never left out.
+    const QString name = QStringLiteral("محمد العلوي");
+    PdfLayout layout(36);
+    layout.text({QStringLiteral("Client : ") + name, 12});
+    layout.text({QStringLiteral("Total TTC"), 12, true});
+    const QByteArray bytes = layout.finish();
+    PdfReadBack pdf(bytes);
+    QVERIFY(pdf.has(QStringLiteral("Client :")));
+    QVERIFY2(pdf.has(name), qPrintable(pdf.allText()));
+    QVERIFY(pdf.has(QStringLiteral("Total TTC")));
+
+    QStringList faces;
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont /(?:[A-Z]{6}\\+)?([A-Za-z0-9-]+)"));
+    for (auto it = baseFont.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+        const QString face = it.next().captured(1);
+        if (!faces.contains(face))
+            faces << face;
+    }
+    faces.sort();
+    QCOMPARE(faces, (QStringList{"Tajawal-Regular", "TeXGyreHeros-Bold", "TeXGyreHeros-Regular"}));
 }
 
 QTEST_MAIN(TstPdfLayout)
