@@ -4,7 +4,7 @@
 #include "controllers/settings/user_form_state.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 #include "services/upload_service.h"
 #include "core/theme_config.h"
 #include "../layout/layout_test_support.h"
