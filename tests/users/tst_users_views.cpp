@@ -222,6 +222,10 @@ private slots:
         QVERIFY(open(2));
         QVERIFY(usersShown());
         QTRY_VERIFY(shows(item(QStringLiteral("settingsActionButton"))));
+        // The button serves the settled tab: pressed while the fleet tab is still settled it
+        // opens the car form instead.
+        QTRY_COMPARE(item(QStringLiteral("settingsActionButton"))->property("label").toString(),
+                     QStringLiteral("Membre Équipe"));
         QMetaObject::invokeMethod(item(QStringLiteral("settingsActionButton")), "clicked");
         QObject *form = item(QStringLiteral("teamAddForm"));
         QVERIFY(form);
