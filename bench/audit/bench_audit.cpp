@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -98,18 +99,21 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         times.append(clock.elapsed());
     }
-    const auto average = [&](int first, int count) {
-        qint64 sum = 0;
+    // The fastest of five pages at each end: a busy machine stalls single pages at random, while
+    // a cost that grows with the list slows every late page.
+    const auto fastest = [&](int first, int count) {
+        qint64 best = times.at(first);
         for (int i = first; i < first + count; ++i)
-            sum += times.at(i);
-        return static_cast<double>(sum) / count;
+            best = std::min(best, times.at(i));
+        return static_cast<double>(best);
     };
-    // Page 2 and its neighbours against page 100 and its neighbours.
-    const double early = std::max(1.0, average(0, 3));
-    const double late = std::max(1.0, average(static_cast<int>(times.size()) - 3, 3));
+    // Pages 2 to 6 against pages 96 to 100.
+    const double early = std::max(1.0, fastest(0, 5));
+    const double late = std::max(1.0, fastest(static_cast<int>(times.size()) - 5, 5));
     const double ratio = late / early;
     std::printf("audit: %d entries, %d pages of %d\n", Entries, Entries / PageSize, PageSize);
-    std::printf("audit: pages 2-4 %.1f ms, pages 98-100 %.1f ms, ratio %.2f (goal <= %.1f)\n", early, late, ratio, RatioGoal);
+    std::printf("audit: fastest of pages 2-6 %.1f ms, of pages 96-100 %.1f ms, ratio %.2f (goal <= %.1f)\n", early,
+                late, ratio, RatioGoal);
     std::printf("audit: model resets while paging %d\n", static_cast<int>(resets.count()));
     fx.stop();
     return ratio <= RatioGoal && resets.isEmpty() ? 0 : 2;

@@ -17,13 +17,13 @@
 #include "core/registry.h"
 #include "data/repositories/settings_repository.h"
 #include "core/settings_service.h"
+#include "core/utils/bundled_fonts.h"
 #include "core/services/toast_service.h"
 #include "data/repositories/user_repository.h"
 #include "data/repositories/voiture_repository.h"
 
 #include <QDebug>
-#include <QFontDatabase>
-#include <QDirIterator>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -37,14 +37,10 @@ namespace {
 
 void registerFonts()
 {
-    QDirIterator it(QStringLiteral(":/zorlen/assets/fonts"), {QStringLiteral("*.ttf")});
-    while (it.hasNext()) {
-        if (QFontDatabase::addApplicationFont(it.next()) < 0)
-            qWarning().noquote() << "Font could not be loaded:" << it.filePath();
-    }
+    BundledFonts::ensureRegistered();
     // Outfit has no Arabic letters: Tajawal carries them, then the system font.
     QFont font = QGuiApplication::font();
-    font.setFamilies({QStringLiteral("Outfit"), QStringLiteral("Tajawal")});
+    font.setFamilies({BundledFonts::Interface, BundledFonts::Arabic});
     QGuiApplication::setFont(font);
 }
 

@@ -1,5 +1,7 @@
 #include "services/pdf_layout.h"
 
+#include "core/utils/bundled_fonts.h"
+
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
@@ -70,7 +72,11 @@ QFont PdfLayout::font(const TextRun &run)
 
 QFont PdfLayout::font(double pointSize, bool bold, bool italic)
 {
-    QFont f(QStringLiteral("Helvetica"));
+    // The project's own Helvetica-metric face, never the machine's: page breaks follow the metrics.
+    // Text it cannot draw (a client's name in Arabic) comes from the bundled Arabic face, not blanks.
+    BundledFonts::ensureRegistered();
+    QFont f;
+    f.setFamilies({BundledFonts::Document, BundledFonts::Arabic});
     f.setStyleHint(QFont::SansSerif);
     // The painter's scale enlarges the font too: at Scale x 72 dpi this is `pointSize` points on paper.
     f.setPointSizeF(pointSize / Scale);

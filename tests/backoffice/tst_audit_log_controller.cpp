@@ -1,5 +1,6 @@
 #include "controllers/settings/audit_log_controller.h"
 #include "backoffice_fixture.h"
+#include "stub_marker.h"
 #include "test_waits.h"
 
 #include <QAbstractItemModelTester>
@@ -347,8 +348,9 @@ private slots:
         QVERIFY(c->isPolling());
         QCOMPARE(c->pollingIntervalSeconds(), 60);
         const int before = _fx.requestsTo(kLogs).size();
-        QTest::qWait(30);
-        QCOMPARE(_fx.requestsTo(kLogs).size(), before); // no load as polling starts
+        const auto atStart = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(atStart);
+        QCOMPARE(StubMarker::to(*atStart, kLogs).size(), before); // no load as polling starts
         QVERIFY(BackOfficeFixture::waitUntil([&] { return _fx.requestsTo(kLogs).size() >= before + 2; }));
         const int ticks = _fx.requestsTo(kLogs).size() - before;
         QVERIFY2(ticks <= 4, qPrintable(QString::number(ticks)));
@@ -358,7 +360,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!c->isLoading(), 30000);
         const int stopped = _fx.requestsTo(kLogs).size();
         QVERIFY(TestWaits::letTimersDueWithin(80 * 4));
-        QCOMPARE(_fx.requestsTo(kLogs).size(), stopped);
+        const auto afterStop = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(afterStop);
+        QCOMPARE(StubMarker::to(*afterStop, kLogs).size(), stopped);
         c->stopPolling(); // harmless
         QVERIFY(!c->isPolling());
     }

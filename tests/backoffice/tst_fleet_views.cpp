@@ -4,7 +4,7 @@
 #include "controllers/settings/settings_controller.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 #include "core/theme_config.h"
 #include "stubbed_app.h"
 #include "test_waits.h"

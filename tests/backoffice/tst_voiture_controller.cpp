@@ -1,5 +1,6 @@
 #include "controllers/admin/admin_nav_controller.h"
 #include "backoffice_fixture.h"
+#include "stub_marker.h"
 #include "test_waits.h"
 #include "core/services/data_refresh_service.h"
 #include "core/utils/debouncer.h"
@@ -233,8 +234,9 @@ private slots:
         QVERIFY(c);
         QVERIFY(!c->settingsPageVisible());
         refresh->notifyCarUpdate();
-        QTest::qWait(100);
-        QCOMPARE(listRequests().size(), 1);
+        const auto hidden = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(hidden);
+        QCOMPARE(StubMarker::to(*hidden, kCars).size(), 1);
         nav->changeIndex(AdminNavController::Settings);
         QVERIFY(c->settingsPageVisible());
         refresh->notifyCarUpdate();
@@ -243,8 +245,9 @@ private slots:
         QCOMPARE(listRequests().last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
         nav->changeIndex(AdminNavController::Finances);
         refresh->notifyAll();
-        QTest::qWait(100);
-        QCOMPARE(listRequests().size(), 2);
+        const auto elsewhere = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(elsewhere);
+        QCOMPARE(StubMarker::to(*elsewhere, kCars).size(), 2);
     }
 
     void saveCreatesOrUpdates_data()

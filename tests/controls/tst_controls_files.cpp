@@ -1,5 +1,5 @@
 #include "control_host.h"
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 #include "services/cropping_service.h"
 #include "services/image_service.h"
 #include "core/navigator.h"

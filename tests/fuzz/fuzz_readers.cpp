@@ -2,10 +2,14 @@
 //
 // A reader may refuse a record (JsonTypeError, or none); anything else it does with hostile input
 // (a crash, another exception, undefined behaviour, a leak, a date that does not read back) is a
-// fault. The first byte picks the reader, the rest is its input.
+// fault. The first byte picks the reader, the rest is its input. The typed-number reader and the
+// message table meet the same bytes: a value that is not a finite number, or a message left empty,
+// is a fault.
 #include "core/utils/iso_date.h"
 #include "core/utils/json_readers.h"
+#include "core/utils/number_format.h"
 #include "core/utils/pagination_utils.h"
+#include "data/repositories/error_messages.h"
 #include "data/models/audit_log.h"
 #include "data/models/client.h"
 #include "data/models/client_document.h"
@@ -204,6 +208,40 @@ void readDate(const QByteArray &bytes)
     (void)IsoDate::fromStrictText(QJsonValue(text));
 }
 
+void readTypedNumber(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const NumberFormat::TypedNumber<double> typed = NumberFormat::readTypedDecimal(text);
+    if (typed.isNumber() && !std::isfinite(typed.value))
+        fault("a typed decimal read as a number that is not finite", text);
+    const NumberFormat::TypedNumber<int> whole = NumberFormat::readTypedWholeNumber(text);
+    // A whole number reads back from its own plain text.
+    if (whole.isNumber() && NumberFormat::parseWholeNumber(QString::number(whole.value)) != whole.value)
+        fault("a typed whole number does not read back", text);
+    if (const std::optional<double> plain = NumberFormat::parseDecimal(text); plain && !std::isfinite(*plain))
+        fault("a decimal read as a number that is not finite", text);
+    if (const std::optional<int> plain = NumberFormat::parseWholeNumber(text);
+        plain && NumberFormat::parseWholeNumber(QString::number(*plain)) != plain)
+        fault("a whole number does not read back", text);
+}
+
+void readErrorAnswer(const QByteArray &bytes)
+{
+    // Two bytes of status, then the body: JSON text when it parses, else records built from the bytes.
+    const int status = bytes.size() >= 2 ? (quint8(bytes.at(0)) << 8 | quint8(bytes.at(1))) % 1000 : 500;
+    const QByteArray rest = bytes.mid(2);
+    const QJsonDocument document = QJsonDocument::fromJson(rest);
+    QJsonValue body;
+    if (document.isObject())
+        body = document.object();
+    else if (document.isArray())
+        body = document.array();
+    else
+        body = ValueBuilder(rest).object(0);
+    if (ErrorMessages::forAnswer(status, body).trimmed().isEmpty())
+        fault("a refused request gave no message", QString::fromUtf8(rest));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -211,12 +249,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size == 0)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    switch (data[0] % 3) { // "0": JSON text, "1": a date text, "2": built records
+    // "0": JSON text, "1": a date text, "2": built records, "3": a typed number, "4": an error answer.
+    const int mode = (data[0] >= '0' && data[0] <= '9') ? data[0] - '0' : data[0];
+    switch (mode % 5) {
     case 0:
         readServerJson(input);
         break;
     case 2:
         readBuiltJson(input);
+        break;
+    case 3:
+        readTypedNumber(input);
+        break;
+    case 4:
+        readErrorAnswer(input);
         break;
     default:
         readDate(input);

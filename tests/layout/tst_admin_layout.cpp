@@ -338,31 +338,30 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("rightToLeft");
-        QTest::addRow("French") << "fr" << false;
-        QTest::addRow("Arabic") << "ar" << true;
+        QTest::addColumn<QStringList>("labels");
+        // Written out here, not read from the program's own table: a wrong entry there must fail.
+        QTest::addRow("French") << "fr" << false
+                                << QStringList{"Tableau de bord", "Opérations", "Finances", "Paramètres"};
+        QTest::addRow("Arabic") << "ar" << true
+                                << QStringList{"لوحة القيادة", "العمليات", "المالية", "الإعدادات"};
     }
     void barLabelsFollowTheLanguage()
     {
         QFETCH(QString, language);
         QFETCH(bool, rightToLeft);
+        QFETCH(QStringList, labels);
         auto app = openLayout({1280, 800}, {{"language_code", "fr"}});
         QVERIFY(app);
         QQuickWindow *window = app->window();
         QCOMPARE(textOf(find(window, "adminBarLabel0")), QStringLiteral("Tableau de bord"));
 
         QCoro::waitFor(Registry::instance().find<SettingsService>()->changeLanguage(language));
-        const QStringList keys{"dashboard", "operations", "finances", "settings"};
-        for (int i = 0; i < keys.size(); ++i) {
-            const QString expected = AppTranslations::instance()->text(keys.at(i), language);
-            QVERIFY(!expected.isEmpty() && expected != keys.at(i));
-            QTRY_COMPARE(textOf(find(window, QStringLiteral("adminBarLabel%1").arg(i))), expected);
+        for (int i = 0; i < labels.size(); ++i) {
+            QTRY_COMPARE(textOf(find(window, QStringLiteral("adminBarLabel%1").arg(i))), labels.at(i));
             QVERIFY(shows(find(window, QStringLiteral("adminBarLabel%1").arg(i))));
         }
-        // The finance page, built with the layout, shows its title in the new language.
-        QStringList titles;
-        for (const QString &key : keys)
-            titles << AppTranslations::instance()->text(key, language);
-        QVERIFY(titles.contains(textOf(find(window, "financesTitle"))));
+        // The finance page, built with the layout, shows its own title in the new language.
+        QTRY_COMPARE(textOf(find(window, "financesTitle")), labels.at(2));
         // The bar reads from the right in Arabic.
         auto *first = findAs<QQuickItem>(window, "adminBarItem0");
         auto *last = findAs<QQuickItem>(window, "adminBarItem3");

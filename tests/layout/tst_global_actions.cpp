@@ -184,12 +184,12 @@ private slots:
         }
         QCOMPARE(names, QStringList({"actionRefresh", "actionTheme", "actionLanguage", "actionPageInfo",
                                      "actionDataDeletion", "actionLogout"}));
-        AppTranslations *table = AppTranslations::instance();
-        QCOMPARE(tips, QStringList({table->text("refresh", language), table->text("change_theme", language),
-                                    table->text("language", language), table->text("page_info", language),
-                                    QStringLiteral("Suppression des données"), table->text("logout", language)}));
-        if (language == "fr")
-            QCOMPARE(tips.first(), QStringLiteral("Actualiser"));
+        // Written out here, not read from the program's own table: a wrong entry there must fail.
+        const QStringList expected = language == "ar"
+            ? QStringList{"تحديث", "تغيير المظهر", "اللغة", "معلومات الصفحة", "Suppression des données", "تسجيل الخروج"}
+            : QStringList{"Actualiser", "Changer le thème", "Langue", "Informations sur la page",
+                          "Suppression des données", "Se déconnecter"};
+        QCOMPARE(tips, expected);
     }
 
     void refreshRunsThePageReloadThenEveryCounter_data()
@@ -298,7 +298,8 @@ private slots:
         const bool rightToLeft = expected == QLatin1String("ar");
         QCOMPARE(window->property("rtl").toBool(), rightToLeft);
         QCOMPARE(QGuiApplication::layoutDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        QTRY_COMPARE(textOf(find(window, "actionRefresh")), AppTranslations::instance()->text("refresh", expected));
+        QTRY_COMPARE(textOf(find(window, "actionRefresh")),
+                     rightToLeft ? QStringLiteral("تحديث") : QStringLiteral("Actualiser"));
         QCOMPARE(GlobalActionsController::nextLanguage(stored), expected);
     }
 

@@ -153,17 +153,16 @@ private slots:
         QVERIFY(view);
         QQuickWindow *window = app.window();
 
-        AppTranslations *table = AppTranslations::instance();
-        const QString oops = textOf(find(window, "offlineOops"));
-        QCOMPARE(oops, table->text("oops", language).toUpper());
-        if (language == "fr") {
-            QCOMPARE(oops, QStringLiteral("OUPS !"));
-            QCOMPARE(textOf(find(window, "offlineTitle")), QStringLiteral("Hors Ligne !"));
-        }
-        QCOMPARE(textOf(find(window, "offlineTitle")), table->text("offline", language));
+        // Written out here, not read from the program's own table: a wrong entry there must fail.
+        const bool ar = language == "ar";
+        QCOMPARE(textOf(find(window, "offlineOops")), ar ? QStringLiteral("أوبس!") : QStringLiteral("OUPS !"));
+        QCOMPARE(textOf(find(window, "offlineTitle")),
+                 ar ? QStringLiteral("غير متصل بالشبكة!") : QStringLiteral("Hors Ligne !"));
         QCOMPARE(textOf(find(window, "offlineMessage")), shown);
-        QCOMPARE(textOf(find(window, "offlineRetryButton")), table->text("retry", language));
-        QCOMPARE(textOf(find(window, "offlineServerSettingsButton")), table->text("server_settings", language));
+        QCOMPARE(textOf(find(window, "offlineRetryButton")),
+                 ar ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Réessayer"));
+        QCOMPARE(textOf(find(window, "offlineServerSettingsButton")),
+                 ar ? QStringLiteral("إعدادات الخادم") : QStringLiteral("Paramètres du serveur"));
         // The card never grows past 450 and stays inside the window.
         auto *card = findAs<QQuickItem>(window, "offlineCard");
         QVERIFY(card->width() <= 450);

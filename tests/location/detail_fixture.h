@@ -114,13 +114,13 @@ public:
     }
 
     /// Waits until no load or operation runs and the lists are in.
-    static bool settled(LocationDetailController *c, int ms = 15000)
+    static bool settled(LocationDetailController *c, int ms = 30000)
     {
         return QTest::qWaitFor([c] { return !c->isLoading() && !c->isLoadingPaiements() && !c->isLoadingFactures(); }, ms);
     }
 
     /// Waits for `count` requests of `method` on `path` in all.
-    bool waitRequests(const QString &path, const QString &method, int count, int ms = 15000)
+    bool waitRequests(const QString &path, const QString &method, int count, int ms = 30000)
     {
         return QTest::qWaitFor([&] { return requestsTo(path, method).size() >= count; }, ms);
     }

@@ -319,8 +319,10 @@ private slots:
         QTRY_COMPARE(_fx.settings()->societeCode(), QStringLiteral("ATLASCARS"));
         QCOMPARE(_fx.requestsTo(kRegister).size(), 1);
         QCOMPARE(Registry::instance().findIfBuilt<LoginController>()->identifier(), QStringLiteral("owner@atlas.ma"));
-        // The sign-in page stays where it is: nothing else is closed.
-        QTest::qWait(100);
+        // The sign-in page stays where it is: nothing else is closed. The toast is the action's
+        // last step before it would close a page, so once it is shown the action has ended.
+        QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"),
+                                 QStringLiteral("Votre entreprise a été créée avec le code: ATLASCARS")));
         QCOMPARE(Navigator::instance().currentRoute(), QStringLiteral("/login"));
         QCOMPARE(Navigator::instance().depth(), 1);
     }

@@ -102,6 +102,20 @@ public:
         return true;
     }
 
+    /// A fresh stub for the next test function, on a new port, empty: a request still under way
+    /// from the previous function ends at the old port and never reaches this one's log.
+    bool restartStub()
+    {
+        stub.stop();
+        stub.clear();
+        if (!stub.start())
+            return false;
+        net::wait(settings->updateSettings(QStringLiteral("127.0.0.1"), QString::number(stub.port()),
+                                           QStringLiteral("http"), settings->societeCode()));
+        client->refreshBaseUrl();
+        return true;
+    }
+
     void storeToken(const QString &token) { net::wait(store->write(QStringLiteral("jwt_token"), token)); }
     [[nodiscard]] std::optional<QString> storedToken() const { return store->peek(QStringLiteral("jwt_token")); }
     /// A token the stub accepts for `username` for an hour.

@@ -23,8 +23,7 @@ private slots:
     void init()
     {
         resetGlobals(QStringLiteral("/admin-dashboard"));
-        _f.stub.clearFaults();
-        _f.stub.clearRequests();
+        QVERIFY(_f.restartStub());
         _f.store->setFailing(false);
         net::wait(_f.store->clear());
         net::wait(_f.settings->updateSettings(QStringLiteral("127.0.0.1"), QString::number(_f.stub.port()),
@@ -234,7 +233,8 @@ private slots:
         _f.client->setTimeoutMs(300);
         QString path = QStringLiteral("/api/voitures");
         if (fault == "delay") {
-            _f.stub.addFault(StubFault::delay("GET", "/api/voitures", 3000));
+            // Far longer than the time-out however slow the machine; the next restart cuts it short.
+            _f.stub.addFault(StubFault::delay("GET", "/api/voitures", 600000));
         } else if (fault == "drop") {
             _f.stub.addFault(StubFault::drop("GET", "/api/voitures"));
         } else {

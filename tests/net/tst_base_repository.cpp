@@ -163,6 +163,11 @@ private slots:
             << 401 << json << QByteArray(R"({"detail":null,"message":"Invalid credentials."})") << kCredentials;
         QTest::addRow("only null keys") << 400 << json << QByteArray(R"({"message":null,"error":null})")
                                         << QStringLiteral("Erreur serveur (400)");
+        // A blank text would show an empty error: it holds no message either.
+        QTest::addRow("blank key skipped") << 400 << json << QByteArray(R"({"hydra:description":"  ","detail":"Plein"})")
+                                           << QStringLiteral("Plein");
+        QTest::addRow("only blank keys") << 500 << json << QByteArray(R"({"message":"","error":" "})")
+                                         << QStringLiteral("Erreur serveur (500)");
         QTest::addRow("a real message as text") << 400 << json << QByteArray(R"({"message":4.5})") << QStringLiteral("4.5");
         QTest::addRow("problem+json") << 400 << QByteArray("application/problem+json")
                                       << QByteArray(R"({"detail":"Date invalide"})") << QStringLiteral("Date invalide");

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <numeric>
@@ -47,6 +48,9 @@ private slots:
     void footerMovesToANewPageWhenTheCursorIsBelowIt();
     void logoFitsItsBox_data();
     void logoFitsItsBox();
+    void textHasHelveticasMetrics_data();
+    void textHasHelveticasMetrics();
+    void drawsOnlyWithTheProjectsOwnFaces();
 };
 
 void TstPdfLayout::columnWidths_data()
@@ -232,8 +236,10 @@ void TstPdfLayout::footerMovesToANewPageWhenTheCursorIsBelowIt()
 {
     PdfLayout layout(36);
     layout.setPageHeader([](PdfLayout &l) { l.text({QStringLiteral("EnTeteRepete")}); });
-    for (int i = 0; i < 50; ++i)
-        layout.text({QStringLiteral("Ligne %1").arg(i), 12});
+    // Lines until the cursor stands within the foot's height of the page's end, still on page 1.
+    int lines = 0;
+    while (layout.y <= layout.bottom() - 100 && lines < 200)
+        layout.text({QStringLiteral("Ligne %1").arg(lines++), 12});
     QCOMPARE(layout.pageCount(), 1);
     QVERIFY(layout.y > layout.bottom() - 100);
     layout.footer(100, [](PdfLayout &l, double top) { l.drawText({QStringLiteral("Signatures")}, l.left(), top, 200); });
@@ -245,7 +251,7 @@ void TstPdfLayout::footerMovesToANewPageWhenTheCursorIsBelowIt()
     // The foot's own page is still headed like every continued page.
     QVERIFY(pdf.has(QStringLiteral("EnTeteRepete"), 1));
     QVERIFY(!pdf.has(QStringLiteral("EnTeteRepete"), 0));
-    QVERIFY(pdf.has(QStringLiteral("Ligne 49"), 0));
+    QVERIFY(pdf.has(QStringLiteral("Ligne %1").arg(lines - 1), 0));
 }
 
 void TstPdfLayout::logoFitsItsBox_data()
@@ -269,6 +275,59 @@ void TstPdfLayout::logoFitsItsBox()
     PdfLayout layout(36);
     QCOMPARE(layout.drawLogo(bytes, QRectF(36, 36, 80, 50)), expected);
     QVERIFY(PdfReadBack(layout.finish()).isValid());
+}
+
+void TstPdfLayout::textHasHelveticasMetrics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<double>("advance");
+    // Advances from Helvetica's own metrics (thousandths of the size): H 722, e 556, l 222, o 556;
+    // bold: l 278, o 611; digits 556. The machine's usual stand-ins differ by points over these
+    // texts (DejaVu Sans: "Hello" x 4 is 101.4 at 10 pt).
+    QTest::addRow("regular") << "HelloHelloHelloHello" << false << 4 * (722 + 556 + 222 + 222 + 556) / 100.0;
+    QTest::addRow("bold") << "HelloHelloHelloHello" << true << 4 * (722 + 556 + 278 + 278 + 611) / 100.0;
+    QTest::addRow("digits") << "2026202620262026" << false << 16 * 556 / 100.0;
+}
+
+void TstPdfLayout::textHasHelveticasMetrics()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(double, advance);
+    PdfLayout layout(36);
+    PdfLayout::TextRun run{text, 10};
+    run.bold = bold;
+    // The layout's width is the advance rounded up plus one point of room; kerning may take a
+    // point off. Another face is several points away.
+    const double width = layout.textWidth(run);
+    QVERIFY2(qAbs(width - (advance + 1)) <= 1.5,
+             qPrintable(QStringLiteral("%1 for an advance of %2").arg(width).arg(advance)));
+}
+
+void TstPdfLayout::drawsOnlyWithTheProjectsOwnFaces()
+{
+    // A client's name in Arabic is drawn with the bundled Arabic face, never left out.
+    const QString name = QStringLiteral("محمد العلوي");
+    PdfLayout layout(36);
+    layout.text({QStringLiteral("Client : ") + name, 12});
+    layout.text({QStringLiteral("Total TTC"), 12, true});
+    const QByteArray bytes = layout.finish();
+    PdfReadBack pdf(bytes);
+    // The reader may put the Arabic run first: each run is looked for on its own.
+    QVERIFY2(pdf.has(QStringLiteral("Client :")) || pdf.has(QStringLiteral(": Client")), qPrintable(pdf.allText()));
+    QVERIFY2(pdf.has(name), qPrintable(pdf.allText()));
+    QVERIFY(pdf.has(QStringLiteral("Total TTC")));
+
+    QStringList faces;
+    static const QRegularExpression baseFont(QStringLiteral("/BaseFont /(?:[A-Z]{6}\\+)?([A-Za-z0-9-]+)"));
+    for (auto it = baseFont.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+        const QString face = it.next().captured(1);
+        if (!faces.contains(face))
+            faces << face;
+    }
+    faces.sort();
+    QCOMPARE(faces, (QStringList{"Tajawal-Regular", "TeXGyreHeros-Bold", "TeXGyreHeros-Regular"}));
 }
 
 QTEST_MAIN(TstPdfLayout)

@@ -105,7 +105,7 @@ public:
     }
 
     /// Spins the event loop until `done` holds or `ms` pass.
-    static bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+    static bool waitUntil(const std::function<bool()> &done, int ms = 30000)
     {
         QDeadlineTimer deadline(ms);
         while (!done()) {

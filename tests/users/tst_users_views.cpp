@@ -4,7 +4,7 @@
 #include "controllers/settings/user_form_state.h"
 #include "controllers/voiture/voiture_controller.h"
 #include "core/navigator.h"
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 #include "services/upload_service.h"
 #include "core/theme_config.h"
 #include "../layout/layout_test_support.h"
@@ -222,6 +222,10 @@ private slots:
         QVERIFY(open(2));
         QVERIFY(usersShown());
         QTRY_VERIFY(shows(item(QStringLiteral("settingsActionButton"))));
+        // The button serves the settled tab: pressed while the fleet tab is still settled it
+        // opens the car form instead.
+        QTRY_COMPARE(item(QStringLiteral("settingsActionButton"))->property("label").toString(),
+                     QStringLiteral("Membre Équipe"));
         QMetaObject::invokeMethod(item(QStringLiteral("settingsActionButton")), "clicked");
         QObject *form = item(QStringLiteral("teamAddForm"));
         QVERIFY(form);

@@ -9,7 +9,7 @@
 #include "core/navigator.h"
 #include "core/services/network_state_controller.h"
 #include "screen_walker.h"
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 #include "services/cropping_service.h"
 
 #include <QBuffer>

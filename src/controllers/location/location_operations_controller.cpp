@@ -230,15 +230,15 @@ void LocationOperationsController::setFinanceTabIndex(int index)
             debouncer->call([this] { startAction(reload, QStringLiteral("A search reload stopped:")); });            \
     }
 
-ZORLEN_SEARCH_SETTER(setLocationSearch, _locationSearch, locationSearchChanged, _locationDebounce, fetchLocations(true))
+ZORLEN_SEARCH_SETTER(setLocationSearch, _locationSearch, locationSearchChanged, _locationDebounce, fetchList(_locations, true))
 ZORLEN_SEARCH_SETTER(setProlongationSearch, _prolongationSearch, prolongationSearchChanged, _prolongationDebounce,
-                     fetchProlongations(true))
-ZORLEN_SEARCH_SETTER(setPaiementSearch, _paiementSearch, paiementSearchChanged, _paiementDebounce, fetchPaiements(true))
-ZORLEN_SEARCH_SETTER(setFactureSearch, _factureSearch, factureSearchChanged, _factureDebounce, fetchFactures(true))
+                     fetchList(_prolongations, true))
+ZORLEN_SEARCH_SETTER(setPaiementSearch, _paiementSearch, paiementSearchChanged, _paiementDebounce, fetchList(_paiements, true))
+ZORLEN_SEARCH_SETTER(setFactureSearch, _factureSearch, factureSearchChanged, _factureDebounce, fetchList(_factures, true))
 ZORLEN_SEARCH_SETTER(setEtatDesLieuxSearch, _etatDesLieuxSearch, etatDesLieuxSearchChanged, _etatDesLieuxDebounce,
-                     fetchEtatsDesLieux(true))
+                     fetchList(_etatsDesLieux, true))
 ZORLEN_SEARCH_SETTER(setInfractionSearch, _infractionSearch, infractionSearchChanged, _infractionDebounce,
-                     fetchInfractions(true))
+                     fetchList(_infractions, true))
 
 #undef ZORLEN_SEARCH_SETTER
 
@@ -250,46 +250,16 @@ QCoro::Task<> LocationOperationsController::fetchList(PagedListModel *list, bool
     co_await std::move(task);
 }
 
-QCoro::Task<> LocationOperationsController::fetchFactures(bool refresh)
-{
-    return fetchList(_factures, refresh);
-}
-
-QCoro::Task<> LocationOperationsController::fetchPaiements(bool refresh)
-{
-    return fetchList(_paiements, refresh);
-}
-
-QCoro::Task<> LocationOperationsController::fetchProlongations(bool refresh)
-{
-    return fetchList(_prolongations, refresh);
-}
-
-QCoro::Task<> LocationOperationsController::fetchLocations(bool refresh)
-{
-    return fetchList(_locations, refresh);
-}
-
-QCoro::Task<> LocationOperationsController::fetchEtatsDesLieux(bool refresh)
-{
-    return fetchList(_etatsDesLieux, refresh);
-}
-
-QCoro::Task<> LocationOperationsController::fetchInfractions(bool reset)
-{
-    return fetchList(_infractions, reset);
-}
-
 QCoro::Task<> LocationOperationsController::fetchAll()
 {
     QPointer<LocationOperationsController> self(this);
     std::vector<QCoro::Task<>> tasks;
-    tasks.push_back(fetchFactures(true));
-    tasks.push_back(fetchPaiements(true));
-    tasks.push_back(fetchProlongations(true));
-    tasks.push_back(fetchLocations(true));
-    tasks.push_back(fetchEtatsDesLieux(true));
-    tasks.push_back(fetchInfractions(true));
+    tasks.push_back(fetchList(_factures, true));
+    tasks.push_back(fetchList(_paiements, true));
+    tasks.push_back(fetchList(_prolongations, true));
+    tasks.push_back(fetchList(_locations, true));
+    tasks.push_back(fetchList(_etatsDesLieux, true));
+    tasks.push_back(fetchList(_infractions, true));
     // Each started at its first suspension: awaiting them in turn waits for all six.
     for (QCoro::Task<> &task : tasks) {
         co_await std::move(task);
@@ -300,34 +270,34 @@ QCoro::Task<> LocationOperationsController::fetchAll()
 
 void LocationOperationsController::loadMoreFactures()
 {
-    startAction(fetchFactures(false), QStringLiteral("Loading invoices stopped:"));
+    startAction(fetchList(_factures, false), QStringLiteral("Loading invoices stopped:"));
 }
 
 void LocationOperationsController::loadMorePaiements()
 {
-    startAction(fetchPaiements(false), QStringLiteral("Loading payments stopped:"));
+    startAction(fetchList(_paiements, false), QStringLiteral("Loading payments stopped:"));
 }
 
 void LocationOperationsController::loadMoreLocations()
 {
-    startAction(fetchLocations(false), QStringLiteral("Loading rentals stopped:"));
+    startAction(fetchList(_locations, false), QStringLiteral("Loading rentals stopped:"));
 }
 
 void LocationOperationsController::loadMoreEtatsDesLieux()
 {
-    startAction(fetchEtatsDesLieux(false), QStringLiteral("Loading reports stopped:"));
+    startAction(fetchList(_etatsDesLieux, false), QStringLiteral("Loading reports stopped:"));
 }
 
 void LocationOperationsController::loadMoreProlongations()
 {
-    startAction(fetchProlongations(false), QStringLiteral("Loading extensions stopped:"));
+    startAction(fetchList(_prolongations, false), QStringLiteral("Loading extensions stopped:"));
 }
 
 void LocationOperationsController::loadMoreInfractions()
 {
     if (_infractions->loadingMore() || !_infractions->hasMore())
         return;
-    startAction(fetchInfractions(false), QStringLiteral("Loading offences stopped:"));
+    startAction(fetchList(_infractions, false), QStringLiteral("Loading offences stopped:"));
 }
 
 void LocationOperationsController::selectOperationsTab(int index)
@@ -336,9 +306,9 @@ void LocationOperationsController::selectOperationsTab(int index)
     const QString context = QStringLiteral("A tab reload stopped:");
     switch (index) {
     case 0: bumpRentals(); break;
-    case 1: startAction(fetchProlongations(true), context); break;
-    case 2: startAction(fetchInfractions(true), context); break;
-    case 3: startAction(fetchEtatsDesLieux(true), context); break;
+    case 1: startAction(fetchList(_prolongations, true), context); break;
+    case 2: startAction(fetchList(_infractions, true), context); break;
+    case 3: startAction(fetchList(_etatsDesLieux, true), context); break;
     default: break;
     }
 }
@@ -347,17 +317,17 @@ void LocationOperationsController::reloadList(const QString &list)
 {
     const QString context = QStringLiteral("A list reload stopped:");
     if (list == QLatin1String("factures"))
-        startAction(fetchFactures(true), context);
+        startAction(fetchList(_factures, true), context);
     else if (list == QLatin1String("paiements"))
-        startAction(fetchPaiements(true), context);
+        startAction(fetchList(_paiements, true), context);
     else if (list == QLatin1String("prolongations"))
-        startAction(fetchProlongations(true), context);
+        startAction(fetchList(_prolongations, true), context);
     else if (list == QLatin1String("locations"))
-        startAction(fetchLocations(true), context);
+        startAction(fetchList(_locations, true), context);
     else if (list == QLatin1String("etatsDesLieux"))
-        startAction(fetchEtatsDesLieux(true), context);
+        startAction(fetchList(_etatsDesLieux, true), context);
     else if (list == QLatin1String("infractions"))
-        startAction(fetchInfractions(true), context);
+        startAction(fetchList(_infractions, true), context);
 }
 
 void LocationOperationsController::_refreshRelevantData()
@@ -368,17 +338,17 @@ void LocationOperationsController::_refreshRelevantData()
     const QString context = QStringLiteral("A counter reload stopped:");
     if (nav->currentIndex() == AdminNavController::Operations) {
         switch (_operationsTabIndex) {
-        case 0: startAction(fetchLocations(true), context); break;
-        case 1: startAction(fetchProlongations(true), context); break;
-        case 2: startAction(fetchInfractions(true), context); break;
-        case 3: startAction(fetchEtatsDesLieux(true), context); break;
+        case 0: startAction(fetchList(_locations, true), context); break;
+        case 1: startAction(fetchList(_prolongations, true), context); break;
+        case 2: startAction(fetchList(_infractions, true), context); break;
+        case 3: startAction(fetchList(_etatsDesLieux, true), context); break;
         default: break;
         }
     } else if (nav->currentIndex() == AdminNavController::Finances) {
         switch (_financeTabIndex) {
-        case 0: startAction(fetchPaiements(true), context); break;
-        case 1: startAction(fetchFactures(true), context); break;
-        case 2: startAction(fetchLocations(true), context); break;
+        case 0: startAction(fetchList(_paiements, true), context); break;
+        case 1: startAction(fetchList(_factures, true), context); break;
+        case 2: startAction(fetchList(_locations, true), context); break;
         default: break; // the extras tab reloads nothing
         }
     }
@@ -456,7 +426,7 @@ QCoro::Task<> LocationOperationsController::updatePaiement(int id, QVariantMap c
         const QList<Paiement> &listed = _paiements->items();
         const bool shown = std::any_of(listed.begin(), listed.end(), [id](const Paiement &p) { return p.id() == id; });
         if (shown) {
-            startAction(fetchPaiements(true), QStringLiteral("Reloading payments stopped:"));
+            startAction(fetchList(_paiements, true), QStringLiteral("Reloading payments stopped:"));
             bumpRentals();
             bumpDashboard();
         }
@@ -497,7 +467,7 @@ QCoro::Task<> LocationOperationsController::createInfraction(QVariantMap fields)
     if (!*created || _closed)
         co_return;
     QPointer<LocationOperationsController> self(this);
-    QCoro::Task<> reload = fetchInfractions(true);
+    QCoro::Task<> reload = fetchList(_infractions, true);
     co_await std::move(reload);
     if (self && !_closed)
         ToastService::showSuccess(kSucces, QStringLiteral("L'infraction a été enregistrée."));
@@ -547,7 +517,7 @@ QCoro::Task<> LocationOperationsController::updateInspection(EtatDesLieux report
                 bumpRentals();
             }
         }
-        QCoro::Task<> reload = fetchEtatsDesLieux(true);
+        QCoro::Task<> reload = fetchList(_etatsDesLieux, true);
         co_await g(std::move(reload));
         ToastService::showSuccess(kSucces, QStringLiteral("L'état des lieux a été mis à jour."));
     };
@@ -567,7 +537,7 @@ QCoro::Task<> LocationOperationsController::updateProlongation(int id, QVariantM
     auto steps = [this, id, body](const ActionGuard &g) -> QCoro::Task<> {
         QCoro::Task<QJsonObject> request = _prolongationRepository->updateProlongation(id, body);
         co_await g(std::move(request));
-        QCoro::Task<> reload = fetchProlongations(true);
+        QCoro::Task<> reload = fetchList(_prolongations, true);
         co_await g(std::move(reload));
         bumpRentals();
         bumpDashboard();
@@ -598,7 +568,7 @@ QCoro::Task<> LocationOperationsController::updateInfraction(int id, QVariantMap
     auto steps = [this, id, body](const ActionGuard &g) -> QCoro::Task<> {
         QCoro::Task<Infraction> request = _infractionRepository->updateInfraction(id, body);
         co_await g(std::move(request));
-        QCoro::Task<> reload = fetchInfractions(true);
+        QCoro::Task<> reload = fetchList(_infractions, true);
         co_await g(std::move(reload));
         ToastService::showSuccess(kSucces, QStringLiteral("L'infraction a été mise à jour."));
     };
@@ -919,9 +889,9 @@ void LocationOperationsController::reloadFinanceTab()
 {
     const QString context = QStringLiteral("A finance reload stopped:");
     switch (_financeTabIndex) {
-    case 0: startAction(fetchPaiements(true), context); break;
-    case 1: startAction(fetchFactures(true), context); break;
-    default: startAction(fetchLocations(true), context); break;
+    case 0: startAction(fetchList(_paiements, true), context); break;
+    case 1: startAction(fetchList(_factures, true), context); break;
+    default: startAction(fetchList(_locations, true), context); break;
     }
 }
 

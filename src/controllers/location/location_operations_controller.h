@@ -88,13 +88,13 @@ public:
     [[nodiscard]] QString infractionSearch() const { return _infractionSearch; }
     void setInfractionSearch(const QString &text);
 
-    // Loading: `refresh` (or `reset`) starts again from page 1, else the next page. Never throw.
-    QCoro::Task<> fetchFactures(bool refresh);
-    QCoro::Task<> fetchPaiements(bool refresh);
-    QCoro::Task<> fetchProlongations(bool refresh);
-    QCoro::Task<> fetchLocations(bool refresh);
-    QCoro::Task<> fetchEtatsDesLieux(bool refresh);
-    QCoro::Task<> fetchInfractions(bool reset = false);
+    // Loading: `refresh` starts again from page 1, else the next page. Never throw.
+    QCoro::Task<> fetchFactures(bool refresh) { return fetchList(_factures, refresh); }
+    QCoro::Task<> fetchPaiements(bool refresh) { return fetchList(_paiements, refresh); }
+    QCoro::Task<> fetchProlongations(bool refresh) { return fetchList(_prolongations, refresh); }
+    QCoro::Task<> fetchLocations(bool refresh) { return fetchList(_locations, refresh); }
+    QCoro::Task<> fetchEtatsDesLieux(bool refresh) { return fetchList(_etatsDesLieux, refresh); }
+    QCoro::Task<> fetchInfractions(bool refresh = false) { return fetchList(_infractions, refresh); }
     /// The six first pages at once; completes when all six are done.
     QCoro::Task<> fetchAll();
 

@@ -464,72 +464,81 @@ QCoro::Task<int> VoitureController::uploadBatch(QList<PickedFile> files, QString
     co_return created;
 }
 
-QCoro::Task<> VoitureController::uploadCarDocuments(int carId, QList<PickedFile> files, QString type, QDateTime expiry,
-                                                    QString notes)
+QCoro::Task<> VoitureController::writeCar(int carId, ActionReport report, CarWrite write, bool tellFleet)
 {
     VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de l'enregistrement: "), [this](bool busy) {
+    auto steps = [this, carId, repository, write = std::move(write), tellFleet](const ActionGuard &guard) -> QCoro::Task<> {
+        if (!repository)
+            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+        QCoro::Task<QString> writing = write(*repository, guard);
+        const QString done = co_await std::move(writing);
+        if (done.isEmpty())
+            co_return;
+        guard.check();
+        QCoro::Task<> refresh = refreshCar(carId);
+        co_await guard(std::move(refresh));
+        if (tellFleet)
+            notifyCarUpdate();
+        ToastService::showSuccess(kSuccess, done);
+    };
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    co_await std::move(action);
+}
+
+std::function<void(bool)> VoitureController::writingFlag()
+{
+    return [this](bool busy) {
         setWriting(busy);
         if (!busy)
             setUpload(0.0, QString());
-    });
-    auto steps = [this, carId, files, type, expiry, notes, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
+    };
+}
+
+QCoro::Task<> VoitureController::uploadCarDocuments(int carId, QList<PickedFile> files, QString type, QDateTime expiry,
+                                                    QString notes)
+{
+    auto write = [this, carId, files, type, expiry, notes](VoitureRepository &repository,
+                                                           const ActionGuard &guard) -> QCoro::Task<QString> {
         const QVariantMap base{{QStringLiteral("voiture"), carIri(carId)},
                                {QStringLiteral("typeDocument"), type},
                                {QStringLiteral("dateExpiration"), IsoDate::toIsoDate(expiry)},
                                {QStringLiteral("notes"), notes}};
-        auto record = [repository, base](QString url) -> QCoro::Task<> {
+        auto record = [&repository, base](QString url) -> QCoro::Task<> {
             QVariantMap body = base;
             body.insert(QStringLiteral("filePath"), url);
-            QCoro::Task<QJsonObject> task = repository->addCarDocument(body);
+            QCoro::Task<QJsonObject> task = repository.addCarDocument(body);
             co_await std::move(task);
         };
         QCoro::Task<int> batch = uploadBatch(files, QStringLiteral("Envoi du document %1 sur %2..."), record, guard);
         const int created = co_await std::move(batch);
-        if (created == 0)
-            co_return;
-        QCoro::Task<> refresh = refreshCar(carId);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QString::number(created) + QStringLiteral(" document(s) enregistré(s) ✅"));
+        co_return created == 0 ? QString()
+                               : QString::number(created) + QStringLiteral(" document(s) enregistré(s) ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(carId, ActionReport(QStringLiteral("Échec de l'enregistrement: "), writingFlag()), write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::uploadCarImages(int carId, QList<PickedFile> images)
 {
     qInfo().noquote() << QStringLiteral("Starting batch image upload for vehicle %1: %2 files").arg(carId).arg(images.size());
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de l'enregistrement des images: "), [this](bool busy) {
-        setWriting(busy);
-        if (!busy)
-            setUpload(0.0, QString());
-    });
-    auto steps = [this, carId, images, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        auto record = [repository, carId](QString url) -> QCoro::Task<> {
-            QCoro::Task<QJsonObject> task = repository->addCarImage(
+    auto write = [this, carId, images](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        auto record = [&repository, carId](QString url) -> QCoro::Task<> {
+            QCoro::Task<QJsonObject> task = repository.addCarImage(
                 {{QStringLiteral("voiture"), carIri(carId)}, {QStringLiteral("imagePath"), url}});
             co_await std::move(task);
         };
         QCoro::Task<int> batch = uploadBatch(images, QStringLiteral("Envoi de l'image %1 sur %2..."), record, guard);
         const int created = co_await std::move(batch);
-        if (created == 0)
-            co_return;
-        QCoro::Task<> refresh = refreshCar(carId);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QString::number(created) + QStringLiteral(" image(s) ajoutée(s) ✅"));
+        co_return created == 0 ? QString() : QString::number(created) + QStringLiteral(" image(s) ajoutée(s) ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action =
+        writeCar(carId, ActionReport(QStringLiteral("Échec de l'enregistrement des images: "), writingFlag()), write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::setAsMainImage(int photoId, int carId, QList<VoitureImage> images)
 {
-    VoitureRepository *repository = _repository;
     const QList<VoitureImage> kept = images;
     // Shown at once; the row it went into is remembered so that a refusal restores that row only.
     int row = -1;
@@ -554,12 +563,9 @@ QCoro::Task<> VoitureController::setAsMainImage(int photoId, int carId, QList<Vo
         if (row >= 0 && row < _cars.items().size() && _cars.items().at(row).id() == carId)
             _cars.replaceAt(row, _cars.items().at(row).copyWith(kept));
     };
-    ActionReport report(QStringLiteral("Échec de la mise à jour: "));
-    auto steps = [this, photoId, carId, repository, restore](const ActionGuard &guard) -> QCoro::Task<> {
+    auto write = [photoId, restore](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
         try {
-            if (!repository)
-                throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-            QCoro::Task<QJsonObject> task = repository->updateCarImage(photoId, {{QStringLiteral("isMain"), true}});
+            QCoro::Task<QJsonObject> task = repository.updateCarImage(photoId, {{QStringLiteral("isMain"), true}});
             const QJsonObject answer = co_await std::move(task);
             qInfo().noquote() << "setAsMainImage response:"
                               << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
@@ -570,31 +576,23 @@ QCoro::Task<> VoitureController::setAsMainImage(int photoId, int carId, QList<Vo
                 restore();
             throw;
         }
-        guard.check();
-        QCoro::Task<> refresh = refreshCar(carId);
-        co_await guard(std::move(refresh));
-        notifyCarUpdate();
-        ToastService::showSuccess(kSuccess, QStringLiteral("Image principale mise à jour ✅"));
+        co_return QStringLiteral("Image principale mise à jour ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    if (!_repository)
+        restore();
+    QCoro::Task<> action =
+        writeCar(carId, ActionReport(QStringLiteral("Échec de la mise à jour: ")), write, /*tellFleet=*/true);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::deleteCarImage(int photoId, std::optional<int> carId)
 {
-    const int car = carIdOr(carId);
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de la suppression: "));
-    auto steps = [this, photoId, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QCoro::Task<> task = repository->deleteCarImage(photoId);
+    auto write = [photoId](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<> task = repository.deleteCarImage(photoId);
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(car);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Image supprimée"));
+        co_return QStringLiteral("Image supprimée");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(carIdOr(carId), ActionReport(QStringLiteral("Échec de la suppression: ")), write);
     co_await std::move(action);
 }
 
@@ -631,111 +629,84 @@ QVariantMap VoitureController::updateMaintenanceBody(const MaintenanceInput &inp
             {QStringLiteral("documents"), documents}};
 }
 
+QCoro::Task<QStringList> VoitureController::uploadEach(QList<PickedFile> files, QStringList urls,
+                                                      const ActionGuard &guard)
+{
+    for (const PickedFile &file : files) {
+        QCoro::Task<std::optional<QString>> upload = uploadFile(file);
+        const std::optional<QString> url = co_await guard(std::move(upload));
+        if (url)
+            urls.append(*url);
+    }
+    co_return urls;
+}
+
 QCoro::Task<> VoitureController::addMaintenance(int carId, MaintenanceInput input)
 {
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec: "), [this](bool busy) { setWriting(busy); });
-    auto steps = [this, carId, input, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QStringList urls;
-        for (const PickedFile &file : input.files) {
-            QCoro::Task<std::optional<QString>> upload = uploadFile(file);
-            const std::optional<QString> url = co_await guard(std::move(upload));
-            if (url)
-                urls.append(*url);
-        }
-        QCoro::Task<QJsonObject> task = repository->addMaintenance(addMaintenanceBody(carId, input, urls));
+    auto write = [this, carId, input](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<QStringList> uploads = uploadEach(input.files, {}, guard);
+        const QStringList urls = co_await std::move(uploads);
+        QCoro::Task<QJsonObject> task = repository.addMaintenance(addMaintenanceBody(carId, input, urls));
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(carId);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien enregistré ✅"));
+        co_return QStringLiteral("Entretien enregistré ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action =
+        writeCar(carId, ActionReport(QStringLiteral("Échec: "), [this](bool busy) { setWriting(busy); }), write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::updateMaintenance(int id, std::optional<int> carId, MaintenanceInput input,
                                                    QStringList kept)
 {
-    const int car = carIdOr(carId);
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de mise à jour: "), [this](bool busy) { setWriting(busy); });
-    auto steps = [this, id, car, input, kept, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QStringList urls = kept;
-        for (const PickedFile &file : input.files) {
-            QCoro::Task<std::optional<QString>> upload = uploadFile(file);
-            const std::optional<QString> url = co_await guard(std::move(upload));
-            if (url)
-                urls.append(*url);
-        }
-        QCoro::Task<QJsonObject> task = repository->updateMaintenance(id, updateMaintenanceBody(input, urls));
+    auto write = [this, id, input, kept](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<QStringList> uploads = uploadEach(input.files, kept, guard);
+        const QStringList urls = co_await std::move(uploads);
+        QCoro::Task<QJsonObject> task = repository.updateMaintenance(id, updateMaintenanceBody(input, urls));
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(car);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien mis à jour ✅"));
+        co_return QStringLiteral("Entretien mis à jour ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(
+        carIdOr(carId), ActionReport(QStringLiteral("Échec de mise à jour: "), [this](bool busy) { setWriting(busy); }),
+        write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::deleteMaintenance(int id, std::optional<int> carId)
 {
-    const int car = carIdOr(carId);
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de la suppression: "));
-    auto steps = [this, id, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QCoro::Task<> task = repository->deleteMaintenance(id);
+    auto write = [id](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<> task = repository.deleteMaintenance(id);
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(car);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Entretien supprimé"));
+        co_return QStringLiteral("Entretien supprimé");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(carIdOr(carId), ActionReport(QStringLiteral("Échec de la suppression: ")), write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::updateCarDocument(int id, QString type, QDateTime expiry, QString notes,
                                                    std::optional<int> carId)
 {
-    const int car = carIdOr(carId);
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de la mise à jour: "), [this](bool busy) { setWriting(busy); });
-    auto steps = [this, id, car, type, expiry, notes, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QCoro::Task<QJsonObject> task = repository->updateCarDocument(
+    auto write = [id, type, expiry, notes](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<QJsonObject> task = repository.updateCarDocument(
             id, {{QStringLiteral("typeDocument"), type},
                  {QStringLiteral("dateExpiration"), IsoDate::toIsoDate(expiry)},
                  {QStringLiteral("notes"), notes}});
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(car);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Document mis à jour ✅"));
+        co_return QStringLiteral("Document mis à jour ✅");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(
+        carIdOr(carId),
+        ActionReport(QStringLiteral("Échec de la mise à jour: "), [this](bool busy) { setWriting(busy); }), write);
     co_await std::move(action);
 }
 
 QCoro::Task<> VoitureController::deleteCarDocument(int id, std::optional<int> carId)
 {
-    const int car = carIdOr(carId);
-    VoitureRepository *repository = _repository;
-    ActionReport report(QStringLiteral("Échec de la suppression: "));
-    auto steps = [this, id, car, repository](const ActionGuard &guard) -> QCoro::Task<> {
-        if (!repository)
-            throw AppError(QStringLiteral("la flotte n'est pas disponible"));
-        QCoro::Task<> task = repository->deleteCarDocument(id);
+    auto write = [id](VoitureRepository &repository, const ActionGuard &guard) -> QCoro::Task<QString> {
+        QCoro::Task<> task = repository.deleteCarDocument(id);
         co_await guard(std::move(task));
-        QCoro::Task<> refresh = refreshCar(car);
-        co_await guard(std::move(refresh));
-        ToastService::showSuccess(kSuccess, QStringLiteral("Document supprimé"));
+        co_return QStringLiteral("Document supprimé");
     };
-    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }), std::move(report), std::move(steps));
+    QCoro::Task<> action = writeCar(carIdOr(carId), ActionReport(QStringLiteral("Échec de la suppression: ")), write);
     co_await std::move(action);
 }
 

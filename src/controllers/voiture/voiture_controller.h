@@ -3,6 +3,7 @@
 #include "controllers/form_controller.h"
 #include "controllers/paged_list_model.h"
 #include "core/registry.h"
+#include "core/utils/guarded_action.h"
 #include "data/models/voiture.h"
 #include "services/upload_service.h"
 
@@ -236,6 +237,15 @@ private:
     QCoro::Task<int> uploadBatch(QList<PickedFile> files, QString label,
                                  std::function<QCoro::Task<>(QString url)> record, const ActionGuard &guard);
     [[nodiscard]] int carIdOr(std::optional<int> carId) const;
+    /// One write on a car's records: returns the success text, or nothing when nothing was written.
+    using CarWrite = std::function<QCoro::Task<QString>(VoitureRepository &, const ActionGuard &)>;
+    /// Runs `write`, then reloads the car (and, with `tellFleet`, the fleet's counters) and shows
+    /// the text it returned; a failure is reported through `report`.
+    QCoro::Task<> writeCar(int carId, ActionReport report, CarWrite write, bool tellFleet = false);
+    /// Uploads each file in turn and returns `urls` followed by the addresses of those that went.
+    QCoro::Task<QStringList> uploadEach(QList<PickedFile> files, QStringList urls, const ActionGuard &guard);
+    /// The busy flag of writes that may send files: the upload caption clears as they end.
+    [[nodiscard]] std::function<void(bool)> writingFlag();
 
     VoitureRepository *_repository = nullptr;
     PagedList<Voiture> _cars;

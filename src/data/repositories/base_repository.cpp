@@ -2,7 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/services/network_state_controller.h"
-#include "core/utils/json_readers.h"
+#include "data/repositories/error_messages.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -88,33 +88,7 @@ QString BaseRepository::userMessage(const ApiException &failure)
         return QString::fromUtf8(UnexpectedPrefix) + failure.reason();
 
     const ApiResponse &response = *failure.response();
-    std::optional<QString> serverMessage;
-    if (response.data().isObject()) {
-        const QJsonObject body = response.data().toObject();
-        // A key the server sent as null carries no message: the next one is read.
-        for (const char *key : {"hydra:description", "detail", "message", "error"}) {
-            const auto it = body.constFind(QLatin1String(key));
-            if (it != body.constEnd() && !it->isNull()) {
-                serverMessage = JsonReaders::jsonValueToText(*it);
-                break;
-            }
-        }
-    }
-    if (!serverMessage)
-        return QStringLiteral("Erreur serveur (%1)").arg(response.status());
-
-    const QString lower = serverMessage->toLower();
-    if (lower.contains(QLatin1String("invalid credentials")))
-        return QStringLiteral("بيانات الدخول غير صحيحة. يرجى المحاولة مرة أخرى.");
-    if (lower.contains(QLatin1String("jwt token not found")) || lower.contains(QLatin1String("expired jwt token")))
-        return QStringLiteral("انتهت جلستك. يرجى إعادة تسجيل الدخول.");
-    if (lower.contains(QLatin1String("constraintviolationlist")))
-        return QStringLiteral("Certaines informations sont manquantes ou invalides. Veuillez vérifier le formulaire.");
-    if (lower.contains(QLatin1String("access denied")) || lower.contains(QLatin1String("forbidden")))
-        return QStringLiteral("Vous n'avez pas les permissions nécessaires pour cette action.");
-    if (lower.contains(QLatin1String("not found")))
-        return QStringLiteral("La ressource demandée est introuvable.");
-    return *serverMessage;
+    return ErrorMessages::forAnswer(response.status(), response.data());
 }
 
 QString BaseRepository::markAnswerLost(const QString &message, bool answerLost)

@@ -1,4 +1,4 @@
-#include "services/crop_controller.h"
+#include "controllers/crop_controller.h"
 
 #include "services/cropping_service.h"
 #include "services/image_service.h"
