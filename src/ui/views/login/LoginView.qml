@@ -438,6 +438,7 @@ Page {
                     objectName: "avatarImage"
                     anchors.fill: parent
                     source: page.controller ? page.controller.rememberedUserPhotoUrl : ""
+                    sourceSize: Qt.size(width, height)
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready

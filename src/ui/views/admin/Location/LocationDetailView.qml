@@ -265,6 +265,8 @@ AppPage {
                         anchors.margins: 1
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
+                        // Decoded at the tile's size, not the photo's.
+                        sourceSize: Qt.size(width, height)
                         source: ImageService.normalizeUrl(thumb.modelData)
                     }
                 }

@@ -50,6 +50,7 @@ AppPage {
                 anchors.fill: parent
                 visible: page.controller.logoUrl !== ""
                 source: page.controller.logoUrl
+                sourceSize: Qt.size(width, height)
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
             }
