@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -39,17 +40,19 @@ Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 namespace {
 
 constexpr int Rounds = 10;
+/// Rounds the client walks: all of them, or fewer when a profiler runs it by hand ("client <port> <rounds>").
+int roundsToWalk = Rounds;
 const QSize WindowSize{1280, 800};
 
-/// Resident memory of this process in kB (VmRSS).
-long residentKb()
+/// A field of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile").
+long statusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
@@ -60,7 +63,9 @@ void report(const char *stage)
     QTest::qWait(1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(200);
-    std::printf("rss %s %ld\n", stage, residentKb());
+    std::printf("rss %s %ld\n", stage, statusKb("VmRSS"));
+    std::fprintf(stderr, "%s: heap and other private memory %ld kB, mapped files %ld kB\n", stage, statusKb("RssAnon"),
+                 statusKb("RssFile"));
     std::fflush(stdout);
 }
 
@@ -183,10 +188,10 @@ QCoro::Task<> walkClient(QQmlApplicationEngine &engine, QString prefs, std::shar
     if (!waitRoute(QStringLiteral("/admin-dashboard")))
         co_return fail("the sign-in did not reach the dashboard");
     report("signin");
-    for (int i = 1; i <= Rounds; ++i) {
+    for (int i = 1; i <= roundsToWalk; ++i) {
         if (!round(window))
             co_return fail("a page or tab of the round could not be reached");
-        if (i == 1 || i == 2 || i == Rounds)
+        if (i == 1 || i == 2 || i == roundsToWalk)
             report(qPrintable(QStringLiteral("round%1").arg(i)));
     }
     QCoreApplication::exit(0);
@@ -197,6 +202,8 @@ int client(int argc, char *argv[])
     QApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const quint16 port = static_cast<quint16>(QString::fromLatin1(argv[2]).toUInt());
+    if (argc > 3)
+        roundsToWalk = std::max(1, QString::fromLatin1(argv[3]).toInt());
     QTemporaryDir dir;
     const QString prefs = dir.filePath(QStringLiteral("prefs.ini"));
     {
