@@ -12,13 +12,16 @@
 #include "controllers/client/client_controller.h"
 #include "controllers/splash_controller.h"
 #include "controllers/voiture/voiture_controller.h"
+#include "core/api_client.h"
 #include "core/navigator.h"
 #include "core/registry.h"
 #include "core/secure_store.h"
 #include "layout/layout_test_support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -86,11 +89,26 @@ QQuickItem *findItem(QQuickWindow *window, const QString &name)
     return qobject_cast<QQuickItem *>(layout_test::find(window, name));
 }
 
-/// A page visit: what shows it, then time for its requests and its frames.
+/// Whether a request of the program is still under way.
+bool requestsRunning()
+{
+    auto *api = Registry::instance().findIfBuilt<ApiClient>();
+    const auto replies = api ? api->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+    return std::any_of(replies.begin(), replies.end(), [](QNetworkReply *reply) { return reply->isRunning(); });
+}
+
+/// A page visit: what shows it, then until its requests have ended and its frames are drawn (on a
+/// busy machine a fixed pause would measure a page half loaded).
 void visit(const std::function<void()> &show)
 {
     show();
-    QTest::qWait(350);
+    int quiet = 0;
+    QDeadlineTimer deadline(15000);
+    while (quiet < 4 && !deadline.hasExpired()) {
+        QTest::qWait(50);
+        quiet = requestsRunning() ? 0 : quiet + 1;
+    }
+    QTest::qWait(100);
 }
 
 /// Every tab of a tab bar found by name, in order.
