@@ -438,7 +438,8 @@ Page {
                     objectName: "avatarImage"
                     anchors.fill: parent
                     source: page.controller ? page.controller.rememberedUserPhotoUrl : ""
-                    sourceSize: Qt.size(width, height)
+                    sourceSize.width: width
+                    sourceSize.height: height
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready

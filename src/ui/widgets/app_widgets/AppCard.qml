@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -39,7 +40,7 @@ Item {
 
     // Built only where the renderer can draw it: the software renderer draws no shader effect,
     // yet would still keep a layer of the card's size for it.
-    Loader {
+    BoundLoader {
         anchors.fill: surface
         active: root.hasShadow && GraphicsInfo.api !== GraphicsInfo.Software
         sourceComponent: DropShadow {
@@ -66,7 +67,7 @@ Item {
 
     // The ripple keeps a picture of the card's size: it exists only while the card is touched
     // or hovered, not for every card of every list.
-    Loader {
+    BoundLoader {
         objectName: "cardRipple"
         anchors.fill: surface
         active: root.tappable && (tapArea.pressed || tapArea.containsMouse)

@@ -266,7 +266,8 @@ AppPage {
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         // Decoded at the tile's size, not the photo's.
-                        sourceSize: Qt.size(width, height)
+                        sourceSize.width: width
+                        sourceSize.height: height
                         source: ImageService.normalizeUrl(thumb.modelData)
                     }
                 }

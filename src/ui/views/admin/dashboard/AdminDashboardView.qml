@@ -50,7 +50,8 @@ AppPage {
                 anchors.fill: parent
                 visible: page.controller.logoUrl !== ""
                 source: page.controller.logoUrl
-                sourceSize: Qt.size(width, height)
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
             }
