@@ -60,9 +60,16 @@ long statusKb(const QByteArray &field)
     return -1;
 }
 
-/// Lets answers land, pages build and deferred deletions run, then reports the memory.
+/// The client's engine, collected before each reading.
+QQmlApplicationEngine *clientEngine = nullptr;
+
+/// Lets answers land, pages build and deferred deletions run, then reports the memory. The
+/// JavaScript heap is collected first: it shrinks at its own moments, which would make two runs
+/// differ by tens of MB.
 void report(const char *stage)
 {
+    if (clientEngine)
+        clientEngine->collectGarbage();
     QTest::qWait(1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(200);
@@ -232,6 +239,7 @@ int client(int argc, char *argv[])
     }
     SplashController::setWaitMs(0);
     QQmlApplicationEngine engine;
+    clientEngine = &engine;
     auto store = std::make_shared<MemorySecureStore>();
     QTimer::singleShot(0, &app, [&] { walkClient(engine, prefs, store); });
     const int code = app.exec();

@@ -120,37 +120,6 @@ private slots:
             QTRY_VERIFY(controller.isNull());
     }
 
-    // The operations page's other tabs are built when first shown, then kept with their state.
-    void operationsTabsBuiltWhenFirstShown()
-    {
-        auto *nav = Navigator::instance().currentPage()->property("nav").value<AdminNavController *>();
-        QVERIFY(nav);
-        nav->changeIndex(1);
-        QQuickItem *tabs = nullptr;
-        QTRY_VERIFY((tabs = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("operationsTabs")))) && shows(tabs));
-        const QStringList bodies{QStringLiteral("extensionsSlot"), QStringLiteral("infractionsSlot"), QStringLiteral("inspectionsSlot")};
-        const auto built = [this](const QString &slot) {
-            QObject *loader = find(window(), slot);
-            return loader && loader->property("item").value<QObject *>() != nullptr;
-        };
-        for (const QString &slot : bodies)
-            QVERIFY2(!built(slot), qPrintable(slot));
-        QPointer<QObject> first;
-        for (int i = 0; i < bodies.size(); ++i) {
-            QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
-                              qobject_cast<QQuickItem *>(find(window(), QStringLiteral("operationsTab_%1").arg(i + 1)))
-                                  ->mapToScene(QPointF(20, 10)).toPoint());
-            QTRY_VERIFY2(built(bodies.at(i)), qPrintable(bodies.at(i)));
-            if (i == 0)
-                first = find(window(), bodies.at(0))->property("item").value<QObject *>();
-        }
-        // Back on the first tab: the tabs already shown keep the very items they built.
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
-                          qobject_cast<QQuickItem *>(find(window(), QStringLiteral("operationsTab_0")))->mapToScene(QPointF(20, 10)).toPoint());
-        QTRY_COMPARE(tabs->property("currentIndex").toInt(), 0);
-        QVERIFY(first);
-        QCOMPARE(find(window(), bodies.at(0))->property("item").value<QObject *>(), first.data());
-    }
 };
 
 QTEST_MAIN(TestRouteRelease)

@@ -29,7 +29,6 @@ AppPage {
     Component.onCompleted: {
         // A page built again (after the offline screen) shows the tab that was selected.
         tabs.currentIndex = page.operationsController.operationsTabIndex
-        page.buildShownTab()
         tabsReady = true
         // A "tab_index" handed with the page switch opens that tab, once.
         const args = page.nav.navArguments
@@ -61,26 +60,11 @@ AppPage {
             currentIndex: tabs.currentIndex
 
             LocationListView { controller: page.locationListController }
-            // The other tabs are built when first shown and kept from then on.
-            BoundLoader { id: extensionsSlot; objectName: "extensionsSlot"; active: false; sourceComponent: extensionsBody }
-            BoundLoader { id: infractionsSlot; objectName: "infractionsSlot"; active: false; sourceComponent: infractionsBody }
-            BoundLoader { id: inspectionsSlot; objectName: "inspectionsSlot"; active: false; sourceComponent: inspectionsBody }
+            ExtensionsTab { controller: page.operationsController }
+            InfractionsTab { controller: page.operationsController }
+            InspectionsTab { controller: page.operationsController }
         }
     }
-
-    function buildShownTab() {
-        const slot = [null, extensionsSlot, infractionsSlot, inspectionsSlot][tabs.currentIndex]
-        if (slot)
-            slot.active = true
-    }
-    Connections {
-        target: tabs
-        function onCurrentIndexChanged() { page.buildShownTab() }
-    }
-
-    Component { id: extensionsBody; ExtensionsTab { controller: page.operationsController } }
-    Component { id: infractionsBody; InfractionsTab { controller: page.operationsController } }
-    Component { id: inspectionsBody; InspectionsTab { controller: page.operationsController } }
 
     AppButton {
         id: fab
