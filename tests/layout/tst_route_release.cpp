@@ -119,7 +119,6 @@ private slots:
         if (page.startsWith(QLatin1Char('/')))
             QTRY_VERIFY(controller.isNull());
     }
-
 };
 
 QTEST_MAIN(TestRouteRelease)
