@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -170,7 +171,9 @@ private slots:
                                        + " Label { text: \"Contenu\" } }");
         QVERIFY(card);
         QCOMPARE(card->property("hasShadow").toBool(), shadow);
-        QCOMPARE(isShown(child(card, "cardShadow")), shadow);
+        // The software renderer draws no shader effect: there the shadow is not even built.
+        const bool drawn = card->window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software;
+        QCOMPARE(isShown(child(card, "cardShadow")), shadow && drawn);
     }
 
     void cardDefaultColourFollowsTheTheme_data()

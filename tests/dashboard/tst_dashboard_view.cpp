@@ -9,6 +9,8 @@
 #include "test_waits.h"
 
 #include <QBuffer>
+#include <QSet>
+#include <functional>
 #include <QEasingCurve>
 #include <QImage>
 #include <QJsonDocument>
@@ -152,6 +154,53 @@ private slots:
         QCOMPARE(shown("ranking_top_clients"), wide);
         if (details)
             QCOMPARE(textOf(find(window(), "dashboardCompanyName")), QStringLiteral("ATLAS CARS"));
+    }
+
+    // Only the layout that fits the width is built: the other one's panels (a second chart among
+    // them) do not exist, hidden or not.
+    void onlyTheFittingLayoutIsBuilt_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addRow("1280") << 1280 << true;
+        QTest::addRow("700") << 700 << false;
+    }
+    void onlyTheFittingLayoutIsBuilt()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        seedAgency(true, 3);
+        QVERIFY(open({width, 900}));
+        QTRY_VERIFY(shown(wide ? "dashboardWideLayout" : "dashboardNarrowLayout"));
+        // Over both the visual and the object tree, each object once.
+        const auto count = [this](const QString &name) {
+            QSet<QObject *> seen;
+            std::function<int(QObject *)> under = [&](QObject *object) {
+                if (!object || seen.contains(object))
+                    return 0;
+                seen.insert(object);
+                int found = object->objectName() == name ? 1 : 0;
+                if (auto *item = qobject_cast<QQuickItem *>(object)) {
+                    for (QQuickItem *child : item->childItems())
+                        found += under(child);
+                }
+                for (QObject *child : object->children())
+                    found += under(child);
+                return found;
+            };
+            return under(window()->contentItem());
+        };
+        QCOMPARE(count(QStringLiteral("dashboardWideLayout")), wide ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("dashboardNarrowLayout")), wide ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("alertsPanelWide")), wide ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("alertsPanelNarrow")), wide ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("revenueChart")), 1);
+
+        // Crossing the breakpoint builds the other one in its place.
+        window()->resize(wide ? 700 : 1280, 900);
+        QTRY_VERIFY(shown(wide ? "dashboardNarrowLayout" : "dashboardWideLayout"));
+        QTRY_COMPARE(count(QString::fromLatin1(wide ? "alertsPanelWide" : "alertsPanelNarrow")), 0);
+        QCOMPARE(count(QStringLiteral("revenueChart")), 1);
     }
 
     void alertsPanelAndSheets_data()

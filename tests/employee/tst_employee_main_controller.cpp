@@ -108,40 +108,67 @@ private slots:
         QCOMPARE(home->departedLocationIds().contains(id), tab == QLatin1String("receive"));
     }
 
-    // The active rentals of every page are listed; each rental's reports are asked for by its path.
-    void readsEveryPageAndEachRentalsReports()
+    // The active rentals of every page are listed; the departure reports are asked for the listed
+    // rentals only, by their paths, fifty rentals per query, every page of each query read.
+    void readsEveryPageAndTheListedRentalsReports()
     {
         f.seedCar(600);
         f.seedClient(600);
-        for (int id = 601; id <= 645; ++id)
+        for (int id = 601; id <= 675; ++id)
             f.seedRental(id, 600, 600);
-        f.seedRental(646, 600, 600, QStringLiteral("Terminé"));
-        // Departure reports of other rentals fill the first hundred; 601's comes last.
+        f.seedRental(676, 600, 600, QStringLiteral("Terminé"));
+        // Departure reports of other rentals: never read.
         for (int i = 0; i < 150; ++i)
             f.seedReport(700 + i, QStringLiteral("/api/locations/%1").arg(9000 + i));
-        f.seedReport(900, QStringLiteral("/api/locations/601"));
-        f.seedReport(901, QStringLiteral("/api/locations/602"), QStringLiteral("retour"));
+        // 601 was handed over again and again: 602's report comes past the first hundred of its query.
+        for (int i = 0; i < 110; ++i)
+            f.seedReport(1000 + i, QStringLiteral("/api/locations/601"));
+        f.seedReport(900, QStringLiteral("/api/locations/602"));
+        f.seedReport(901, QStringLiteral("/api/locations/603"), QStringLiteral("retour"));
+        // 660 sits in the second query.
+        f.seedReport(902, QStringLiteral("/api/locations/660"));
         EmployeeMainController *home = f.openHome();
         QVERIFY(home);
         QList<int> expected;
-        for (int id = 602; id <= 645; ++id)
-            expected << id;
+        for (int id = 603; id <= 675; ++id) {
+            if (id != 660)
+                expected << id;
+        }
         QCOMPARE(idsOf(home->deliveryList()), expected);
-        QCOMPARE(idsOf(home->returnList()), QList<int>{601});
+        QCOMPARE(idsOf(home->returnList()), (QList<int>{601, 602, 660}));
+        QVERIFY2(f.errorMessages().isEmpty(), qPrintable(f.errorMessages().join(QLatin1Char('\n'))));
 
         const QList<StubRequest> pages = f.requestsTo(QStringLiteral("/api/locations"), QStringLiteral("GET"));
-        QCOMPARE(pages.size(), 2);
-        for (int i = 0; i < pages.size(); ++i) {
-            QCOMPARE(pages.at(i).queryValue(QStringLiteral("statut")), QStringLiteral("Actif"));
-            QCOMPARE(pages.at(i).queryValue(QStringLiteral("page")), QString::number(i + 1));
+        QCOMPARE(pages.size(), 3);
+        QSet<QString> pageNumbers;
+        for (const StubRequest &page : pages) {
+            QCOMPARE(page.queryValue(QStringLiteral("statut")), QStringLiteral("Actif"));
+            pageNumbers << page.queryValue(QStringLiteral("page"));
         }
-        QStringList asked;
-        for (const StubRequest &request : f.requestsTo(QStringLiteral("/api/etat_des_lieux"), QStringLiteral("GET")))
-            asked << request.queryValue(QStringLiteral("location"));
-        QStringList expectedAsked;
-        for (int id = 601; id <= 645; ++id)
-            expectedAsked << QStringLiteral("/api/locations/%1").arg(id);
-        QCOMPARE(asked, expectedAsked);
+        QCOMPARE(pageNumbers, (QSet<QString>{"1", "2", "3"}));
+
+        QMultiHash<QString, QString> pagesAsked; // the rentals named -> page
+        QStringList named;
+        for (const StubRequest &request : f.requestsTo(QStringLiteral("/api/etat_des_lieux"), QStringLiteral("GET"))) {
+            QCOMPARE(request.queryValue(QStringLiteral("type")), QStringLiteral("depart"));
+            QCOMPARE(request.queryValue(QStringLiteral("itemsPerPage")), QStringLiteral("100"));
+            QStringList rentals;
+            for (const auto &[key, value] : request.queryItems) {
+                if (key == QLatin1String("location[]"))
+                    rentals << value;
+            }
+            QVERIFY(rentals.size() <= 50);
+            pagesAsked.insert(rentals.join(QLatin1Char(',')), request.queryValue(QStringLiteral("page")));
+            if (request.queryValue(QStringLiteral("page")) == QLatin1String("1"))
+                named << rentals;
+        }
+        QStringList expectedNamed;
+        for (int id = 601; id <= 675; ++id)
+            expectedNamed << QStringLiteral("/api/locations/%1").arg(id);
+        std::sort(named.begin(), named.end());
+        QCOMPARE(named, expectedNamed);
+        // The first query (601 and its 110 reports) is read over two pages, the second over one.
+        QCOMPARE(pagesAsked.size(), 3);
     }
 
     void failedLookupKeepsPreviousLists_data()

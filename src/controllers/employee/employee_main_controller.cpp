@@ -15,6 +15,10 @@
 #include <QJsonObject>
 #include <QPointer>
 
+#include <deque>
+#include <exception>
+#include <functional>
+
 EmployeeMainController::EmployeeMainController(QObject *parent) : QObject(parent)
 {
     _reports = registeredRepository<EtatDesLieuxRepository>();
@@ -46,6 +50,87 @@ void EmployeeMainController::refreshData()
     startAction(runRefresh(), QStringLiteral("EmployeeMainController.refreshData"));
 }
 
+namespace {
+
+/// Requests in flight at once: what Qt opens per host.
+constexpr int ParallelRequests = 6;
+/// Departure reports asked per page.
+constexpr int ReportPageSize = 100;
+/// Rentals named in one report query: keeps its address well under what servers accept.
+constexpr int RentalsPerReportQuery = 50;
+
+using PageRequest = std::function<QCoro::Task<QJsonValue>(int page)>;
+
+/// Runs `requests` with at most ParallelRequests in flight, stopping to start more once `guard`'s
+/// owner is gone. Every started request is awaited before the first failure is thrown again, so
+/// none is left running unseen. Answers come back in the order of `requests`.
+QCoro::Task<QList<QJsonValue>> runBounded(QList<std::function<QCoro::Task<QJsonValue>()>> requests, ActionGuard guard)
+{
+    QList<QJsonValue> answers(requests.size());
+    std::deque<std::pair<qsizetype, QCoro::Task<QJsonValue>>> inFlight;
+    std::exception_ptr failure;
+    qsizetype next = 0;
+    while (next < requests.size() || !inFlight.empty()) {
+        // Tasks start running when made: the window fills before the first answer is awaited.
+        while (!failure && guard.exists() && next < requests.size() && inFlight.size() < ParallelRequests) {
+            inFlight.emplace_back(next, requests[next]());
+            ++next;
+        }
+        if (inFlight.empty())
+            break;
+        const qsizetype index = inFlight.front().first;
+        QCoro::Task<QJsonValue> task = std::move(inFlight.front().second);
+        inFlight.pop_front();
+        try {
+            QJsonValue answer = co_await std::move(task);
+            answers[index] = answer;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    guard.check();
+    co_return answers;
+}
+
+/// Every member of a paged collection: the first page tells the total, the others are then asked
+/// together. Without a total, pages are read one after another while they come back full.
+QCoro::Task<QJsonArray> readAllPages(PageRequest fetchPage, int pageSize, ActionGuard guard)
+{
+    const QJsonValue first = co_await guard(fetchPage(1));
+    QJsonArray members = PaginationUtils::parseMembers(first);
+    const int total = PaginationUtils::parseTotalItems(first);
+    if (members.isEmpty())
+        co_return members;
+    if (total > 0) {
+        // The server may serve fewer than asked per page: its first page tells how many.
+        const int perPage = static_cast<int>(members.size());
+        const int pages = (total + perPage - 1) / perPage;
+        QList<std::function<QCoro::Task<QJsonValue>()>> rest;
+        for (int page = 2; page <= pages; ++page)
+            rest.append([fetchPage, page] { return fetchPage(page); });
+        // Named: GCC 12 mishandles a co_await temporary in a range-for.
+        const QList<QJsonValue> bodies = co_await runBounded(rest, guard);
+        for (const QJsonValue &body : bodies) {
+            for (const QJsonValue &member : PaginationUtils::parseMembers(body))
+                members.append(member);
+        }
+        co_return members;
+    }
+    for (int page = 2, lastCount = static_cast<int>(members.size()); lastCount >= pageSize; ++page) {
+        const QJsonValue body = co_await guard(fetchPage(page));
+        const QJsonArray more = PaginationUtils::parseMembers(body);
+        lastCount = static_cast<int>(more.size());
+        for (const QJsonValue &member : more)
+            members.append(member);
+    }
+    co_return members;
+}
+
+} // namespace
+
 QCoro::Task<> EmployeeMainController::runRefresh()
 {
     const int generation = ++_generation;
@@ -64,30 +149,44 @@ QCoro::Task<> EmployeeMainController::runRefresh()
     const auto stale = [this, generation] { return generation != _generation; };
     setLoading(true);
     try {
+        LocationRepository *locations = _locations;
         const QueryFilters active{{QStringLiteral("statut"), QStringLiteral("Actif")}};
+        const PageRequest rentalPage = [locations, active](int page) { return locations->fetchRentals(active, page); };
+        const QJsonArray rentalMembers = co_await readAllPages(rentalPage, PageSize, guard);
+        if (stale())
+            co_return;
         QList<Location> rentals;
-        for (int page = 1;; ++page) {
-            const QJsonValue body = co_await guard(_locations->fetchRentals(active, page));
-            if (stale())
-                co_return;
-            const QJsonArray members = PaginationUtils::parseMembers(body);
-            for (const QJsonValue &member : members)
-                rentals.append(Location::fromJson(member.toObject()));
-            const int total = PaginationUtils::parseTotalItems(body);
-            // Without a total, a full page means there may be more.
-            const bool more = total > 0 ? rentals.size() < total : members.size() >= PageSize;
-            if (members.isEmpty() || !more)
-                break;
-        }
+        for (const QJsonValue &member : rentalMembers)
+            rentals.append(Location::fromJson(member.toObject()));
 
-        QSet<int> departed;
+        // The departure reports of the listed rentals only, a few dozen rentals per query, the
+        // queries side by side: a year of reports is never read, and no rental waits for another.
+        QList<QueryFilters> queries;
         for (const Location &rental : rentals) {
             if (!rental.id() || rental.statut() != QLatin1String("Actif"))
                 continue;
-            const QJsonObject body = co_await guard(_reports->fetchEtatDesLieux(*rental.id()));
-            if (stale())
-                co_return;
-            for (const QJsonValue &member : PaginationUtils::parseMembers(body)) {
+            if (queries.isEmpty() || queries.constLast().size() > RentalsPerReportQuery)
+                queries.append(QueryFilters{{QStringLiteral("type"), QStringLiteral("depart")}});
+            queries.last().append({QStringLiteral("location[]"), QStringLiteral("/api/locations/%1").arg(*rental.id())});
+        }
+        EtatDesLieuxRepository *reports = _reports;
+        QList<std::function<QCoro::Task<QJsonValue>()>> reads;
+        for (const QueryFilters &filters : queries) {
+            reads.append([reports, filters, guard]() -> QCoro::Task<QJsonValue> {
+                const PageRequest page = [reports, filters](int n) {
+                    return reports->fetchAllEtatsDesLieux(filters, ReportPageSize, n);
+                };
+                const QJsonArray members = co_await readAllPages(page, ReportPageSize, guard);
+                co_return QJsonValue(members);
+            });
+        }
+        const QList<QJsonValue> found = co_await runBounded(reads, guard);
+        if (stale())
+            co_return;
+
+        QSet<int> departed;
+        for (const QJsonValue &members : found) {
+            for (const QJsonValue &member : members.toArray()) {
                 const EtatDesLieux report = EtatDesLieux::fromJson(member.toObject());
                 if (report.isDepart() && report.locationId())
                     departed.insert(*report.locationId());

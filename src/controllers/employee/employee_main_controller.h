@@ -55,8 +55,8 @@ public:
     [[nodiscard]] QVariantList deliveryCards() const;
     [[nodiscard]] QVariantList returnCards() const;
 
-    /// Reads every page of the active rentals, then the reports of each; the last refresh started
-    /// wins, and any failure keeps the lists as they were.
+    /// Reads every page of the active rentals, then the departure reports of those rentals (a few
+    /// queries side by side); the last refresh started wins, and any failure keeps the lists.
     Q_INVOKABLE void refreshData();
     QCoro::Task<> runRefresh();
     Q_INVOKABLE void clearSearch() { setSearchText(QString()); }

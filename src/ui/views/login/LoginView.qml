@@ -438,6 +438,8 @@ Page {
                     objectName: "avatarImage"
                     anchors.fill: parent
                     source: page.controller ? page.controller.rememberedUserPhotoUrl : ""
+                    sourceSize.width: width
+                    sourceSize.height: height
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     visible: status === Image.Ready

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -37,16 +38,20 @@ Item {
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane
     Accessible.name: accessibleName
 
-    DropShadow {
-        objectName: "cardShadow"
+    // Built only where the renderer can draw it: the software renderer draws no shader effect,
+    // yet would still keep a layer of the card's size for it.
+    BoundLoader {
         anchors.fill: surface
-        source: surface
-        visible: root.hasShadow
-        verticalOffset: 4
-        radius: 10
-        samples: 21
-        color: ThemeConfig.palette.softShadow
-        transparentBorder: true
+        active: root.hasShadow && GraphicsInfo.api !== GraphicsInfo.Software
+        sourceComponent: DropShadow {
+            objectName: "cardShadow"
+            source: surface
+            verticalOffset: 4
+            radius: 10
+            samples: 21
+            color: ThemeConfig.palette.softShadow
+            transparentBorder: true
+        }
     }
 
     Rectangle {
@@ -60,14 +65,19 @@ Item {
         border.width: root.borderWidth
     }
 
-    Ripple {
+    // The ripple keeps a picture of the card's size: it exists only while the card is touched
+    // or hovered, not for every card of every list.
+    BoundLoader {
+        objectName: "cardRipple"
         anchors.fill: surface
-        clipRadius: root.borderRadius
-        visible: root.tappable
-        pressed: tapArea.pressed
-        anchor: tapArea
-        active: tapArea.pressed || tapArea.containsMouse
-        color: Material.rippleColor
+        active: root.tappable && (tapArea.pressed || tapArea.containsMouse)
+        sourceComponent: Ripple {
+            clipRadius: root.borderRadius
+            pressed: tapArea.pressed
+            anchor: tapArea
+            active: tapArea.pressed || tapArea.containsMouse
+            color: Material.rippleColor
+        }
     }
 
     MouseArea {

@@ -265,6 +265,9 @@ AppPage {
                         anchors.margins: 1
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
+                        // Decoded at the tile's size, not the photo's.
+                        sourceSize.width: width
+                        sourceSize.height: height
                         source: ImageService.normalizeUrl(thumb.modelData)
                     }
                 }

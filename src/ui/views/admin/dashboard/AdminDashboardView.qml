@@ -50,6 +50,8 @@ AppPage {
                 anchors.fill: parent
                 visible: page.controller.logoUrl !== ""
                 source: page.controller.logoUrl
+                sourceSize.width: width
+                sourceSize.height: height
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
             }
