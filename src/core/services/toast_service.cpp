@@ -54,7 +54,8 @@ QColor ToastService::accent(Kind kind)
 
 void ToastService::showError(const QString &title, const QString &message)
 {
-    if (NetworkStateController *network = NetworkStateController::current(); network && network->isOffline()) {
+    // Held back only where the offline screen says it; over a route above the layout it must show.
+    if (NetworkStateController *network = NetworkStateController::current(); network && network->offlineScreenShown()) {
         for (const QString &phrase : kConnectionPhrases) {
             if (message.contains(phrase))
                 return;

@@ -34,6 +34,15 @@ QString actionFailureText(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
+bool answerMayHaveBeenStored(const std::exception &failure)
+{
+    if (const auto *api = dynamic_cast<const ApiException *>(&failure))
+        return !api->response().has_value();
+    // Until the repositories say it themselves: their two no-response messages.
+    const QString text = actionFailureText(failure);
+    return text.contains(QStringLiteral("تعذر الاتصال")) || text.contains(QStringLiteral("مهلة الاتصال"));
+}
+
 void showActionFailure(const ActionReport &report, const QString &text)
 {
     ToastService::showError(report.title, report.prefix + text);
