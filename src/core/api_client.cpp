@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,8 +14,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QUuid>
 
+#include <algorithm>
 #include <coroutine>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +75,7 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
     case QNetworkReply::ConnectionRefusedError:
         return ApiException::Kind::Refused;
     case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ContentReSendError: // the connection closed before the answer; a write is not sent again
         return ApiException::Kind::Closed;
     case QNetworkReply::HostNotFoundError:
         return ApiException::Kind::HostNotFound;
@@ -80,6 +83,39 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
         return ApiException::Kind::Network;
     }
 }
+
+/// A write's body that Qt reads once and can never rewind. When a connection closes before any
+/// answer, Qt's HTTP layer rewinds the body to send the request again on a new connection; with
+/// this device the rewind fails and the request ends with ContentReSendError instead of reaching
+/// the server a second time. Without its length announced, Qt would copy it into a rewindable buffer.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    bool seek(qint64) override { return false; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return _bytes.size() - _read; }
+    [[nodiscard]] qint64 size() const override { return _bytes.size(); }
+    [[nodiscard]] bool atEnd() const override { return _read >= _bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min(maxSize, _bytes.size() - _read);
+        if (count <= 0)
+            return _read >= _bytes.size() && maxSize > 0 ? -1 : 0;
+        std::memcpy(data, _bytes.constData() + _read, static_cast<size_t>(count));
+        _read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _read = 0;
+};
 
 QString escapeQuoted(QString text)
 {
@@ -184,7 +220,7 @@ struct ApiClient::Outgoing
     QUrl url;
     QByteArray body;
     QByteArray contentType = "application/json";
-    QHttpMultiPart *multipart = nullptr;
+    bool isUpload = false;
     bool keepBytes = false;
 };
 
@@ -238,6 +274,13 @@ QUrl ApiClient::resolve(const QString &pathOrUrl) const
 bool ApiClient::isConfiguredServer(const QUrl &url) const
 {
     return UrlOrigin::isSameOrigin(url, _baseUrl);
+}
+
+bool ApiClient::isWrite(const QByteArray &verb, const QString &path)
+{
+    if (verb == "GET" || verb == "HEAD" || verb == "OPTIONS")
+        return false;
+    return path != QLatin1String("/api/login_check");
 }
 
 bool ApiClient::isTokenFreePath(const QString &path)
@@ -317,49 +360,53 @@ QCoro::Task<ApiResponse> ApiClient::getBytes(QString pathOrUrl)
 
 QCoro::Task<ApiResponse> ApiClient::upload(QString path, UploadFile file, QString fieldName, QVariantMap fields)
 {
-    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
-        part.setBody(it.value().toString().toUtf8());
-        multipart->append(part);
-    }
-    QHttpPart filePart;
-    filePart.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
-    filePart.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType());
+    QByteArray content = file.bytes;
     if (!file.filePath.isEmpty()) {
-        auto *device = new QFile(file.filePath, multipart.get());
-        if (!device->open(QIODevice::ReadOnly))
+        QFile device(file.filePath);
+        if (!device.open(QIODevice::ReadOnly))
             throw std::runtime_error(
-                QStringLiteral("cannot read %1: %2").arg(file.fileName, device->errorString()).toStdString());
-        filePart.setBodyDevice(device);
-    } else {
-        filePart.setBody(file.bytes);
+                QStringLiteral("cannot read %1: %2").arg(file.fileName, device.errorString()).toStdString());
+        content = device.readAll();
+        if (device.error() != QFileDevice::NoError)
+            throw std::runtime_error(
+                QStringLiteral("cannot read %1: %2").arg(file.fileName, device.errorString()).toStdString());
     }
-    multipart->append(filePart);
+
+    // Built here rather than by QHttpMultiPart so that it travels as a body that is never sent twice.
+    const QByteArray boundary = "zorlen-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray body;
+    const auto beginPart = [&body, &boundary](const QString &disposition) {
+        body += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
+    };
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        beginPart(QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
+        body += "\r\n" + it.value().toString().toUtf8() + "\r\n";
+    }
+    beginPart(QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                  .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
+    body += "Content-Type: " + file.contentType().toUtf8() + "\r\n\r\n";
+    body += content;
+    body += "\r\n--" + boundary + "--\r\n";
 
     Outgoing out;
     out.verb = "POST";
     out.url = resolve(path);
-    out.multipart = multipart.release();
+    out.body = std::move(body);
+    out.contentType = "multipart/form-data; boundary=" + boundary;
+    out.isUpload = true;
     co_return co_await send(std::move(out));
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
 {
     const std::shared_ptr<bool> alive = _alive;
-    std::unique_ptr<QHttpMultiPart, DeleteLater> multipart(out.multipart);
     const QString what = describe(out.verb, out.url);
     if (!_http)
         throw ApiException(ApiException::Kind::Cancelled, what, QStringLiteral("the client is not initialised"));
 
     QNetworkRequest request(out.url);
     request.setRawHeader("Accept", "application/ld+json, application/json");
-    if (!multipart) // the multipart body sets its own type with the boundary
-        request.setRawHeader("Content-Type", out.contentType);
+    request.setRawHeader("Content-Type", out.contentType);
     request.setTransferTimeout(_timeoutMs);
 
     // A request belongs to the session that was current when it left; see the 401 rule below.
@@ -390,19 +437,25 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
     QByteArray body = out.body;
     int hops = 0;
     for (;;) {
+        const bool write = isWrite(verb, request.url().path());
         QNetworkReply *raw = nullptr;
-        if (multipart)
-            raw = _http->post(request, multipart.get());
-        else if (verb == "GET")
+        std::unique_ptr<OneShotBody, DeleteLater> oneShot;
+        if (write) {
+            // Sent once whatever happens to the connection (see OneShotBody); a DELETE too, with
+            // an empty body, since Qt sends a request without a body again on its own.
+            oneShot.reset(new OneShotBody(body));
+            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false); // HTTP/2 queues requests again itself
+            raw = _http->sendCustomRequest(request, verb, oneShot.get());
+        } else if (verb == "GET") {
+            request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, QVariant());
+            request.setAttribute(QNetworkRequest::Http2AllowedAttribute, QVariant());
             raw = _http->get(request);
-        else if (verb == "DELETE")
-            raw = _http->deleteResource(request);
-        else if (verb == "POST")
-            raw = _http->post(request, body);
-        else if (verb == "PUT")
-            raw = _http->put(request, body);
-        else
+        } else {
             raw = _http->sendCustomRequest(request, verb, body);
+        }
         std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
         co_await ReplyFinished{reply.get()};
@@ -413,8 +466,13 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
-            const QNetworkReply::NetworkError error = reply->error();
-            throw ApiException(transportKind(error), what, reply->errorString());
+                    const ApiException::Kind kind = transportKind(reply->error());
+            ApiException failure(kind, what, reply->errorString());
+            // Refused or unknown host: the request never left. Otherwise it may have been stored.
+            failure.setAnswerLost(write
+                                  && (kind == ApiException::Kind::Timeout || kind == ApiException::Kind::Closed
+                                      || kind == ApiException::Kind::Network));
+            throw failure;
         }
 
         ApiResponse response(status.toInt(), reply->readAll(), reply->rawHeaderPairs());
@@ -431,7 +489,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
                               .arg(target.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
                                                    | QUrl::RemoveUserInfo)
                                        .toString());
-            else if (multipart)
+            else if (out.isUpload)
                 refusal = QStringLiteral("redirect %1 of an upload not followed").arg(response.status());
             else if (++hops > MaxRedirects)
                 refusal = QStringLiteral("more than %1 redirects").arg(MaxRedirects);

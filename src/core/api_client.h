@@ -76,6 +76,11 @@ public:
     ApiException(Kind kind, QString request, QString reason, std::optional<ApiResponse> response = std::nullopt);
 
     [[nodiscard]] Kind kind() const { return _kind; }
+    /// True for a write (it may store data) that reached, or may have reached, the server but
+    /// whose answer never came (closed connection, time-out, transport failure): whether it was
+    /// stored is unknown, and it is not sent again.
+    [[nodiscard]] bool answerLost() const { return _answerLost; }
+    void setAnswerLost(bool lost) { _answerLost = lost; }
     /// True when the server answered (Status, Malformed and RefusedRedirect).
     [[nodiscard]] bool hasResponse() const { return _response.has_value(); }
     [[nodiscard]] const std::optional<ApiResponse> &response() const { return _response; }
@@ -88,6 +93,7 @@ public:
 
 private:
     Kind _kind;
+    bool _answerLost = false;
     QString _reason;
     QString _text;
     QByteArray _utf8;
@@ -171,6 +177,9 @@ public:
     void setSessionRuleApplies(std::function<bool()> applies) { _sessionRuleApplies = std::move(applies); }
     /// The sign-in and agency registration: never sent with a stored token.
     [[nodiscard]] static bool isTokenFreePath(const QString &path);
+    /// Whether a request may store data on the server: every method but GET, HEAD and OPTIONS,
+    /// except the sign-in. Such a request reaches the server at most once per call.
+    [[nodiscard]] static bool isWrite(const QByteArray &verb, const QString &path);
 
 signals:
     /// The 401 rule ran and the token is deleted. Emitted before the failing request resumes its

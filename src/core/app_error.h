@@ -7,11 +7,18 @@
 class AppError : public std::exception
 {
 public:
-    explicit AppError(QString message) : _message(std::move(message)), _utf8(_message.toUtf8()) {}
+    explicit AppError(QString message, bool answerLost = false)
+        : _message(std::move(message)), _utf8(_message.toUtf8()), _answerLost(answerLost)
+    {
+    }
     [[nodiscard]] const QString &message() const noexcept { return _message; }
+    /// A write whose answer never came: the server may have stored it, so a caller that can tell
+    /// looks before the user tries again.
+    [[nodiscard]] bool answerLost() const noexcept { return _answerLost; }
     [[nodiscard]] const char *what() const noexcept override { return _utf8.constData(); }
 
 private:
     QString _message;
     QByteArray _utf8;
+    bool _answerLost = false;
 };

@@ -568,21 +568,34 @@ private slots:
         QVERIFY(!_f.stub.lastRequest().headers.contains("authorization"));
     }
 
+    void clientDestroyedMidRequest_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addRow("read") << "GET";
+        QTest::addRow("write") << "POST";
+    }
+
     void clientDestroyedMidRequest()
     {
+        QFETCH(QString, verb);
         Fixture local;
         QVERIFY(local.start(kTenant));
-        local.stub.addFault(StubFault::delay("GET", "/api/voitures", 2000));
+        local.stub.addFault(StubFault::delay(verb, "/api/voitures", 2000));
         std::optional<ApiException> failure;
         bool finished = false;
-        auto task = [](ApiClient *client, std::optional<ApiException> &failure, bool &finished) -> QCoro::Task<> {
+        const QJsonObject body{{QStringLiteral("marque"), QStringLiteral("Kia")}};
+        auto task = [](ApiClient *client, QString verb, QJsonObject body, std::optional<ApiException> &failure,
+                       bool &finished) -> QCoro::Task<> {
             try {
-                co_await client->get(QStringLiteral("/api/voitures"));
+                if (verb == QLatin1String("GET"))
+                    co_await client->get(QStringLiteral("/api/voitures"));
+                else
+                    co_await client->post(QStringLiteral("/api/voitures"), body);
             } catch (const ApiException &e) {
                 failure = e;
             }
             finished = true;
-        }(local.client.get(), failure, finished);
+        }(local.client.get(), verb, body, failure, finished);
         QTRY_COMPARE(local.stub.requests().size(), 1);
         QPointer<ApiClient> watched(local.client.get());
         local.client.reset();

@@ -284,6 +284,70 @@ private slots:
         QVERIFY(lines.first().contains(QStringLiteral("] [ERROR] [LocationRepository.fetchRentals]: GET http://127.0.0.1:")));
     }
 
+    void lostAnswerOfAWrite_data()
+    {
+        QTest::addColumn<QString>("verb");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("answerLost");
+        const QString lost = QString::fromUtf8(BaseRepository::AnswerLostSuffix);
+        QTest::addRow("POST stored, then dropped") << "POST" << "stored-then-dropped" << kUnreachable + lost << true;
+        QTest::addRow("POST answered after the time-out") << "POST" << "late" << kTimeout + lost << true;
+        QTest::addRow("POST dropped before its body") << "POST" << "before-body" << kUnreachable + lost << true;
+        QTest::addRow("PATCH stored, then dropped") << "PATCH" << "stored-then-dropped" << kUnreachable + lost << true;
+        QTest::addRow("DELETE stored, then dropped") << "DELETE" << "stored-then-dropped" << kUnreachable + lost << true;
+        QTest::addRow("POST refused: it never left") << "POST" << "refused" << kUnreachable << false;
+        QTest::addRow("GET dropped: a read is no write") << "GET" << "drop" << kUnreachable << false;
+    }
+
+    void lostAnswerOfAWrite()
+    {
+        // The message says to look before trying again, in the same text; the offline flag goes
+        // up as for any failure without an answer.
+        QFETCH(QString, verb);
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        QFETCH(bool, answerLost);
+        auto *network = Registry::instance().put(std::make_unique<NetworkStateController>());
+        _f.client->setTimeoutMs(500);
+        const qint64 id = _f.stub.seed(kTenant, QStringLiteral("voitures"), {{QStringLiteral("marque"), QStringLiteral("Kia")}});
+        QString path = verb == QLatin1String("POST") ? QStringLiteral("/api/voitures") : QStringLiteral("/api/voitures/%1").arg(id);
+        if (fault == QLatin1String("stored-then-dropped"))
+            _f.stub.addFault(StubFault::storedThenDropped(verb, path));
+        else if (fault == QLatin1String("late"))
+            _f.stub.addFault(StubFault::storedThenLate(verb, path, 3000));
+        else if (fault == QLatin1String("before-body"))
+            _f.stub.addFault(StubFault::dropBeforeBody(verb, path));
+        else if (fault == QLatin1String("drop"))
+            _f.stub.addFault(StubFault::drop(verb, path));
+        else {
+            ApiStub closed;
+            QVERIFY(closed.start());
+            path = QStringLiteral("http://127.0.0.1:%1").arg(closed.port()) + path;
+            closed.stop();
+        }
+        const QJsonObject body{{QStringLiteral("marque"), QStringLiteral("Dacia")}};
+        QCoro::Task<QJsonValue> call = verb == QLatin1String("POST")    ? _repo->post(path, body)
+                                       : verb == QLatin1String("PATCH") ? _repo->patch(path, body)
+                                       : verb == QLatin1String("DELETE") ? _repo->del(path)
+                                                                         : _repo->get(path);
+        std::optional<AppError> failure;
+        StdoutCapture capture;
+        QCoro::waitFor([](QCoro::Task<QJsonValue> t, std::optional<AppError> &out) -> QCoro::Task<> {
+            try {
+                co_await std::move(t);
+            } catch (const AppError &e) {
+                out = e;
+            }
+        }(std::move(call), failure));
+        _f.stub.clearFaults();
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), expected);
+        QCOMPARE(failure->answerLost(), answerLost);
+        QVERIFY(network->isOffline());
+        QCOMPARE(network->offlineMessage(), expected);
+    }
+
     void serverMessageDoesNotMarkOffline()
     {
         auto *network = Registry::instance().put(std::make_unique<NetworkStateController>());
@@ -376,8 +440,10 @@ private slots:
         QTest::addColumn<QString>("expected"); // a message ending in "…" is a prefix
         QTest::addColumn<bool>("responseLine");
         QTest::addRow("refused") << "refused" << kUnreachable << false;
-        QTest::addRow("dropped") << "drop" << kUnreachable << false;
-        QTest::addRow("time-out") << "delay" << kTimeout << false;
+        // A write whose answer was lost says so.
+        const QString lost = QString::fromUtf8(BaseRepository::AnswerLostSuffix);
+        QTest::addRow("dropped") << "drop" << kUnreachable + lost << false;
+        QTest::addRow("time-out") << "delay" << kTimeout + lost << false;
         QTest::addRow("422 with a description") << "422" << QStringLiteral("nom: Cette valeur ne doit pas être vide.") << true;
         QTest::addRow("500 html page") << "500" << QStringLiteral("Erreur serveur (500)") << true;
         QTest::addRow("unreadable JSON") << "malformed" << QStringLiteral("Une erreur inattendue est survenue: …") << true;

@@ -42,6 +42,7 @@ const QString kTenant = QStringLiteral("T1");
 const QString kNotFound = QStringLiteral("La ressource demandée est introuvable.");
 const QString kNoServer = QStringLiteral("تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت.");
 const QString kUnexpected = QStringLiteral("Une erreur inattendue est survenue: ");
+const QString kAnswerLost = QStringLiteral(" Vérifiez s'il a été enregistré avant de recommencer.");
 
 /// One of each repository, all on the same client.
 struct Repositories
@@ -191,6 +192,8 @@ private slots:
     void requestsReachTheServer();
     void failuresBecomeMessages_data();
     void failuresBecomeMessages();
+    void lostAnswerOfACreate_data();
+    void lostAnswerOfACreate();
     void uploadReturnsThePath_data();
     void uploadReturnsThePath();
     void uploadWithoutUrlReturnsNone();
@@ -586,7 +589,8 @@ void TestRepositories::failuresBecomeMessages_data()
                                                     << status("GET", "/api/infractions", 404, notFound) << kNotFound
                                                     << "GET /api/infractions";
     QTest::addRow("infraction dropped") << Call([=](Repositories &r) { return toValue(r.infraction.deleteInfraction(1)); })
-                                        << drop("DELETE", "/api/infractions/1") << kNoServer << "DELETE /api/infractions/1";
+                                        << drop("DELETE", "/api/infractions/1") << kNoServer + kAnswerLost
+                                        << "DELETE /api/infractions/1";
     QTest::addRow("etat des lieux 403") << Call([=](Repositories &r) { return toValue(r.etatDesLieux.createEtatDesLieux({})); })
                                         << status("POST", "/api/etat_des_lieux", 403, denied) << permissions
                                         << "EtatDesLieuxRepository.createEtatDesLieux";
@@ -594,7 +598,7 @@ void TestRepositories::failuresBecomeMessages_data()
                                       << StubFault::withStatus("GET", "/api/factures/1", 500, "<html>boom</html>", "text/html")
                                       << "Erreur serveur (500)" << "FactureRepository.fetchFacture";
     QTest::addRow("paiement dropped") << Call([=](Repositories &r) { return toValue(r.paiement.deletePaiementWithReason(1, "x")); })
-                                      << drop("POST", "/api/admin-direct/paiements/1/delete") << kNoServer
+                                      << drop("POST", "/api/admin-direct/paiements/1/delete") << kNoServer + kAnswerLost
                                       << "PaiementRepository.deletePaiementWithReason";
     QTest::addRow("voiture 404") << Call([=](Repositories &r) { return toValue(r.voiture.deleteCarImage(5)); })
                                  << status("DELETE", "/api/voiture_images/5", 404, notFound) << kNotFound
@@ -627,6 +631,76 @@ void TestRepositories::failuresBecomeMessages()
     StdoutCapture log;
     QCOMPARE(raisedMessage(call, _repositories), message);
     QVERIFY2(log.text().contains(QStringLiteral("] [ERROR] [") + source + QStringLiteral("]: ")), qPrintable(source));
+}
+
+void TestRepositories::lostAnswerOfACreate_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("resource"); // where the record lands; "files" for an upload
+
+    const auto toValue = [](auto task) -> QCoro::Task<QJsonValue> {
+        co_await std::move(task);
+        co_return QJsonValue();
+    };
+    const QString rental = QStringLiteral("/api/locations/1");
+    const QString today = QDate::currentDate().startOfDay(Qt::UTC).toString(Qt::ISODate);
+    const QString inAWeek = QDate::currentDate().addDays(7).startOfDay(Qt::UTC).toString(Qt::ISODate);
+    QTest::addRow("payment") << Call([=](Repositories &r) {
+        return toValue(r.paiement.createPaiement({{"location", rental}, {"montant", 150.0}, {"methodePaiement", "espece"}}));
+    }) << "/api/paiements" << "paiements";
+    QTest::addRow("extension") << Call([=](Repositories &r) {
+        return toValue(r.location.createProlongation({{"location", rental}, {"nouvelleDateFin", inAWeek}}));
+    }) << "/api/prolongations" << "prolongations";
+    QTest::addRow("create-contract") << Call([=](Repositories &r) {
+        return toValue(r.locationForm.createContract({{"client_id", 1}, {"voiture_id", 2}, {"date_debut", today},
+                                                      {"date_fin_prevue", inAWeek}, {"montant_avance", 0}}));
+    }) << "/api/admin-direct/create-contract" << "locations";
+    QTest::addRow("car") << Call([=](Repositories &r) {
+        return toValue(r.voiture.createCar({{"marque", "Kia"}, {"modele", "Picanto"}, {"matricule", "555-C-3"}}));
+    }) << "/api/voitures" << "voitures";
+    QTest::addRow("client") << Call([=](Repositories &r) {
+        return toValue(r.client.createClient({{"nom", "Tazi"}, {"prenom", "Samir"}, {"cin", "AB111"}}));
+    }) << "/api/clients" << "clients";
+    QTest::addRow("user") << Call([=](Repositories &r) {
+        return toValue(r.user.createUser({{"username", "nadia"}, {"email", "nadia@example.com"}, {"plainPassword", "secret123"}}));
+    }) << "/api/users" << "users";
+    QTest::addRow("upload") << Call([=](Repositories &r) {
+        return toValue(r.location.uploadPhoto(QStringLiteral("contrat.jpg"), QByteArray("\xFF\xD8 photo", 8)));
+    }) << "/api/upload" << "files";
+    QTest::addRow("inspection report") << Call([=](Repositories &r) {
+        return toValue(r.etatDesLieux.createEtatDesLieux({{"location", rental}, {"type", "retour"}}));
+    }) << "/api/etat_des_lieux" << "etat_des_lieux";
+    QTest::addRow("invoice") << Call([=](Repositories &r) {
+        return toValue(r.facture.createFacture({{"location", rental}, {"montantTTC", 1750.0}}));
+    }) << "/api/factures" << "factures";
+}
+
+void TestRepositories::lostAnswerOfACreate()
+{
+    // The server stores the record and the connection closes before its answer: one record, and a
+    // failure that tells the user to look before trying again.
+    QFETCH(Call, call);
+    QFETCH(QString, path);
+    QFETCH(QString, resource);
+    const auto count = [&] {
+        return resource == QLatin1String("files") ? _stub.fileNames().size() : _stub.items(kTenant, resource).size();
+    };
+    const qsizetype before = count();
+    _stub.addFault(StubFault::storedThenDropped(QStringLiteral("POST"), path));
+    StdoutCapture log;
+    const QString message = raisedMessage(call, _repositories);
+    QCOMPARE(message, kNoServer + kAnswerLost);
+    QCOMPARE(count(), before + 1);
+    // A marker read after the failure: anything sent again would have arrived before it.
+    QVERIFY(raisedMessage([](Repositories &r) -> QCoro::Task<QJsonValue> { co_return co_await r.location.fetchRental(1); },
+                          _repositories)
+                .isEmpty());
+    qsizetype arrivals = 0;
+    for (const StubRequest &request : _stub.requests())
+        arrivals += request.method == QLatin1String("POST") && request.path == path;
+    QCOMPARE(arrivals, 1);
+    QCOMPARE(_stub.lastRequest().path, QStringLiteral("/api/locations/1"));
 }
 
 void TestRepositories::uploadReturnsThePath_data()

@@ -386,14 +386,15 @@ void LocationOperationsController::_refreshRelevantData()
 
 // Finance operations ---------------------------------------------------------------------------
 
-/// Wraps `steps` so that a failed request shows the fixed "Erreur" text of its operation.
+/// Wraps `steps` so that a failed request shows the fixed "Erreur" text of its operation (and, when
+/// the answer of its write was lost, that the user should look before trying again).
 #define ZORLEN_FIXED_FAILURE(failureText)                                                                           \
     [steps = std::move(steps)](const ActionGuard &g) -> QCoro::Task<> {                                              \
         try {                                                                                                        \
             QCoro::Task<> inner = steps(g);                                                                          \
             co_await std::move(inner);                                                                               \
-        } catch (const AppError &) {                                                                                 \
-            throw AppError(failureText);                                                                             \
+        } catch (const AppError &e) {                                                                                \
+            throw AppError(BaseRepository::markAnswerLost(failureText, e.answerLost()), e.answerLost());             \
         }                                                                                                            \
     }
 

@@ -47,7 +47,7 @@ auto directCalls(QString source, Steps steps)
             QCoro::Task<> task = steps(guard);
             co_await std::move(task);
         } catch (const ApiException &failure) {
-            throw AppError(BaseRepository::directCallMessage(failure, source));
+            throw AppError(BaseRepository::directCallMessage(failure, source), failure.answerLost());
         }
     };
 }

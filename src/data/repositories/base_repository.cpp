@@ -80,8 +80,10 @@ QString BaseRepository::directCallMessage(const ApiException &failure, const QSt
 
 QString BaseRepository::userMessage(const ApiException &failure)
 {
-    if (!failure.hasResponse())
-        return failure.kind() == ApiException::Kind::Timeout ? kTimeoutMessage : kConnectionMessage;
+    if (!failure.hasResponse()) {
+        const QString &message = failure.kind() == ApiException::Kind::Timeout ? kTimeoutMessage : kConnectionMessage;
+        return markAnswerLost(message, failure.answerLost());
+    }
     if (failure.kind() == ApiException::Kind::Malformed)
         return QString::fromUtf8(UnexpectedPrefix) + failure.reason();
 
@@ -115,6 +117,11 @@ QString BaseRepository::userMessage(const ApiException &failure)
     return *serverMessage;
 }
 
+QString BaseRepository::markAnswerLost(const QString &message, bool answerLost)
+{
+    return answerLost ? message + QString::fromUtf8(AnswerLostSuffix) : message;
+}
+
 void BaseRepository::logError(const QString &source, const QString &failureText,
                               const std::optional<QByteArray> &responseBody)
 {
@@ -138,7 +145,7 @@ QCoro::Task<QJsonValue> BaseRepository::handleError(Action action, QString sourc
         }
         logError(source, failure.text(),
                  failure.hasResponse() ? std::optional<QByteArray>(failure.response()->raw()) : std::nullopt);
-        throw AppError(parseError(failure));
+        throw AppError(parseError(failure), failure.answerLost());
     } catch (const AppError &) {
         throw;
     } catch (const std::exception &e) {

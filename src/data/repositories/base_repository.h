@@ -39,6 +39,8 @@ public:
     /// registration, logo downloads): logs the technical lines under `source` and returns the
     /// table's message in place of the transport's own text; the offline flag stays as it is.
     [[nodiscard]] static QString directCallMessage(const ApiException &failure, const QString &source);
+    /// `message` followed by AnswerLostSuffix when the answer of a write was lost: the one place that says it.
+    [[nodiscard]] static QString markAnswerLost(const QString &message, bool answerLost);
     /// Writes the failure line and, when the server answered, the line with its body, to standard output.
     static void logError(const QString &source, const QString &failureText,
                          const std::optional<QByteArray> &responseBody = std::nullopt);
@@ -47,6 +49,8 @@ public:
     QCoro::Task<QJsonValue> handleError(Action action, QString source, Expect expect = Expect::Any);
 
     static constexpr const char *UnexpectedPrefix = "Une erreur inattendue est survenue: ";
+    /// Follows the message of a write whose answer was lost (ApiException::answerLost).
+    static constexpr const char *AnswerLostSuffix = " Vérifiez s'il a été enregistré avant de recommencer.";
 
 protected:
     /// T is QJsonValue (any body), QJsonObject or QJsonArray; `source` defaults to the verb and path.

@@ -392,6 +392,11 @@ bool ApiStub::start(quint16 port)
     server->Patch(".*", handler);
     server->Delete(".*", handler);
     server->Options(".*", handler);
+    // Runs once the headers are read and before httplib reads the body.
+    server->set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
+        return handleBeforeBody(req, res) ? httplib::Server::HandlerResponse::Handled
+                                          : httplib::Server::HandlerResponse::Unhandled;
+    });
 
     int bound = -1;
     if (port == 0)
@@ -482,6 +487,12 @@ void ApiStub::putFile(const QString &name, const QByteArray &bytes)
 {
     std::lock_guard lock(_mutex);
     _files.insert(name, bytes);
+}
+
+QStringList ApiStub::fileNames() const
+{
+    std::lock_guard lock(_mutex);
+    return _files.keys();
 }
 
 void ApiStub::clear()
@@ -663,7 +674,10 @@ void ApiStub::clearFaults()
 
 // Serving ------------------------------------------------------------------------------------------
 
-void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
+namespace {
+
+/// The request as the log and the routes see it; the body only once httplib has read it.
+StubRequest toStubRequest(const httplib::Request &req, bool withBody)
 {
     StubRequest request;
     request.method = QString::fromStdString(req.method);
@@ -686,7 +700,8 @@ void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
         const QString text = QString::fromStdString(value);
         request.headers.insert(key, request.headers.contains(key) ? request.headers.value(key) + QStringLiteral(", ") + text : text);
     }
-    if (req.is_multipart_form_data()) {
+    if (!withBody) {
+    } else if (req.is_multipart_form_data()) {
         for (const auto &[name, part] : req.files) {
             request.formParts.append(StubFormPart{QString::fromStdString(part.name), QString::fromStdString(part.filename),
                                                   QString::fromStdString(part.content_type),
@@ -696,34 +711,65 @@ void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
         request.body = QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
     }
     request.tenant = request.header(QStringLiteral("x-societe-code"));
+    return request;
+}
 
-    {
-        std::lock_guard lock(_mutex);
-        _requests.append(request);
-        if (_requestLogLimit > 0 && _requests.size() > _requestLogLimit)
-            _requests.removeFirst();
-    }
+} // namespace
+
+void ApiStub::logRequest(const StubRequest &request)
+{
+    std::lock_guard lock(_mutex);
+    _requests.append(request);
+    if (_requestLogLimit > 0 && _requests.size() > _requestLogLimit)
+        _requests.removeFirst();
+}
+
+bool ApiStub::handleBeforeBody(const httplib::Request &req, httplib::Response &res)
+{
+    const StubRequest request = toStubRequest(req, false);
+    if (!takeFault(request, true))
+        return false;
+    logRequest(request);
+    dropConnection(req.remote_port);
+    res.status = 500;
+    return true;
+}
+
+void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
+{
+    StubRequest request = toStubRequest(req, true);
+    logRequest(request);
 
     StubResponse response;
-    const std::optional<StubFault> fault = takeFault(request);
-    if (fault && fault->kind == StubFault::Kind::Drop) {
+    const std::optional<StubFault> fault = takeFault(request, false);
+    using Kind = StubFault::Kind;
+    if (fault && fault->kind == Kind::Drop) {
         dropConnection(req.remote_port);
         res.status = 500;
         return;
     }
-    if (fault && fault->kind == StubFault::Kind::Redirect) {
+    if (fault && fault->kind == Kind::Redirect) {
         res.status = fault->status;
         res.set_header("Location", fault->location.toStdString());
         res.set_content(std::string(), "text/plain"); // an explicit empty length, as servers send with a redirect
         return;
     }
-    if (fault && fault->kind == StubFault::Kind::Delay && !waitUnlessStopping(fault->delayMs)) {
+    if (fault && fault->kind == Kind::Delay && !waitUnlessStopping(fault->delayMs)) {
         dropConnection(req.remote_port);
         res.status = 503;
         return;
     }
-    if (!fault || fault->kind == StubFault::Kind::Delay) {
+    if (!fault || fault->kind == Kind::Delay || fault->kind == Kind::StoredThenDropped
+        || fault->kind == Kind::StoredThenLate) {
         response = dispatch(request);
+        // A lost answer: the store keeps the change and the client never hears of it.
+        if (fault
+            && (fault->kind == Kind::StoredThenDropped
+                || (fault->kind == Kind::StoredThenLate && !waitUnlessStopping(fault->delayMs)))) {
+            dropConnection(req.remote_port);
+            res.status = 500;
+            return;
+        }
     } else if (fault->kind == StubFault::Kind::Status) {
         response.status = fault->status;
         response.body = fault->body;
@@ -740,11 +786,13 @@ void ApiStub::handle(const httplib::Request &req, httplib::Response &res)
         res.set_content(response.body.toStdString(), response.contentType.toStdString());
 }
 
-std::optional<StubFault> ApiStub::takeFault(const StubRequest &request)
+std::optional<StubFault> ApiStub::takeFault(const StubRequest &request, bool beforeBody)
 {
     std::lock_guard lock(_mutex);
     for (qsizetype i = 0; i < _faults.size(); ++i) {
         StubFault &fault = _faults[i];
+        if ((fault.kind == StubFault::Kind::DropBeforeBody) != beforeBody)
+            continue;
         if (!fault.method.isEmpty() && fault.method != QLatin1String("*")
             && fault.method.compare(request.method, Qt::CaseInsensitive) != 0)
             continue;

@@ -78,6 +78,8 @@ public:
     [[nodiscard]] std::optional<QJsonObject> item(const QString &tenant, const QString &resource, qint64 id) const;
     /// Serves `bytes` at "/uploads/<name>" as if they had been uploaded (a logo, a photo).
     void putFile(const QString &name, const QByteArray &bytes);
+    /// Names of the files uploaded or put, as served under "/uploads/".
+    [[nodiscard]] QStringList fileNames() const;
     /// Forgets every tenant's data, the uploaded files, the request log and the pending faults;
     /// the server's shape (custom routes, embed and validation settings, token lifetime) stays.
     void clear();
@@ -130,6 +132,9 @@ private:
     };
 
     void handle(const httplib::Request &req, httplib::Response &res);
+    /// Applies a fault that cuts the connection before the body is read; true when one did.
+    bool handleBeforeBody(const httplib::Request &req, httplib::Response &res);
+    void logRequest(const StubRequest &request);
     StubResponse dispatch(StubRequest &request);
     std::optional<StubResponse> checkToken(const StubRequest &request) const;
     StubResponse login(const StubRequest &request);
@@ -142,7 +147,8 @@ private:
     QJsonObject present(const StubStore &store, const QString &resource, const QJsonObject &record, int depth) const;
     QJsonValue presentValue(const StubStore &store, const QString &resource, const QString &property,
                             const QJsonValue &value, int depth) const;
-    std::optional<StubFault> takeFault(const StubRequest &request);
+    /// The first pending fault that matches, among those applied before the body or among the others.
+    std::optional<StubFault> takeFault(const StubRequest &request, bool beforeBody);
     bool waitUnlessStopping(int delayMs);
     void dropConnection(int remotePort) const;
     void closeOpenConnections() const;

@@ -37,8 +37,15 @@ int main(int argc, char *argv[])
                                         QStringLiteral("port"), QStringLiteral("8077"));
     const QCommandLineOption dataOption(QStringLiteral("data"), QStringLiteral("Demo data file (JSON)."),
                                         QStringLiteral("file"), QStringLiteral(ZORLEN_STUB_DEMO_DATA));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("A misbehaviour to try the client against, \"METHOD PATH-PATTERN KIND [TIMES]\" with KIND one of "
+                       "drop, drop-before-body, stored-then-dropped, stored-then-late:MS, delay:MS, status:CODE "
+                       "(TIMES: a count, 1 by default, or \"always\"). May be given several times."),
+        QStringLiteral("fault"));
     parser.addOption(portOption);
     parser.addOption(dataOption);
+    parser.addOption(faultOption);
     parser.process(app);
 
     QTextStream err(stderr);
@@ -47,6 +54,17 @@ int main(int argc, char *argv[])
     if (!portOk || port > 65535) {
         err << "Invalid port: " << parser.value(portOption) << Qt::endl;
         return 2;
+    }
+
+    QList<StubFault> faults;
+    for (const QString &text : parser.values(faultOption)) {
+        QString why;
+        const std::optional<StubFault> fault = StubFault::fromText(text, &why);
+        if (!fault) {
+            err << "Invalid --fault: " << why << Qt::endl;
+            return 2;
+        }
+        faults.append(*fault);
     }
 
     ApiStub stub;
@@ -61,6 +79,8 @@ int main(int argc, char *argv[])
     // The demo company's logo, as if uploaded from the settings page; printed documents fetch it.
     if (QFile logo(QStringLiteral(ZORLEN_STUB_DEMO_LOGO)); logo.open(QIODevice::ReadOnly))
         stub.putFile(QStringLiteral("logo.png"), logo.readAll());
+    for (const StubFault &fault : std::as_const(faults))
+        stub.addFault(fault);
     if (!stub.start(static_cast<quint16>(port))) {
         err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

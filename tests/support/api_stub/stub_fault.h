@@ -5,13 +5,20 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <optional>
+
 /// A scripted misbehaviour applied to the next request(s) whose method and path match.
 struct StubFault
 {
     enum class Kind {
         Status,        ///< answer `status` with `body` and `contentType`
-        Delay,         ///< wait `delayMs`, then answer normally (stopping the stub cuts the wait short)
-        Drop,          ///< close the connection without writing any answer
+        Delay,         ///< wait `delayMs`, then handle and answer normally (stopping the stub cuts the wait short)
+        Drop,          ///< read the whole request, then close the connection without storing or answering
+        DropBeforeBody, ///< close the connection once the headers are read, before the body: nothing stored
+        StoredThenDropped, ///< handle the request normally (the store keeps its change), then close the
+                           ///< connection without writing the answer: a lost answer
+        StoredThenLate, ///< handle the request normally, then hold the answer `delayMs` before writing it,
+                        ///< as a slow server does (stopping the stub cuts the wait short and drops it)
         MalformedJson, ///< 200 with the body "{not json" labelled as JSON
         WrongType,     ///< 200 with `json` as the body, whatever its shape
         Redirect,      ///< answer `status` (301, 302, 303, 307, 308) with "Location: `location`" and no body
@@ -61,9 +68,9 @@ struct StubFault
         return fault;
     }
 
-    /// Qt's HTTP client resends a request whose connection closed before any answer (once or twice,
-    /// depending on connection reuse), so by default every matching request is dropped until
-    /// `ApiStub::clearFaults()`.
+    /// Qt's HTTP client sends a read (GET) again when its connection closed before any answer (once
+    /// or twice, depending on connection reuse), so by default every matching request is dropped
+    /// until `ApiStub::clearFaults()`. A write is sent once.
     [[nodiscard]] static StubFault drop(const QString &method, const QString &pathPattern, int times = -1)
     {
         StubFault fault;
@@ -73,6 +80,33 @@ struct StubFault
         fault.times = times;
         return fault;
     }
+
+    [[nodiscard]] static StubFault dropBeforeBody(const QString &method, const QString &pathPattern, int times = 1)
+    {
+        StubFault fault = drop(method, pathPattern, times);
+        fault.kind = Kind::DropBeforeBody;
+        return fault;
+    }
+
+    [[nodiscard]] static StubFault storedThenDropped(const QString &method, const QString &pathPattern, int times = 1)
+    {
+        StubFault fault = drop(method, pathPattern, times);
+        fault.kind = Kind::StoredThenDropped;
+        return fault;
+    }
+
+    [[nodiscard]] static StubFault storedThenLate(const QString &method, const QString &pathPattern, int delayMs,
+                                                  int times = 1)
+    {
+        StubFault fault = delay(method, pathPattern, delayMs, times);
+        fault.kind = Kind::StoredThenLate;
+        return fault;
+    }
+
+    /// Reads "METHOD PATH-PATTERN KIND [TIMES]", KIND one of "drop", "drop-before-body",
+    /// "stored-then-dropped", "stored-then-late:MS", "delay:MS" or "status:CODE"; TIMES defaults to 1,
+    /// "always" never runs out. Empty with `error` set when the text is not such a line.
+    [[nodiscard]] static std::optional<StubFault> fromText(const QString &text, QString *error = nullptr);
 
     /// `location` may be absolute (another server) or a path on this one.
     [[nodiscard]] static StubFault redirect(const QString &method, const QString &pathPattern, int status,
