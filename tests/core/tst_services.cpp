@@ -1,3 +1,4 @@
+#include "core/app_error.h"
 #include "core/services/data_refresh_service.h"
 #include "core/services/network_state_controller.h"
 #include "core/registry.h"
@@ -107,6 +108,9 @@ private slots:
         QTest::addRow("english failure") << QStringLiteral("Connection failed: refused") << true << true << true << false;
         QTest::addRow("network error") << QStringLiteral("Network error") << true << true << true << false;
         QTest::addRow("other error, offline") << QStringLiteral("Montant invalide") << true << true << true << true;
+        // A write whose answer was lost asks the user to look first: the offline screen does not say that.
+        QTest::addRow("lost answer of a write") << kNoServer + QString::fromUtf8(AppError::AnswerLostSuffix) << true << true
+                                                << true << true;
         // A route above the layout hides the offline screen: the failure shows where the user is.
         QTest::addRow("no server, a route covers the layout") << kNoServer << true << true << false << true;
         QTest::addRow("online") << kNoServer << true << false << true << true;

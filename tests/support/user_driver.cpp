@@ -45,8 +45,21 @@ bool isFlickable(const QQuickItem *item)
     return item->inherits("QQuickFlickable");
 }
 
+/// The window's overlay holds the popups and the notification layer; it stops a press itself only
+/// while a modal popup is open (outside that popup).
+bool overlayBlocks(const QQuickItem *overlay)
+{
+    const auto children = overlay->childItems();
+    return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem *child) {
+        const QObject *popup = child->parent();
+        return child->isVisible() && child->inherits("QQuickPopupItem") && popup && popup->property("modal").toBool();
+    });
+}
+
 bool takesPress(const QQuickItem *item)
 {
+    if (item->inherits("QQuickOverlay"))
+        return overlayBlocks(item);
     if (item->acceptedMouseButtons() & Qt::LeftButton)
         return true;
     // Pointer handlers (TapHandler, DragHandler...) are children of the item they act on.

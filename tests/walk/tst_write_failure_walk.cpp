@@ -214,8 +214,15 @@ private slots:
         UserDriver user(window());
         QVERIFY2(user.press(u"💰 Encaisser"_s), qPrintable(user.error()));
         QVERIFY2(user.type(u"Montant à encaisser (DH)"_s, u"150"_s), qPrintable(user.error()));
+        // The method from the drop-down's list, by keyboard: two down from "Espèces 💵".
         QVERIFY2(user.press(u"Mode de paiement"_s), qPrintable(user.error()));
-        QVERIFY2(user.press(u"Chèque 📄"_s), qPrintable(user.error()));
+        auto *methods = qvariant_cast<QObject *>(user.find(u"Mode de paiement"_s)->property("popup"));
+        QTRY_VERIFY(methods && methods->property("opened").toBool());
+        user.key(Qt::Key_Down);
+        user.key(Qt::Key_Down);
+        user.key(Qt::Key_Return);
+        QTRY_VERIFY(!methods->property("visible").toBool());
+        QCOMPARE(user.find(u"Mode de paiement"_s)->property("displayText").toString(), u"Chèque 📄"_s);
         QVERIFY2(user.type(u"Notes / Observations"_s, u"acompte"_s), qPrintable(user.error()));
         QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
 

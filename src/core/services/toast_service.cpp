@@ -1,5 +1,6 @@
 #include "core/services/toast_service.h"
 
+#include "core/app_error.h"
 #include "core/services/network_state_controller.h"
 
 #include <QTimer>
@@ -55,7 +56,10 @@ QColor ToastService::accent(Kind kind)
 void ToastService::showError(const QString &title, const QString &message)
 {
     // Held back only where the offline screen says it; over a route above the layout it must show.
-    if (NetworkStateController *network = NetworkStateController::current(); network && network->offlineScreenShown()) {
+    // A write whose answer was lost says more than the offline screen: to look before trying again.
+    const bool saysToLookFirst = message.contains(QString::fromUtf8(AppError::AnswerLostSuffix));
+    if (NetworkStateController *network = NetworkStateController::current();
+        network && network->offlineScreenShown() && !saysToLookFirst) {
         for (const QString &phrase : kConnectionPhrases) {
             if (message.contains(phrase))
                 return;

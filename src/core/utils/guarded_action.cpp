@@ -36,11 +36,11 @@ QString actionFailureText(const std::exception &failure)
 
 bool answerMayHaveBeenStored(const std::exception &failure)
 {
+    if (const auto *app = dynamic_cast<const AppError *>(&failure))
+        return app->answerLost();
     if (const auto *api = dynamic_cast<const ApiException *>(&failure))
-        return !api->response().has_value();
-    // Until the repositories say it themselves: their two no-response messages.
-    const QString text = actionFailureText(failure);
-    return text.contains(QStringLiteral("تعذر الاتصال")) || text.contains(QStringLiteral("مهلة الاتصال"));
+        return api->answerLost();
+    return false;
 }
 
 void showActionFailure(const ActionReport &report, const QString &text)

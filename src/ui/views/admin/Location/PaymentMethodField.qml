@@ -30,6 +30,8 @@ ColumnLayout {
         Layout.fillWidth: true
         horizontalAlignment: Text.AlignLeft
         text: root.caption
+        // The drop-down carries the same name: read once.
+        Accessible.ignored: true
         color: ThemeConfig.current.secondaryText
         font.pixelSize: ThemeConfig.fontSize.detail
     }
