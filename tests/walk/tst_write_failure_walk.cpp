@@ -9,10 +9,12 @@
 #include "core/navigator.h"
 #include "core/services/network_state_controller.h"
 #include "signed_in_stub_app.h"
+#include "quick_items.h"
 #include "test_waits.h"
 #include "user_driver.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -52,10 +54,7 @@ private:
     {
         if (!Navigator::instance().offAllNamed(u"/admin-dashboard"_s))
             return false;
-        return QTest::qWaitFor([] {
-                   auto *network = Registry::instance().findIfBuilt<NetworkStateController>();
-                   return network && network->layoutInView();
-               }, 30000)
+        return QTest::qWaitFor([this] { return QuickItems::findShown(window(), u"adminBottomBar"_s) != nullptr; }, 30000)
             && TestWaits::stackSettled(window());
     }
 
@@ -123,6 +122,16 @@ private:
         return {};
     }
     int _markers = 0;
+
+    /// The popup (dialog, sheet) that shows the item; null when it lies on a page.
+    static QObject *popupOf(QQuickItem *item)
+    {
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (up->inherits("QQuickPopupItem"))
+                return up->parent();
+        }
+        return nullptr;
+    }
 
     [[nodiscard]] bool hasErrorEndingWith(const QString &start, const QString &end) const
     {
@@ -224,15 +233,20 @@ private slots:
         QTRY_VERIFY(!methods->property("visible").toBool());
         QCOMPARE(user.find(u"Mode de paiement"_s)->property("displayText").toString(), u"Chèque 📄"_s);
         QVERIFY2(user.type(u"Notes / Observations"_s, u"acompte"_s), qPrintable(user.error()));
+
+        QPointer<QObject> dialog = popupOf(user.find(u"Montant à encaisser (DH)"_s));
+        QVERIFY(dialog);
         QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
 
+        // The dialog closed at once; it comes back with the amount, the method and the notes the
+        // user had, once the failure is known.
         QTRY_VERIFY2(hasErrorEndingWith(u"Impossible d'enregistrer le versement : "_s, {}),
                      qPrintable(_fx.errorMessages().join(u'\n')));
-        // The dialog is back with the amount, the method and the notes the user had.
-        QTRY_COMPARE(_fx.requestsTo(kPayments, u"POST"_s).size(), 1);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QCOMPARE(_fx.requestsTo(kPayments, u"POST"_s).size(), 1);
         QQuickItem *amount = user.find(u"Montant à encaisser (DH)"_s);
         QVERIFY2(amount, qPrintable(user.error()));
-        QTRY_COMPARE(amount->property("text").toString(), u"150"_s);
+        QCOMPARE(amount->property("text").toString(), u"150"_s);
         QCOMPARE(user.find(u"Notes / Observations"_s)->property("text").toString(), u"acompte"_s);
         QCOMPARE(user.find(u"Mode de paiement"_s)->property("currentValue").toString(), u"cheque"_s);
         QCOMPARE(paymentsOf(rental).size(), 1);
@@ -248,6 +262,8 @@ private slots:
         UserDriver user(window());
         QVERIFY2(user.press(u"💰 Encaisser"_s), qPrintable(user.error()));
         QVERIFY2(user.type(u"Montant à encaisser (DH)"_s, u"150"_s), qPrintable(user.error()));
+        QPointer<QObject> dialog = popupOf(user.find(u"Montant à encaisser (DH)"_s));
+        QVERIFY(dialog);
         QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
 
         // The failure is told over the detail page, then what the history says.
@@ -260,7 +276,7 @@ private slots:
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.last().value(u"montant"_s).toVariant().toDouble(), 150.0);
         QTRY_VERIFY(!c->isLoading());
-        QVERIFY(!user.isShown(u"Montant à encaisser (DH)"_s));
+        QVERIFY(!dialog->property("visible").toBool());
         QTRY_COMPARE(c->paiementList().size(), 2);
     }
 
