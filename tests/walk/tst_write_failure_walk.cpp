@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.last().value(u"montant"_s).toVariant().toDouble(), 150.0);
         QTRY_VERIFY(!c->isLoading());
-        QVERIFY(!dialog->property("visible").toBool());
+        QVERIFY(!dialog->property("opened").toBool());
         QTRY_COMPARE(c->paiementList().size(), 2);
     }
 
