@@ -88,33 +88,54 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
 /// answer, Qt's HTTP layer rewinds the body to send the request again on a new connection; with
 /// this device the rewind fails and the request ends with ContentReSendError instead of reaching
 /// the server a second time. Without its length announced, Qt would copy it into a rewindable buffer.
+/// An upload's file is read from its device as Qt sends, between the bytes before and after it.
 class OneShotBody : public QIODevice
 {
 public:
-    explicit OneShotBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    explicit OneShotBody(QByteArray head, std::shared_ptr<QIODevice> file = {}, qint64 fileSize = 0, QByteArray tail = {})
+        : _head(std::move(head)), _file(std::move(file)), _fileSize(_file ? fileSize : 0), _tail(std::move(tail))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
 
     [[nodiscard]] bool isSequential() const override { return true; }
     bool reset() override { return false; }
     bool seek(qint64) override { return false; }
-    [[nodiscard]] qint64 bytesAvailable() const override { return _bytes.size() - _read; }
-    [[nodiscard]] qint64 size() const override { return _bytes.size(); }
-    [[nodiscard]] bool atEnd() const override { return _read >= _bytes.size(); }
+    [[nodiscard]] qint64 size() const override { return _head.size() + _fileSize + _tail.size(); }
+    [[nodiscard]] qint64 bytesAvailable() const override { return size() - _sent; }
+    [[nodiscard]] bool atEnd() const override { return _sent >= size(); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        const qint64 count = std::min(maxSize, _bytes.size() - _read);
-        if (count <= 0)
-            return _read >= _bytes.size() && maxSize > 0 ? -1 : 0;
-        std::memcpy(data, _bytes.constData() + _read, static_cast<size_t>(count));
-        _read += count;
-        return count;
+        qint64 done = 0;
+        while (done < maxSize && _sent < size()) {
+            const qint64 fileEnd = _head.size() + _fileSize;
+            qint64 count = 0;
+            if (_sent < _head.size()) {
+                count = std::min(maxSize - done, _head.size() - _sent);
+                std::memcpy(data + done, _head.constData() + _sent, static_cast<size_t>(count));
+            } else if (_sent < fileEnd) {
+                count = _file->read(data + done, std::min(maxSize - done, fileEnd - _sent));
+                if (count <= 0) // the file shrank or cannot be read: the announced length cannot be met
+                    return done > 0 ? done : -1;
+            } else {
+                count = std::min(maxSize - done, size() - _sent);
+                std::memcpy(data + done, _tail.constData() + (_sent - fileEnd), static_cast<size_t>(count));
+            }
+            done += count;
+            _sent += count;
+        }
+        return done > 0 || maxSize == 0 ? done : -1;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
-    QByteArray _bytes;
-    qint64 _read = 0;
+    QByteArray _head;
+    std::shared_ptr<QIODevice> _file;
+    qint64 _fileSize = 0;
+    QByteArray _tail;
+    qint64 _sent = 0;
 };
 
 QString escapeQuoted(QString text)
@@ -220,6 +241,10 @@ struct ApiClient::Outgoing
     QUrl url;
     QByteArray body;
     QByteArray contentType = "application/json";
+    /// An upload's file, sent from its device after `body` and before `bodyTail`.
+    std::shared_ptr<QIODevice> bodyFile;
+    qint64 bodyFileSize = 0;
+    QByteArray bodyTail;
     bool isUpload = false;
     bool keepBytes = false;
 };
@@ -360,38 +385,42 @@ QCoro::Task<ApiResponse> ApiClient::getBytes(QString pathOrUrl)
 
 QCoro::Task<ApiResponse> ApiClient::upload(QString path, UploadFile file, QString fieldName, QVariantMap fields)
 {
-    QByteArray content = file.bytes;
+    std::shared_ptr<QIODevice> device;
+    qint64 deviceSize = 0;
     if (!file.filePath.isEmpty()) {
-        QFile device(file.filePath);
-        if (!device.open(QIODevice::ReadOnly))
+        auto opened = std::make_shared<QFile>(file.filePath);
+        if (!opened->open(QIODevice::ReadOnly))
             throw std::runtime_error(
-                QStringLiteral("cannot read %1: %2").arg(file.fileName, device.errorString()).toStdString());
-        content = device.readAll();
-        if (device.error() != QFileDevice::NoError)
-            throw std::runtime_error(
-                QStringLiteral("cannot read %1: %2").arg(file.fileName, device.errorString()).toStdString());
+                QStringLiteral("cannot read %1: %2").arg(file.fileName, opened->errorString()).toStdString());
+        deviceSize = opened->size();
+        device = std::move(opened);
     }
 
-    // Built here rather than by QHttpMultiPart so that it travels as a body that is never sent twice.
+    // Built here rather than by QHttpMultiPart so that it travels as a body that is never sent twice;
+    // a file on disk is read while it is sent, not held in memory.
     const QByteArray boundary = "zorlen-" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    QByteArray body;
-    const auto beginPart = [&body, &boundary](const QString &disposition) {
-        body += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
+    QByteArray head;
+    const auto beginPart = [&head, &boundary](const QString &disposition) {
+        head += "--" + boundary + "\r\nContent-Disposition: " + disposition.toUtf8() + "\r\n";
     };
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         beginPart(QStringLiteral("form-data; name=\"%1\"").arg(escapeQuoted(it.key())));
-        body += "\r\n" + it.value().toString().toUtf8() + "\r\n";
+        head += "\r\n" + it.value().toString().toUtf8() + "\r\n";
     }
     beginPart(QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
                   .arg(escapeQuoted(fieldName), escapeQuoted(file.fileName)));
-    body += "Content-Type: " + file.contentType().toUtf8() + "\r\n\r\n";
-    body += content;
-    body += "\r\n--" + boundary + "--\r\n";
+    head += "Content-Type: " + file.contentType().toUtf8() + "\r\n\r\n";
+    QByteArray tail = "\r\n--" + boundary + "--\r\n";
+    if (!device)
+        head += file.bytes;
 
     Outgoing out;
     out.verb = "POST";
     out.url = resolve(path);
-    out.body = std::move(body);
+    out.body = std::move(head);
+    out.bodyFile = std::move(device);
+    out.bodyFileSize = deviceSize;
+    out.bodyTail = std::move(tail);
     out.contentType = "multipart/form-data; boundary=" + boundary;
     out.isUpload = true;
     co_return co_await send(std::move(out));
@@ -443,8 +472,8 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
         if (write) {
             // Sent once whatever happens to the connection (see OneShotBody); a DELETE too, with
             // an empty body, since Qt sends a request without a body again on its own.
-            oneShot.reset(new OneShotBody(body));
-            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            oneShot.reset(new OneShotBody(body, out.bodyFile, out.bodyFileSize, out.bodyTail));
+            request.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
             request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
             request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false); // HTTP/2 queues requests again itself
             raw = _http->sendCustomRequest(request, verb, oneShot.get());

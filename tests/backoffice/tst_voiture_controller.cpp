@@ -323,17 +323,36 @@ private slots:
         QCOMPARE(saving.count(), 2);
     }
 
+    void saveFailureKeepsTheForm_data()
+    {
+        QTest::addColumn<bool>("answerLost");
+        QTest::addColumn<int>("carsStored");
+        QTest::addRow("refused 422") << false << 0;
+        QTest::addRow("stored, then the answer lost") << true << 1;
+    }
+
     void saveFailureKeepsTheForm()
     {
+        QFETCH(bool, answerLost);
+        QFETCH(int, carsStored);
         VoitureController *c = registerAndLoad();
         QVERIFY(c);
         c->setMatricule(QStringLiteral("1-A-1"));
-        _fx.stub->addFault(StubFault::withStatus(QStringLiteral("POST"), kCars, 422, R"({"hydra:description":"doublon"})"));
+        if (answerLost)
+            _fx.stub->addFault(StubFault::storedThenDropped(QStringLiteral("POST"), kCars));
+        else
+            _fx.stub->addFault(StubFault::withStatus(QStringLiteral("POST"), kCars, 422, R"({"hydra:description":"doublon"})"));
+        const qsizetype carsBefore = _fx.stub->items(_fx.tenant(), QStringLiteral("voitures")).size();
         QSignalSpy saved(c, &VoitureController::carSaved);
         QCoro::waitFor(c->saveCar());
         QCOMPARE(saved.count(), 0);
+        QCOMPARE(_fx.toasts.size(), 1); // the failure, and no success
         QCOMPARE(_fx.errorMessages().size(), 1);
-        QVERIFY(_fx.errorMessages().first().startsWith(QStringLiteral("Erreur / Échec de l'enregistrement: ")));
+        const QString shown = _fx.errorMessages().first();
+        QVERIFY(shown.startsWith(QStringLiteral("Erreur / Échec de l'enregistrement: ")));
+        QCOMPARE(shown.endsWith(QStringLiteral(" Vérifiez s'il a été enregistré avant de recommencer.")), answerLost);
+        QCOMPARE(_fx.requestsTo(kCars, QStringLiteral("POST")).size(), 1);
+        QCOMPARE(_fx.stub->items(_fx.tenant(), QStringLiteral("voitures")).size(), carsBefore + carsStored);
         QCOMPARE(c->matricule(), QStringLiteral("1-A-1"));
         QVERIFY(!c->isSaving());
     }

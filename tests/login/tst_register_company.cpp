@@ -268,8 +268,11 @@ private slots:
                                                  << "Une erreur s'est produite: Erreur serveur (500)" << true;
         QTest::addRow("401 is a registration error") << 401 << QByteArray(R"({"error":"Accès refusé"})")
                                                      << "Une erreur s'est produite: Accès refusé" << true;
+        // The company may have been created: the message says to look first.
         QTest::addRow("no answer") << -1 << QByteArray()
-                                   << "Une erreur s'est produite: تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت." << true;
+                                   << "Une erreur s'est produite: تعذر الاتصال بالخادم. تحقق من اتصالك بالإنترنت."
+                                      " Vérifiez s'il a été enregistré avant de recommencer."
+                                   << true;
     }
     void refusedAnswersLeaveEverythingAsItWas()
     {

@@ -2,6 +2,7 @@
 // write whose answer was lost ends in a failure that says so; a read may be sent again.
 #include "net_fixture.h"
 
+#include <QFile>
 #include <QJsonObject>
 
 #include <functional>
@@ -29,6 +30,7 @@ class TstWriteOnce : public QObject
 private:
     Fixture _f;
     qint64 _carId = 0;
+    QString _scanPath; // a file uploaded from disk, larger than a socket's buffers
 
     /// Requests of `method` to a car path logged before the marker, after waiting for the marker.
     int arrivalsBeforeMarker(const QString &method)
@@ -51,7 +53,14 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(_f.start(kTenant, kTimeoutMs)); }
+    void initTestCase()
+    {
+        QVERIFY(_f.start(kTenant, kTimeoutMs));
+        _scanPath = _f.dir.filePath(QStringLiteral("permis.pdf"));
+        QFile scan(_scanPath);
+        QVERIFY(scan.open(QIODevice::WriteOnly));
+        QCOMPARE(scan.write(QByteArray(3 * 1024 * 1024, 'p')), qint64(3 * 1024 * 1024));
+    }
 
     void init()
     {
@@ -83,6 +92,8 @@ private slots:
                  return c.upload(QStringLiteral("/api/upload"),
                                  UploadFile::fromBytes(QStringLiteral("scan.png"), QByteArray(300 * 1024, 'x')));
              }},
+            {"upload of a file on disk", QStringLiteral("POST"),
+             [path = _scanPath](ApiClient &c) { return c.upload(QStringLiteral("/api/upload"), UploadFile::fromPath(path)); }},
         };
         const QList<std::pair<const char *, Fault>> faults{
             {"dropped before its body is read", Fault::DroppedBeforeBody},
@@ -170,6 +181,38 @@ private slots:
         for (const StubRequest &request : _f.stub.requests())
             arrivals += request.method == QLatin1String("GET") && request.path == kCars;
         QCOMPARE(arrivals, 2);
+    }
+
+    void uploadOfAFileSendsItWhole()
+    {
+        const auto outcome = await(_f.client->upload(QStringLiteral("/api/upload"), UploadFile::fromPath(_scanPath),
+                                                     QStringLiteral("file"), {{QStringLiteral("type"), QStringLiteral("permis")}}));
+        QVERIFY2(!outcome.error, outcome.error ? outcome.error->what() : "");
+        const StubRequest sent = _f.stub.lastRequest();
+        QCOMPARE(sent.formParts.size(), 2);
+        for (const StubFormPart &part : sent.formParts) {
+            if (part.name == QLatin1String("file")) {
+                QCOMPARE(part.fileName, QStringLiteral("permis.pdf"));
+                QCOMPARE(part.contentType, QStringLiteral("application/pdf"));
+                QCOMPARE(part.content, QByteArray(3 * 1024 * 1024, 'p'));
+            } else {
+                QCOMPARE(part.name, QStringLiteral("type"));
+                QCOMPARE(part.content, QByteArray("permis"));
+            }
+        }
+    }
+
+    void writeAfterTheServerClosedAnIdleConnection()
+    {
+        // Servers close kept-alive connections after a while (the stub after 2 s); Qt opens a new
+        // one for the next request, so a write is not refused for a connection it never used.
+        QVERIFY(!await(_f.client->get(kCars)).error);
+        QTRY_COMPARE_WITH_TIMEOUT(_f.stub.openConnectionCount(), 0, 10000);
+        _f.stub.clearRequests();
+        const auto created = await(_f.client->post(kCars, QJsonObject{{QStringLiteral("marque"), QStringLiteral("Kia")}}));
+        QVERIFY2(!created.error, created.error ? created.error->what() : "");
+        QCOMPARE(_f.stub.requests().size(), 1);
+        QCOMPARE(_f.stub.items(kTenant, QStringLiteral("voitures")).size(), 2);
     }
 
     void writeWithoutFaultsStillSucceeds()

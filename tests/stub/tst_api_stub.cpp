@@ -98,6 +98,8 @@ private slots:
     void delayBeyondClientTimeout();
     void shortDelayStillAnswers();
     void droppedConnection();
+    void faultFromText_data();
+    void faultFromText();
     void stopCutsDelayShort();
     void requestLog();
     void customRoutes();
@@ -922,6 +924,45 @@ void TstApiStub::droppedConnection()
     QCOMPARE(get(QStringLiteral("/api/clients")).status, 200);
     _stub.clearFaults();
     QCOMPARE(get(QStringLiteral("/api/voitures")).status, 200);
+}
+
+void TstApiStub::faultFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<int>("number"); // delay or status
+    QTest::addRow("stored, then dropped") << "POST /api/paiements stored-then-dropped" << true
+                                          << int(StubFault::Kind::StoredThenDropped) << 1 << 0;
+    QTest::addRow("before the body, always") << "PATCH /api/voitures/\\d+ drop-before-body always" << true
+                                             << int(StubFault::Kind::DropBeforeBody) << -1 << 0;
+    QTest::addRow("late, twice") << "POST /api/admin-direct/create-contract stored-then-late:20000 2" << true
+                                 << int(StubFault::Kind::StoredThenLate) << 2 << 20000;
+    QTest::addRow("status") << "DELETE .* status:503" << true << int(StubFault::Kind::Status) << 1 << 503;
+    QTest::addRow("unknown kind") << "POST /api/paiements vanish" << false << 0 << 0 << 0;
+    QTest::addRow("delay without its time") << "GET /api/voitures delay" << false << 0 << 0 << 0;
+    QTest::addRow("a count of zero") << "POST /api/paiements drop 0" << false << 0 << 0 << 0;
+    QTest::addRow("no kind") << "POST /api/paiements" << false << 0 << 0 << 0;
+}
+
+void TstApiStub::faultFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, kind);
+    QFETCH(int, times);
+    QFETCH(int, number);
+    QString error;
+    const std::optional<StubFault> fault = StubFault::fromText(text, &error);
+    QCOMPARE(fault.has_value(), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!fault)
+        return;
+    QCOMPARE(int(fault->kind), kind);
+    QCOMPARE(fault->times, times);
+    QCOMPARE(fault->kind == StubFault::Kind::Status ? fault->status : fault->delayMs, number);
+    QCOMPARE(fault->method + QLatin1Char(' ') + fault->pathPattern, text.section(QLatin1Char(' '), 0, 1));
 }
 
 void TstApiStub::stopCutsDelayShort()

@@ -831,6 +831,15 @@ void ApiStub::dropConnection([[maybe_unused]] int remotePort) const
 #endif
 }
 
+int ApiStub::openConnectionCount() const
+{
+    int count = 0;
+#ifdef __linux__
+    forEachConnection(port(), [&count](int, quint16) { ++count; });
+#endif
+    return count;
+}
+
 void ApiStub::closeOpenConnections() const
 {
 #ifdef __linux__

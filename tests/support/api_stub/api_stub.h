@@ -62,6 +62,8 @@ public:
     bool start(quint16 port = 0);
     /// Stops listening, cuts delayed answers short and closes open connections.
     void stop();
+    /// Connections of clients the stub holds open (kept alive between requests); Linux only, else 0.
+    [[nodiscard]] int openConnectionCount() const;
     [[nodiscard]] bool isRunning() const { return _port.load() != 0; }
     [[nodiscard]] quint16 port() const { return _port.load(); }
     /// "http://127.0.0.1:<port>".
