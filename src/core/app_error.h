@@ -15,6 +15,8 @@ public:
     /// A write whose answer never came: the server may have stored it, so a caller that can tell
     /// looks before the user tries again.
     [[nodiscard]] bool answerLost() const noexcept { return _answerLost; }
+    /// Follows the message of a write whose answer was lost: the one text that says to look first.
+    static constexpr const char *AnswerLostSuffix = " Vérifiez s'il a été enregistré avant de recommencer.";
     [[nodiscard]] const char *what() const noexcept override { return _utf8.constData(); }
 
 private:

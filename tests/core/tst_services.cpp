@@ -1,3 +1,4 @@
+#include "core/app_error.h"
 #include "core/services/data_refresh_service.h"
 #include "core/services/network_state_controller.h"
 #include "core/registry.h"
@@ -100,23 +101,31 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("registered");
         QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("layoutInView");
         QTest::addColumn<bool>("shown");
-        QTest::addRow("no server, offline") << kNoServer << true << true << false;
-        QTest::addRow("time-out phrase") << QStringLiteral("مهلة الاتصال انتهت") << true << true << false;
-        QTest::addRow("english failure") << QStringLiteral("Connection failed: refused") << true << true << false;
-        QTest::addRow("network error") << QStringLiteral("Network error") << true << true << false;
-        QTest::addRow("other error, offline") << QStringLiteral("Montant invalide") << true << true << true;
-        QTest::addRow("online") << kNoServer << true << false << true;
-        QTest::addRow("not registered") << kNoServer << false << false << true;
+        QTest::addRow("no server, offline screen in view") << kNoServer << true << true << true << false;
+        QTest::addRow("time-out phrase") << QStringLiteral("مهلة الاتصال انتهت") << true << true << true << false;
+        QTest::addRow("english failure") << QStringLiteral("Connection failed: refused") << true << true << true << false;
+        QTest::addRow("network error") << QStringLiteral("Network error") << true << true << true << false;
+        QTest::addRow("other error, offline") << QStringLiteral("Montant invalide") << true << true << true << true;
+        // A write whose answer was lost asks the user to look first: the offline screen does not say that.
+        QTest::addRow("lost answer of a write") << kNoServer + QString::fromUtf8(AppError::AnswerLostSuffix) << true << true
+                                                << true << true;
+        // A route above the layout hides the offline screen: the failure shows where the user is.
+        QTest::addRow("no server, a route covers the layout") << kNoServer << true << true << false << true;
+        QTest::addRow("online") << kNoServer << true << false << true << true;
+        QTest::addRow("not registered") << kNoServer << false << false << false << true;
     }
     void connectionErrorsAreQuietWhileOffline()
     {
         QFETCH(QString, message);
         QFETCH(bool, registered);
         QFETCH(bool, offline);
+        QFETCH(bool, layoutInView);
         QFETCH(bool, shown);
         if (registered) {
             auto *network = Registry::instance().put(std::make_unique<NetworkStateController>());
+            network->setLayoutInView(layoutInView);
             if (offline)
                 network->setOffline(QStringLiteral("hors ligne"));
         }

@@ -368,7 +368,7 @@ private slots:
         QTRY_COMPARE(first->mapToScene({0, 0}).x() > last->mapToScene({0, 0}).x(), rightToLeft);
     }
 
-    void offlineScreenReplacesPagesAndBarUntilRetry()
+    void offlineScreenCoversPagesAndBarUntilRetry()
     {
         auto app = openLayout();
         QVERIFY(app);
@@ -380,13 +380,13 @@ private slots:
         QPointer<QObject> bar = find(window, "adminBottomBar");
         QPointer<QQuickItem> oldPage = pageAt(window, 2);
         QVERIFY(bar && oldPage);
+        QTRY_VERIFY(network->layoutInView());
 
-        // A failed request with no message of its own: the default text.
+        // A failed request with no message of its own: the default text, over the pages.
         network->setOffline(QString());
         QTRY_VERIFY(shows(find(window, "adminOfflineView")));
-        QTRY_VERIFY(!bar);
-        QTRY_VERIFY(!oldPage);
-        QVERIFY(!find(window, "adminPages"));
+        QTRY_VERIFY(!shows(bar));
+        QVERIFY(!shows(oldPage));
         QCOMPARE(textOf(find(window, "offlineMessage")), kNoServer);
 
         // A later failure with its own message shows it.
@@ -397,12 +397,34 @@ private slots:
         click(window, find(window, "offlineRetryButton"));
         QTRY_VERIFY(!network->isOffline());
         QCOMPARE(minus(countersOf(*refresh), before), (Counters{1, 1, 1, 1, 1, 1}));
-        QTRY_VERIFY(find(window, "adminBottomBar"));
-        QTRY_VERIFY(!find(window, "adminOfflineView"));
-        // The pages are built afresh; the navigation keeps its page.
+        QTRY_VERIFY(shows(bar));
+        QTRY_VERIFY(!shows(find(window, "adminOfflineView")));
+        // The pages were kept, not built afresh, and the navigation keeps its page.
+        QVERIFY(oldPage);
+        QCOMPARE(pageAt(window, 2), oldPage.data());
         QCOMPARE(nav->currentIndex(), 2);
         QTRY_VERIFY(shows(pageAt(window, 2)));
         QVERIFY(pageAt(window, 0) && !shows(pageAt(window, 0)));
+    }
+
+    void offlineScreenOnlyWhereTheLayoutShows()
+    {
+        auto app = openLayout();
+        QVERIFY(app);
+        QQuickWindow *window = app->window();
+        auto *network = Registry::instance().find<NetworkStateController>();
+        QTRY_VERIFY(network->layoutInView());
+        // A route above the layout: the offline screen under it is not what the user sees.
+        Navigator::instance().pushNamed(QStringLiteral("/client-form"));
+        QTRY_VERIFY(!network->layoutInView());
+        network->setOffline(QString());
+        QVERIFY(!network->offlineScreenShown());
+        QVERIFY(!shows(find(window, "adminOfflineView")));
+        // Back on the layout, it is.
+        QVERIFY(Navigator::instance().back());
+        QTRY_VERIFY(network->layoutInView());
+        QVERIFY(network->offlineScreenShown());
+        QTRY_VERIFY(shows(find(window, "adminOfflineView")));
     }
 
     void controllersLeaveWithTheRoute()

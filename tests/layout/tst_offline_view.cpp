@@ -288,7 +288,7 @@ private slots:
         QTRY_VERIFY(shows(find(window, "adminOfflineView")));
         QObject *stack = find(window, "navigatorStack");
         QTRY_VERIFY(!stack->property("busy").toBool());
-        QTRY_VERIFY(!find(window, "adminBottomBar"));
+        QTRY_VERIFY(!shows(find(window, "adminBottomBar")));
         QCOMPARE(textOf(find(window, "offlineMessage")), network->offlineMessage());
 
         // Point the client at the running server and retry from the dialog.

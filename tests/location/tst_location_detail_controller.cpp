@@ -535,8 +535,9 @@ private slots:
         QTest::addColumn<int>("days");
         QTest::addColumn<double>("price");
         QTest::addColumn<QString>("message");
-        QTest::addRow("0 days") << 0 << 250.0 << "Le nombre de jours doit être supérieur à 0.";
-        QTest::addRow("negative days") << -2 << 250.0 << "Le nombre de jours doit être supérieur à 0.";
+        // Days below 1 do nothing and say nothing.
+        QTest::addRow("0 days") << 0 << 250.0 << "";
+        QTest::addRow("negative days") << -2 << 250.0 << "";
         QTest::addRow("negative price") << 3 << -10.0 << "Le prix par jour ne peut pas être négatif.";
         QTest::addRow("price not a number") << 3 << std::numeric_limits<double>::quiet_NaN()
                                             << "Veuillez entrer un montant valide";
@@ -551,7 +552,10 @@ private slots:
         QVERIFY(c);
         _fx.stub->clearRequests();
         QVERIFY(!c->requestExtend({{"days", days}, {"prixParJour", price}}));
-        QVERIFY(_fx.hasToast(Kind::Error, QStringLiteral("Erreur de prolongation"), message));
+        if (message.isEmpty())
+            QVERIFY2(_fx.toasts.isEmpty(), qPrintable(_fx.errorMessages().join(u'\n')));
+        else
+            QVERIFY(_fx.hasToast(Kind::Error, QStringLiteral("Erreur de prolongation"), message));
         QCoreApplication::processEvents();
         QVERIFY(_fx.stub->requests().isEmpty());
     }
@@ -805,9 +809,8 @@ private slots:
         const qint64 id = _fx.seedRental();
         LocationDetailController *c = _fx.open(id);
         QVERIFY(c);
-        QVERIFY(!c->requestEncaisser(QStringLiteral("espece"), QString(), QVariant(), QStringLiteral("abc")));
         QVERIFY(c->requestEncaisser(QStringLiteral("TPE"), QStringLiteral("acompte"),
-                                    QDateTime(QDate(2025, 1, 3), QTime(9, 0)), QStringLiteral("99,5")));
+                                    QDateTime(QDate(2025, 1, 3), QTime(9, 0)), QStringLiteral("99.5")));
         QTRY_VERIFY(_fx.hasToast(Kind::Success, QStringLiteral("✅ Versement enregistré"),
                                  QStringLiteral("99.50 DH encaissé avec succès")));
         const QList<StubRequest> posted = _fx.requestsTo(paymentsPath(), QStringLiteral("POST"));
@@ -817,6 +820,29 @@ private slots:
         QCOMPARE(body.value("methodePaiement").toString(), QStringLiteral("TPE"));
         QCOMPARE(body.value("notes").toString(), QStringLiteral("acompte"));
         QTRY_COMPARE(c->paiementList().size(), 1);
+    }
+
+    void cashInRefusals_data()
+    {
+        QTest::addColumn<QString>("amount");
+        // "." is the only decimal mark of the cash-in.
+        QTest::addRow("comma") << "150,50";
+        QTest::addRow("letters") << "abc";
+        QTest::addRow("empty") << "";
+        QTest::addRow("zero") << "0";
+        QTest::addRow("negative") << "-20";
+    }
+    void cashInRefusals()
+    {
+        QFETCH(QString, amount);
+        LocationDetailController *c = _fx.open(_fx.seedRental());
+        QVERIFY(c);
+        QVERIFY(DetailFixture::settled(c));
+        _fx.stub->clearRequests();
+        QVERIFY(!c->requestEncaisser(QStringLiteral("espece"), QString(), QVariant(), amount));
+        QVERIFY(_fx.hasToast(Kind::Error, QStringLiteral("Erreur"), QStringLiteral("Veuillez entrer un montant valide")));
+        QCoreApplication::processEvents();
+        QVERIFY(_fx.stub->requests().isEmpty());
     }
 
     void saveEditsAndDeposit()

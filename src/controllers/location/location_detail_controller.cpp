@@ -26,6 +26,8 @@
 
 #include <QDebug>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
 #include <QPointer>
 
 #include <algorithm>
@@ -398,6 +400,23 @@ QCoro::Task<> LocationDetailController::fetchDetails()
     co_await std::move(action);
 }
 
+QCoro::Task<QList<QJsonObject>> LocationDetailController::readPaiements(int rentalId)
+{
+    PaiementRepository *repository = Registry::instance().find<PaiementRepository>();
+    QList<QJsonObject> kept;
+    // Every page: a settlement on the first page only would leave payments out.
+    for (int page = 1; page <= MaxListPages; ++page) {
+        const QJsonObject answer = co_await repository->fetchPaiements(rentalId, page);
+        for (const QJsonObject &payment : objectsOf(PaginationUtils::parseMembers(answer))) {
+            if (belongsTo(payment, rentalId))
+                kept.append(payment);
+        }
+        if (!hasNextPage(answer))
+            break;
+    }
+    co_return kept;
+}
+
 QCoro::Task<> LocationDetailController::fetchPaiements()
 {
     QPointer<LocationDetailController> self(this);
@@ -407,19 +426,7 @@ QCoro::Task<> LocationDetailController::fetchPaiements()
     QList<QJsonObject> kept;
     bool failed = false;
     try {
-        PaiementRepository *repository = Registry::instance().find<PaiementRepository>();
-        // Every page: a settlement on the first page only would leave payments out.
-        for (int page = 1; page <= MaxListPages; ++page) {
-            const QJsonObject answer = co_await repository->fetchPaiements(rentalId, page);
-            if (!self || _closed || generation != _paiementsGeneration)
-                co_return;
-            for (const QJsonObject &payment : objectsOf(PaginationUtils::parseMembers(answer))) {
-                if (belongsTo(payment, rentalId))
-                    kept.append(payment);
-            }
-            if (!hasNextPage(answer))
-                break;
-        }
+        kept = co_await readPaiements(rentalId);
     } catch (const std::exception &error) {
         failed = true;
         kept.clear(); // a part of the payments would read as less paid
@@ -710,11 +717,9 @@ QCoro::Task<> LocationDetailController::cancelRental(std::optional<QString> reas
 
 bool LocationDetailController::checkExtension(const ExtensionRequest &request) const
 {
-    if (request.days <= 0) {
-        ToastService::showError(QStringLiteral("Erreur de prolongation"),
-                                QStringLiteral("Le nombre de jours doit être supérieur à 0."));
+    // No days: the dialog stays open and says nothing.
+    if (request.days <= 0)
         return false;
-    }
     // A typo in a price must not give a free extension: a text that is not a number is refused.
     if (!std::isfinite(request.prixParJour) || !std::isfinite(request.montantPaye)) {
         ToastService::showError(QStringLiteral("Erreur de prolongation"), QStringLiteral("Veuillez entrer un montant valide"));
@@ -977,15 +982,91 @@ QCoro::Task<> LocationDetailController::restituerCaution()
     co_await std::move(action);
 }
 
+QVariantMap CashInRequest::toDialogValues() const
+{
+    return {{QStringLiteral("amount"), amountText},
+            {QStringLiteral("method"), methode},
+            {QStringLiteral("notes"), notes},
+            {QStringLiteral("date"), date}};
+}
+
+namespace {
+
+/// A payment's id as text; a payment without an id is known by its whole text.
+QString paymentKey(const QJsonObject &payment)
+{
+    const QJsonValue id = payment.value(QStringLiteral("id"));
+    if (id.isUndefined() || id.isNull())
+        return QString::fromUtf8(QJsonDocument(payment).toJson(QJsonDocument::Compact));
+    return JsonReaders::jsonValueToText(id);
+}
+
+QSet<QString> paymentKeys(const QList<QJsonObject> &payments)
+{
+    QSet<QString> keys;
+    for (const QJsonObject &payment : payments)
+        keys.insert(paymentKey(payment));
+    return keys;
+}
+
+/// A payment of `amount` (to the cent) that is not among the `known` ones.
+bool hasNewPaymentOf(const QList<QJsonObject> &payments, const QSet<QString> &known, double amount)
+{
+    return std::any_of(payments.cbegin(), payments.cend(), [&](const QJsonObject &payment) {
+        return !known.contains(paymentKey(payment))
+            && std::llround(LocationDetailController::amountOf(payment, QStringLiteral("montant")) * 100)
+                   == std::llround(amount * 100);
+    });
+}
+
+} // namespace
+
 QCoro::Task<> LocationDetailController::encaisserVersement(CashInRequest request)
 {
     if (!std::isfinite(request.montant) || request.montant <= 0)
         co_return;
+    // What the history held before the press: a payment whose answer was lost is looked for
+    // among the others.
+    const QSet<QString> known = paymentKeys(_paiementList);
+    const bool historyRead = !_paiementsFailed;
     ActionReport report(QStringLiteral("Impossible d'enregistrer le versement : "), [this](bool busy) { setLoading(busy); });
-    auto steps = [this, request](const ActionGuard &guard) -> QCoro::Task<> {
+    auto steps = [this, request, known, historyRead, failureReport = report](const ActionGuard &guard) -> QCoro::Task<> {
         PaiementRepository *payments = Registry::instance().find<PaiementRepository>();
-        co_await guard(payments->createPaiement(
-            paymentBody(request.montant, request.methode, IsoDate::toIsoString(request.date), request.notes)));
+        std::optional<QString> failure;
+        bool maybeStored = false;
+        try {
+            co_await guard(payments->createPaiement(
+                paymentBody(request.montant, request.methode, IsoDate::toIsoString(request.date), request.notes)));
+        } catch (const ActionAbandoned &) {
+            throw;
+        } catch (const std::exception &error) {
+            failure = actionFailureText(error);
+            maybeStored = answerMayHaveBeenStored(error);
+        }
+        if (failure) {
+            showActionFailure(failureReport, *failure);
+            bool recorded = false;
+            if (maybeStored && historyRead) {
+                // The server may have stored it before the answer was lost: read the history again.
+                try {
+                    const QList<QJsonObject> now = co_await guard(readPaiements(_rentalId));
+                    recorded = hasNewPaymentOf(now, known, request.montant);
+                } catch (const ActionAbandoned &) {
+                    throw;
+                } catch (const std::exception &) {
+                    // Still unreadable: the failure stands.
+                }
+            }
+            if (recorded) {
+                ToastService::showInfo(QStringLiteral("Information"), QStringLiteral("Ce versement a déjà été enregistré."));
+                co_await guard(fetchDetails());
+                bump(true, false, false);
+            } else if (guard) {
+                // Nothing typed is lost: the dialog opens again with what the user had.
+                emit cashInFailed(request.toDialogValues());
+            }
+            co_return;
+        }
         co_await guard(fetchDetails());
         bump(true, false, false);
         ToastService::showSuccess(QStringLiteral("✅ Versement enregistré"),
@@ -1145,12 +1226,13 @@ void LocationDetailController::requestRestituerCaution()
 bool LocationDetailController::requestEncaisser(const QString &methode, const QString &notes, const QVariant &date,
                                                 const QString &amountText)
 {
-    const NumberFormat::TypedNumber<double> typed = NumberFormat::readTypedDecimal(amountText);
-    if (!typed.isNumber() || typed.value <= 0) {
+    // "." is the one decimal mark here: "150,50" is refused, not read as 150.5.
+    const std::optional<double> amount = NumberFormat::parseDecimal(amountText);
+    if (!amount || *amount <= 0) {
         ToastService::showError(QStringLiteral("Erreur"), QStringLiteral("Veuillez entrer un montant valide"));
         return false;
     }
-    startAction(encaisserVersement({methode, notes, dateOrNow(date), typed.value}),
+    startAction(encaisserVersement({methode, notes, dateOrNow(date), *amount, amountText}),
                 QStringLiteral("Cashing in stopped:"));
     return true;
 }

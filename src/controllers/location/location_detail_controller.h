@@ -101,6 +101,11 @@ struct CashInRequest
     QString notes;
     QDateTime date;
     double montant = 0;
+    /// The amount as the user typed it, to give the dialog back after a failure.
+    QString amountText;
+
+    /// What the dialog reopens with: "amount", "method", "notes", "date".
+    [[nodiscard]] QVariantMap toDialogValues() const;
 };
 
 /// State and operations of the rental detail page ("/rental-details"): the rental with its
@@ -199,6 +204,8 @@ public:
     QCoro::Task<> fetchDetails();
     Q_INVOKABLE void refreshData();
     QCoro::Task<> fetchPaiements();
+    /// Every payment of the rental, all pages; throws when a page cannot be read.
+    [[nodiscard]] static QCoro::Task<QList<QJsonObject>> readPaiements(int rentalId);
     QCoro::Task<> fetchProlongations();
     QCoro::Task<> fetchFactures();
 
@@ -299,6 +306,9 @@ signals:
     void accountClosed();
     /// The swap went through: the page closes the swap panel.
     void vehicleReplaced();
+    /// A payment could not be recorded: the page reopens the cash-in dialog with these values
+    /// ("amount" as typed, "method", "notes", "date").
+    void cashInFailed(const QVariantMap &values);
 
 private:
     void setLoading(bool busy);

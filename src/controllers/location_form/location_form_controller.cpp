@@ -8,6 +8,8 @@
 #include "core/utils/debouncer.h"
 #include "core/utils/guarded_action.h"
 #include "core/utils/iso_date.h"
+#include "core/utils/json_readers.h"
+#include "core/utils/pagination_utils.h"
 #include "core/utils/number_format.h"
 #include "core/utils/observable.h"
 #include "core/utils/qml_value.h"
@@ -561,6 +563,7 @@ QCoro::Task<> LocationFormController::activateContractTask()
     const auto alive = [self] { return self && !self->_closed; };
     LocationFormRepository *repository = _formRepository;
     std::optional<QString> failure;
+    bool maybeStored = false;
     try {
         QVariantMap body = contractBody({});
         QCoro::Task<QStringList> uploads = _uploadGuaranteeFiles();
@@ -599,11 +602,111 @@ QCoro::Task<> LocationFormController::activateContractTask()
     } catch (const ActionAbandoned &) {
     } catch (const std::exception &error) {
         failure = actionFailureText(error);
+        maybeStored = answerMayHaveBeenStored(error);
     }
     if (failure && alive())
         ToastService::showError(kError, QStringLiteral("Échec de l'activation: ") + activationErrorText(*failure));
+    if (failure && maybeStored && alive()) {
+        // The server may have made the contract after the answer was lost: a second press would
+        // make another one, or be refused. Look for it before the user presses again.
+        QCoro::Task<std::optional<int>> lookup = findRecordedContract();
+        const std::optional<int> recorded = co_await std::move(lookup);
+        if (recorded && alive())
+            showRecoveredContract(*recorded);
+    }
     if (self)
         setActivating(false);
+}
+
+QCoro::Task<std::optional<int>> LocationFormController::findRecordedContract()
+{
+    const std::optional<int> clientId = JsonReaders::extractId(
+        _selectedClient.toMap().value(QStringLiteral("id")).toJsonValue());
+    if (!clientId || !_selectedCar || !_selectedCar->id() || !_startDate.isValid() || !_locationRepository)
+        co_return std::nullopt;
+    const int carId = *_selectedCar->id();
+    const QDate startDay = _startDate.date();
+    // The rental list's own search: by the client's name, then by the car's plate, which a server
+    // that searches one field at a time finds where a full name is not.
+    QStringList searches;
+    for (const QString &text : {_selectedClient.toMap().value(QStringLiteral("nom")).toString().trimmed(),
+                                _selectedCar->matricule().trimmed()}) {
+        if (!text.isEmpty() && !searches.contains(text))
+            searches.append(text);
+    }
+    QPointer<LocationFormController> self(this);
+    LocationRepository *repository = _locationRepository;
+    for (const QString &search : searches) {
+        int loaded = 0;
+        for (int page = 1; page <= MaxLookupPages; ++page) {
+            QJsonValue answer;
+            try {
+                QCoro::Task<QJsonValue> reading = repository->fetchRentals({{QStringLiteral("search"), search}}, page);
+                answer = co_await std::move(reading);
+            } catch (const std::exception &error) {
+                qWarning().noquote() << "Looking for a contract the server made failed:" << actionFailureText(error);
+                co_return std::nullopt;
+            }
+            if (!self || _closed)
+                co_return std::nullopt;
+            const QJsonArray members = PaginationUtils::parseMembers(answer);
+            for (const QJsonValue &member : members) {
+                if (const std::optional<int> id = matchingContractId(member.toObject(), *clientId, carId, startDay))
+                    co_return id;
+            }
+            loaded += static_cast<int>(members.size());
+            if (members.isEmpty() || loaded >= PaginationUtils::parseTotalItems(answer))
+                break;
+        }
+    }
+    co_return std::nullopt;
+}
+
+std::optional<int> LocationFormController::matchingContractId(const QJsonObject &rental, int clientId, int carId,
+                                                              const QDate &startDay)
+{
+    try {
+        const std::optional<int> id = JsonReaders::extractId(rental.value(QStringLiteral("id")));
+        if (!id || JsonReaders::extractId(rental.value(QStringLiteral("client"))) != clientId
+            || JsonReaders::extractId(rental.value(QStringLiteral("voiture"))) != carId)
+            return std::nullopt;
+        const std::optional<QDateTime> start = IsoDate::readTextForm(rental, QStringLiteral("dateDebut"));
+        // Sent as local midnight; a server may give it back in UTC.
+        if (!start || (start->date() != startDay && start->toLocalTime().date() != startDay))
+            return std::nullopt;
+        return id;
+    } catch (const std::exception &) {
+        return std::nullopt; // an unreadable record is not the one
+    }
+}
+
+void LocationFormController::showRecoveredContract(int rentalId)
+{
+    _contractActivated = true;
+    emit contractActivatedChanged();
+    _recoveredContractId = rentalId;
+    emit recoveredContractChanged();
+    ToastService::showInfo(QStringLiteral("Information"), recoveredContractText());
+    if (DataRefreshService *refresh = registered<DataRefreshService>()) {
+        refresh->notifyRentalUpdate();
+        refresh->notifyCarUpdate();
+        refresh->notifyDashboardUpdate();
+    }
+}
+
+QString LocationFormController::recoveredContractText() const
+{
+    if (_recoveredContractId <= 0)
+        return {};
+    return QStringLiteral("Le contrat #%1 a été enregistré par le serveur.").arg(_recoveredContractId);
+}
+
+void LocationFormController::viewRecoveredContract()
+{
+    if (_recoveredContractId <= 0)
+        return;
+    Navigator::instance().offNamed(QStringLiteral("/rental-details"),
+                                   QVariantMap{{QStringLiteral("rental_id"), _recoveredContractId}});
 }
 
 QCoro::Task<QStringList> LocationFormController::_uploadGuaranteeFiles()

@@ -98,6 +98,9 @@ class LocationFormController : public FormController, public Lifecycle
     Q_PROPERTY(bool postActivationOpen READ postActivationOpen NOTIFY postActivationChanged)
     Q_PROPERTY(int postActivationRentalId READ postActivationRentalId NOTIFY postActivationChanged)
     Q_PROPERTY(QString postActivationReceipt READ postActivationReceipt NOTIFY postActivationChanged)
+    /// The contract the server made although its answer was lost (0: none found).
+    Q_PROPERTY(int recoveredContractId READ recoveredContractId NOTIFY recoveredContractChanged)
+    Q_PROPERTY(QString recoveredContractText READ recoveredContractText NOTIFY recoveredContractChanged)
 
 public:
     enum Step { ClientStep = 0, DatesStep = 1, CarStep = 2, FinanceStep = 3, RecapStep = 4 };
@@ -182,6 +185,17 @@ public:
     Q_INVOKABLE void goToDetails();
     Q_INVOKABLE void finish();
     QCoro::Task<> _generateAndPreviewReceipt(int rentalId);
+
+    /// After a create-contract that got no answer: the rental of this client and car starting on
+    /// the chosen day, looked for with the rental list's search; none when not found or unreadable.
+    QCoro::Task<std::optional<int>> findRecordedContract();
+    /// The rental's id when it is of this client and car and starts on that day.
+    [[nodiscard]] static std::optional<int> matchingContractId(const QJsonObject &rental, int clientId, int carId,
+                                                               const QDate &startDay);
+    [[nodiscard]] int recoveredContractId() const { return _recoveredContractId; }
+    [[nodiscard]] QString recoveredContractText() const;
+    /// "Voir le contrat": the rental detail of the contract found, in place of the wizard.
+    Q_INVOKABLE void viewRecoveredContract();
 
     // Values -------------------------------------------------------------------------------------
     [[nodiscard]] const QString &clientQuery() const { return _clientQuery; }
@@ -285,11 +299,15 @@ signals:
     void contractActivatedChanged();
     void uploadChanged();
     void postActivationChanged();
+    void recoveredContractChanged();
 
 private:
     QCoro::Task<QStringList> _uploadGuaranteeFiles();
     void _showPostActivationDialog(int rentalId, const QString &receipt);
     void closePostActivation();
+    void showRecoveredContract(int rentalId);
+    /// Pages of the rental search read at most while looking for a contract.
+    static constexpr int MaxLookupPages = 10;
     QCoro::Task<QJsonValue> requestCarPage(int page);
     void onPriceChanged();
     void onAdvanceChanged();
@@ -332,5 +350,6 @@ private:
     bool _postActivationOpen = false;
     int _postActivationRentalId = 0;
     QString _postActivationReceipt;
+    int _recoveredContractId = 0;
     bool _closed = false;
 };

@@ -24,6 +24,14 @@ void NetworkStateController::retryConnection()
         refresh->notifyAll();
 }
 
+void NetworkStateController::setLayoutInView(bool inView)
+{
+    if (inView == _layoutInView)
+        return;
+    _layoutInView = inView;
+    emit layoutInViewChanged();
+}
+
 NetworkStateController *NetworkStateController::current()
 {
     Registry &registry = Registry::instance();

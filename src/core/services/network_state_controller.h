@@ -14,12 +14,18 @@ class NetworkStateController : public QObject, public Lifecycle
     QML_UNCREATABLE("Registered by the administrator layout")
     Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
     Q_PROPERTY(QString offlineMessage READ offlineMessage NOTIFY offlineMessageChanged)
+    /// Set by the layout that holds the offline screen: it is the page in view (no route above it).
+    Q_PROPERTY(bool layoutInView READ layoutInView WRITE setLayoutInView NOTIFY layoutInViewChanged)
 
 public:
     using QObject::QObject;
 
     [[nodiscard]] bool isOffline() const { return _isOffline; }
     [[nodiscard]] QString offlineMessage() const { return _offlineMessage; }
+    [[nodiscard]] bool layoutInView() const { return _layoutInView; }
+    void setLayoutInView(bool inView);
+    /// The offline screen is what the user sees: offline, and no route covers the layout.
+    [[nodiscard]] bool offlineScreenShown() const { return _isOffline && _layoutInView; }
 
     /// Raises the flag; an empty message keeps the previous one.
     Q_INVOKABLE void setOffline(const QString &message);
@@ -32,8 +38,10 @@ public:
 signals:
     void isOfflineChanged();
     void offlineMessageChanged();
+    void layoutInViewChanged();
 
 private:
     bool _isOffline = false;
     QString _offlineMessage;
+    bool _layoutInView = false;
 };

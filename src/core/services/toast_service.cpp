@@ -1,5 +1,6 @@
 #include "core/services/toast_service.h"
 
+#include "core/app_error.h"
 #include "core/services/network_state_controller.h"
 
 #include <QTimer>
@@ -54,7 +55,11 @@ QColor ToastService::accent(Kind kind)
 
 void ToastService::showError(const QString &title, const QString &message)
 {
-    if (NetworkStateController *network = NetworkStateController::current(); network && network->isOffline()) {
+    // Held back only where the offline screen says it; over a route above the layout it must show.
+    // A write whose answer was lost says more than the offline screen: to look before trying again.
+    const bool saysToLookFirst = message.contains(QString::fromUtf8(AppError::AnswerLostSuffix));
+    if (NetworkStateController *network = NetworkStateController::current();
+        network && network->offlineScreenShown() && !saysToLookFirst) {
         for (const QString &phrase : kConnectionPhrases) {
             if (message.contains(phrase))
                 return;

@@ -36,7 +36,7 @@ public:
     static ToastService &instance();
     static ToastService *create(QQmlEngine *, QJSEngine *);
 
-    /// Errors about a lost connection are not shown while the network is marked offline.
+    /// Errors about a lost connection are not shown while the offline screen is in view.
     static void showError(const QString &title, const QString &message);
     static void showSuccess(const QString &title, const QString &message);
     static void showInfo(const QString &title, const QString &message);

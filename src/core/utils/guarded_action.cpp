@@ -34,6 +34,15 @@ QString actionFailureText(const std::exception &failure)
     return QString::fromUtf8(failure.what());
 }
 
+bool answerMayHaveBeenStored(const std::exception &failure)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&failure))
+        return app->answerLost();
+    if (const auto *api = dynamic_cast<const ApiException *>(&failure))
+        return api->answerLost();
+    return false;
+}
+
 void showActionFailure(const ActionReport &report, const QString &text)
 {
     ToastService::showError(report.title, report.prefix + text);

@@ -64,6 +64,8 @@ struct ActionReport
 
 /// The text a failure shows: an AppError's message, a request failure's text, else `what()`.
 [[nodiscard]] QString actionFailureText(const std::exception &failure);
+/// A write whose answer was lost (cut connection, time-out): the server may have made the record.
+[[nodiscard]] bool answerMayHaveBeenStored(const std::exception &failure);
 /// The error notification of a failed action.
 void showActionFailure(const ActionReport &report, const QString &text);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api_client.h"
+#include "core/app_error.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,7 +51,7 @@ public:
 
     static constexpr const char *UnexpectedPrefix = "Une erreur inattendue est survenue: ";
     /// Follows the message of a write whose answer was lost (ApiException::answerLost).
-    static constexpr const char *AnswerLostSuffix = " Vérifiez s'il a été enregistré avant de recommencer.";
+    static constexpr const char *AnswerLostSuffix = AppError::AnswerLostSuffix;
 
 protected:
     /// T is QJsonValue (any body), QJsonObject or QJsonArray; `source` defaults to the verb and path.

@@ -5,8 +5,8 @@ import Zorlen
 import "layout" as Shell
 import "../../widgets/app_widgets" as Widgets
 
-// The administrator's main screen: four pages kept alive above a bottom bar, or the offline
-// screen in place of both while the server cannot be reached.
+// The administrator's main screen: four pages kept alive above a bottom bar, covered by the
+// offline screen while the server cannot be reached.
 Page {
     id: root
     objectName: "adminLayoutView"
@@ -27,37 +27,62 @@ Page {
 
     background: Rectangle { color: ThemeConfig.current.background }
 
-    BoundLoader {
-        id: screen
-        objectName: "adminLayoutScreen"
-        anchors.fill: parent
-        sourceComponent: root.offline ? offlineScreen : onlineScreen
+    // The layout is the page in view: no route lies above it in the navigation stack.
+    readonly property bool inView: root.StackView.status === StackView.Active
+                                   || root.StackView.status === StackView.Activating
+    // Where the offline screen cannot be seen, a lost connection must be told another way.
+    Binding {
+        target: root.network
+        property: "layoutInView"
+        value: root.inView
     }
 
-    Component {
-        id: offlineScreen
-        Widgets.AppOfflineView {
+    // The pages stay built under the offline screen: what was typed in them, their open sheets and
+    // dialogs included, is still there after a retry.
+    Shell.AdminLayoutBody {
+        id: body
+        anchors.fill: parent
+        visible: !offlineCover.visible
+        nav: root.nav
+        wide: root.wide
+        controllers: ({
+            nav: root.nav,
+            auditLogController: root.auditLogController,
+            settingsController: root.settingsController,
+            voitureController: root.voitureController,
+            operationsController: root.operationsController,
+            locationListController: root.locationListController,
+            dashboardController: root.dashboardController
+        })
+    }
+
+    // Above the pages' sheets and dialogs (they live in the window's overlay too), under the
+    // notifications.
+    Popup {
+        id: offlineCover
+        objectName: "adminOfflineCover"
+        parent: Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        z: 10000
+        padding: 0
+        modal: true
+        dim: false
+        focus: true
+        closePolicy: Popup.NoAutoClose
+        enter: Transition {}
+        exit: Transition {}
+        background: Item {}
+        visible: root.offline && root.inView
+
+        contentItem: Widgets.AppOfflineView {
             objectName: "adminOfflineView"
             settings: root.settings
             message: root.network.offlineMessage
+            dialogZ: offlineCover.z + 1
             onRetry: root.network.retryConnection()
-        }
-    }
-
-    Component {
-        id: onlineScreen
-        Shell.AdminLayoutBody {
-            nav: root.nav
-            wide: root.wide
-            controllers: ({
-                nav: root.nav,
-                auditLogController: root.auditLogController,
-                settingsController: root.settingsController,
-                voitureController: root.voitureController,
-                operationsController: root.operationsController,
-                locationListController: root.locationListController,
-                dashboardController: root.dashboardController
-            })
         }
     }
 }

@@ -16,6 +16,8 @@ Item {
     signal retry()
     // The reason under the title; empty shows the default text.
     property string message: ""
+    // Stacking of the settings dialog in the window's overlay: above the popup that holds this view.
+    property real dialogZ: 0
 
     readonly property bool dark: ThemeConfig.dark
     readonly property color alertColor: ThemeConfig.current.alert
@@ -188,6 +190,7 @@ Item {
         id: settingsDialog
         objectName: "offlineSettingsDialog"
         parent: Overlay.overlay
+        z: root.dialogZ
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -8,7 +8,7 @@ DetailDialog {
     id: root
     required property LocationDetailController controller
     property string remainingText: ""
-    property string method: "espece"
+    readonly property string method: methodField.value
     objectName: "cashInDialog"
     heading: "Encaisser un versement"
     headingIcon: "account_balance_wallet"
@@ -17,10 +17,21 @@ DetailDialog {
         amountField.text = amount
         remainingText = remaining
         notesField.text = ""
-        method = "espece"
-        methodBox.currentIndex = 0
+        methodField.value = "espece"
         dateTile.date = new Date()
         open()
+    }
+
+    // A payment that could not be recorded: the dialog comes back with what the user had typed.
+    Connections {
+        target: root.controller
+        function onCashInFailed(values) {
+            amountField.text = values.amount
+            methodField.value = values.method
+            notesField.text = values.notes
+            dateTile.date = values.date
+            root.open()
+        }
     }
 
     Rectangle {
@@ -37,16 +48,14 @@ DetailDialog {
         }
     }
     AppTextField { id: amountField; objectName: "cashInAmountField"; Layout.fillWidth: true; label: "Montant à encaisser (DH)"; prefixIcon: "money"; keyboardType: "decimal" }
-    ComboBox {
-        id: methodBox
-        objectName: "cashInMethodBox"
+    PaymentMethodField {
+        id: methodField
+        objectName: "cashInMethod"
         Layout.fillWidth: true
-        Accessible.name: "Mode de paiement"
-        textRole: "text"
-        valueRole: "value"
-        model: [{ text: "Espèces 💵", value: "espece" }, { text: "Carte bancaire (TPE) 💳", value: "TPE" },
-                { text: "Chèque 📄", value: "cheque" }, { text: "Virement 🏦", value: "virement" }]
-        onActivated: root.method = currentValue
+        icon: "account_balance_wallet"
+        value: "espece"
+        options: [{ text: "Espèces 💵", value: "espece" }, { text: "Carte bancaire (TPE) 💳", value: "TPE" },
+                  { text: "Chèque 📄", value: "cheque" }, { text: "Virement 🏦", value: "virement" }]
     }
     DateTile { id: dateTile; caption: "Date du paiement" }
     AppTextField { id: notesField; objectName: "cashInNotesField"; Layout.fillWidth: true; label: "Notes / Observations"; prefixIcon: "document"; maxLines: 2 }

@@ -7,7 +7,7 @@ import Zorlen
 DetailDialog {
     id: root
     required property LocationDetailController controller
-    property string method: "espece"
+    readonly property string method: methodField.value
     property var paymentDate: new Date()
     objectName: "extendDialog"
     heading: "Prolonger le contrat"
@@ -18,8 +18,7 @@ DetailDialog {
         priceField.text = LocationDetailFormat.amountText(rental ? rental.prixJournalier : null)
         amountField.text = "0"
         notesField.text = ""
-        method = "espece"
-        methodBox.currentIndex = 0
+        methodField.value = "espece"
         dateTile.date = new Date()
         open()
     }
@@ -29,15 +28,12 @@ DetailDialog {
     Rectangle { Layout.fillWidth: true; height: 1; color: ThemeConfig.current.border }
     Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: "Paiement Immédiat"; color: ThemeConfig.palette.indigo; font.bold: true }
     AppTextField { id: amountField; objectName: "extendAmountField"; Layout.fillWidth: true; label: "Montant encaissé"; hint: "0.00"; keyboardType: "decimal"; text: "0" }
-    ComboBox {
-        id: methodBox
-        objectName: "extendMethodBox"
+    PaymentMethodField {
+        id: methodField
+        objectName: "extendMethod"
         Layout.fillWidth: true
-        Accessible.name: "Mode de paiement"
-        textRole: "text"
-        valueRole: "value"
-        model: [{ text: "Espèces", value: "espece" }, { text: "Carte (TPE)", value: "TPE" }, { text: "Virement", value: "virement" }]
-        onActivated: root.method = currentValue
+        value: "espece"
+        options: [{ text: "Espèces", value: "espece" }, { text: "Carte (TPE)", value: "TPE" }, { text: "Virement", value: "virement" }]
     }
     DateTile { id: dateTile; caption: "Date du paiement" }
     AppTextField { id: notesField; objectName: "extendNotesField"; Layout.fillWidth: true; label: "Notes / Observations"; maxLines: 2 }
