@@ -59,11 +59,17 @@ int main(int argc, char **argv)
                                                {QStringLiteral("type"), i % 2 ? QStringLiteral("retour") : QStringLiteral("depart")},
                                                {QStringLiteral("location"), QStringLiteral("/api/locations/%1").arg(i + 1)}}));
     }
-    QTest::qWaitFor([operations] { return !operations->etatDesLieuxList()->isFetching(); }, 30000);
+    if (!QTest::qWaitFor([operations] { return !operations->etatDesLieuxList()->isFetching(); }, 30000)) {
+        std::printf("the reports never finished loading\n");
+        return 1;
+    }
     operations->etatDesLieuxList()->replaceAll(reports);
 
     auto *list = Registry::instance().put(std::make_unique<LocationListController>());
-    QTest::qWaitFor([list] { return !list->isLoading(); }, 30000);
+    if (!QTest::qWaitFor([list] { return !list->isLoading(); }, 30000)) {
+        std::printf("the rentals never finished loading\n");
+        return 1;
+    }
     while (list->hasMore()) {
         QCoro::waitFor(list->fetchRentals(false));
     }

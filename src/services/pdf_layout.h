@@ -68,7 +68,7 @@ public:
     struct Row
     {
         QList<Cell> cells;
-        std::optional<QColor> fill;
+        std::optional<QColor> fill = std::nullopt;
     };
 
     struct Column

@@ -80,8 +80,10 @@ private:
     void fillPhotos(InspectionController *controller)
     {
         int i = 0;
-        for (const QString &key : InspectionPhotos::slotKeys())
-            controller->photos()->setSlot(key, f.photo(QStringLiteral("view_%1").arg(i++), QColor::fromHsv(i * 60, 160, 220)));
+        for (const QString &key : InspectionPhotos::slotKeys()) {
+            controller->photos()->setSlot(key, f.photo(QStringLiteral("view_%1").arg(i), QColor::fromHsv((i + 1) * 60, 160, 220)));
+            ++i;
+        }
     }
 
 private slots:

@@ -153,7 +153,7 @@ void installFleetRoutes(ApiStub &stub)
 {
     stub.setExtraFields(kCars, addCarFields);
     // A column filter finds the text inside the column, as the fleet table's search boxes expect.
-    for (const QString column : {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")}) {
+    for (const QString &column : {QStringLiteral("marque"), QStringLiteral("modele"), QStringLiteral("matricule")}) {
         stub.addCollectionFilter(kCars, column, [column](const QJsonObject &car, const StubRequest &request, const StubStore &) {
             const QString wanted = request.queryValue(column).trimmed();
             return wanted.isEmpty() || car.value(column).toString().contains(wanted, Qt::CaseInsensitive);
