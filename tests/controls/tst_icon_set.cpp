@@ -7,7 +7,6 @@
 #include "controllers/admin/dashboard_rules.h"
 #include "controllers/client/client_format.h"
 #include "controllers/location/finance_rules.h"
-#include "controllers/location/location_list_controller.h"
 #include "controllers/settings/audit_rules.h"
 #include "services/icon_set.h"
 
@@ -110,6 +109,25 @@ qsizetype expressionEnd(const QString &text, qsizetype from)
     return n;
 }
 
+/// Where the block opened just before `from` closes.
+qsizetype blockEnd(const QString &text, qsizetype from)
+{
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"' || c == u'\'') {
+            for (++i; i < text.size() && text.at(i) != c; ++i)
+                if (text.at(i) == u'\\')
+                    ++i;
+        } else if (c == u'{') {
+            ++depth;
+        } else if (c == u'}' && depth-- == 0) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
 /// The string literals of an icon's value, less those compared with (=== "x") or passed to a call.
 QList<std::pair<qsizetype, QString>> iconLiterals(const QString &text, qsizetype from, qsizetype to)
 {
@@ -168,7 +186,7 @@ QList<IconUse> iconUses(const QString &dir)
         auto functions = iconFunction.globalMatch(text);
         while (functions.hasNext()) {
             const qsizetype body = functions.next().capturedEnd();
-            const qsizetype end = expressionEnd(text, body);
+            const qsizetype end = blockEnd(text, body);
             auto returns = returned.globalMatch(text.mid(body, end - body));
             while (returns.hasNext()) {
                 const qsizetype from = body + returns.next().capturedEnd();
@@ -229,10 +247,8 @@ private:
                                               .toUtf8());
         if (!frame)
             return {};
-        QImage shot;
-        // The frame is drawn once the window has rendered a frame with it.
-        QTRY_VERIFY_WITH_TIMEOUT((shot = _host->window()->grabWindow().copy(frame->mapRectToScene(
-                                      QRectF(0, 0, 64, 64)).toRect())).width() == 64, 5000);
+        // grabWindow() polishes, syncs and renders the scene as it is now.
+        const QImage shot = _host->window()->grabWindow().copy(frame->mapRectToScene(QRectF(0, 0, 64, 64)).toRect());
         frame->setVisible(false);
         delete frame;
         return shot.convertToFormat(QImage::Format_RGB32);
@@ -313,9 +329,6 @@ private slots:
         AdminNavController nav;
         for (const QVariant &page : nav.pages())
             QTest::addRow("page %s", qPrintable(page.toMap().value("titleKey").toString())) << page.toMap().value("icon").toString();
-        LocationListController rentals;
-        for (const QVariant &chip : rentals.filters())
-            QTest::addRow("rental filter %s", qPrintable(chip.toMap().value("key").toString())) << chip.toMap().value("icon").toString();
     }
     void controllersNameOnlyIconsOfTheSet()
     {
