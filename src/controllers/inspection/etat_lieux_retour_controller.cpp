@@ -205,21 +205,21 @@ QVariantList EtatLieuxRetourController::summaryRows() const
 
     rows.append(summaryRow(QStringLiteral("client"), QStringLiteral("person"), QStringLiteral("Client"), clientName));
     rows.append(summaryRow(QStringLiteral("car"), QStringLiteral("car"), QStringLiteral("Véhicule"), car));
-    rows.append(summaryRow(QStringLiteral("kmDepart"), QStringLiteral("chart"), QStringLiteral("Kilométrage au départ"),
+    rows.append(summaryRow(QStringLiteral("kmDepart"), QStringLiteral("speed"), QStringLiteral("Kilométrage au départ"),
                            QStringLiteral("%1 KM").arg(rental.kmDepart().value_or(0)), QStringLiteral("accent")));
-    rows.append(summaryRow(QStringLiteral("fuelDepart"), QStringLiteral("connector"),
+    rows.append(summaryRow(QStringLiteral("fuelDepart"), QStringLiteral("local_gas_station"),
                            QStringLiteral("Carburant au départ"),
                            QStringLiteral("%1 %").arg(rental.carburantDepart().value_or(0)), QStringLiteral("accent")));
     rows.append(summaryRow(QStringLiteral("start"), QStringLiteral("calendar"), QStringLiteral("Date de début"),
                            summaryDate(rental.dateDebut())));
-    rows.append(summaryRow(QStringLiteral("plannedEnd"), QStringLiteral("calendar"), QStringLiteral("Fin prévue"),
+    rows.append(summaryRow(QStringLiteral("plannedEnd"), QStringLiteral("event"), QStringLiteral("Fin prévue"),
                            summaryDate(rental.dateFinPrevue()), late ? QStringLiteral("red") : QString()));
-    rows.append(summaryRow(QStringLiteral("daysUsed"), QStringLiteral("schedule"), QStringLiteral("Durée consommée"),
+    rows.append(summaryRow(QStringLiteral("daysUsed"), QStringLiteral("timer"), QStringLiteral("Durée consommée"),
                            QStringLiteral("%1 jour(s)").arg(daysUsed)));
     if (delay > 0)
         rows.append(summaryRow(QStringLiteral("delay"), QStringLiteral("warning"), QStringLiteral("Retard actuel"),
                                QStringLiteral("%1 jour(s)").arg(delay), QStringLiteral("red"), true));
-    rows.append(summaryRow(QStringLiteral("price"), QStringLiteral("money"), QStringLiteral("Prix Journalier"),
+    rows.append(summaryRow(QStringLiteral("price"), QStringLiteral("payments"), QStringLiteral("Prix Journalier"),
                            NumberFormat::fixed(rental.prixJournalier().value_or(0), 0) + QStringLiteral(" DH")));
     return rows;
 }

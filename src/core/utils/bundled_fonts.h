@@ -13,6 +13,8 @@ inline const QString Arabic = QStringLiteral("Tajawal");
 /// The printed documents' face: Helvetica's metrics, so a document breaks its pages the same way
 /// on every desk.
 inline const QString Document = QStringLiteral("TeX Gyre Heros");
+/// The icons: Material Symbols, drawn by code point (IconSet).
+inline const QString Icons = QStringLiteral("Material Symbols Outlined");
 
 /// Registers every bundled face with the font database, once per process; safe to call again.
 /// False when a file could not be loaded (each is reported).

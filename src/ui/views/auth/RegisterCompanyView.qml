@@ -70,7 +70,7 @@ AppPage {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 96; implicitHeight: 96; radius: 48
                 color: Qt.rgba(ThemeConfig.current.primary.r, ThemeConfig.current.primary.g, ThemeConfig.current.primary.b, 0.1)
-                AppIcon { objectName: "registerFormIcon"; anchors.centerIn: parent; name: "business_center"; size: 64; color: ThemeConfig.current.primary; strokeWidth: 1.6 }
+                AppIcon { objectName: "registerFormIcon"; anchors.centerIn: parent; name: "business_center"; size: 64; color: ThemeConfig.current.primary }
             }
             Label {
                 textFormat: Text.PlainText

@@ -203,7 +203,7 @@ AppPage {
                         objectName: "departureKm"
                         Layout.fillWidth: true
                         label: "Kilométrage (KM)"
-                        prefixIcon: "chart"
+                        prefixIcon: "speed"
                         keyboardType: "number"
                         text: page.controller.kmText
                         changeAction: value => page.controller.kmText = value
@@ -276,7 +276,7 @@ AppPage {
                         objectName: "departureNotes"
                         Layout.fillWidth: true
                         label: page.controller.notesLabel
-                        prefixIcon: "document"
+                        prefixIcon: "notes"
                         maxLines: 3
                         text: page.controller.notesText
                         changeAction: value => page.controller.notesText = value

@@ -54,8 +54,8 @@ AppPage {
                 Material.accent: ThemeConfig.palette.white
                 Repeater {
                     model: [
-                        { key: "to_deliver", icon: "upload", name: "employeeTabDeliver" },
-                        { key: "to_receive", icon: "download", name: "employeeTabReceive" }
+                        { key: "to_deliver", icon: "outbox", name: "employeeTabDeliver" },
+                        { key: "to_receive", icon: "move_to_inbox", name: "employeeTabReceive" }
                     ]
                     delegate: TabButton {
                         id: tab
@@ -135,18 +135,18 @@ AppPage {
             RentalList {
                 listName: "employeeDeliveryList"
                 cards: page.controller.deliveryCards
-                emptyIcon: "car"
+                emptyIcon: "local_shipping"
                 emptyText: qsTr("no_delivery_pending")
                 actionText: qsTr("start_delivery")
-                actionIcon: "arrow_forward"
+                actionIcon: "play_arrow"
             }
             RentalList {
                 listName: "employeeReceiptList"
                 cards: page.controller.returnCards
-                emptyIcon: "document"
+                emptyIcon: "assignment_return"
                 emptyText: qsTr("no_receipt_pending")
                 actionText: qsTr("start_receipt")
-                actionIcon: "download"
+                actionIcon: "login"
             }
         }
     }

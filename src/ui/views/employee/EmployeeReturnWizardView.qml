@@ -133,7 +133,7 @@ AppPage {
                         objectName: "returnKm"
                         Layout.fillWidth: true
                         label: "Kilométrage Final (KM)"
-                        prefixIcon: "chart"
+                        prefixIcon: "speed"
                         keyboardType: "number"
                         hint: page.controller.kmHint
                         text: page.controller.kmText
@@ -236,7 +236,7 @@ AppPage {
                         objectName: "returnNotes"
                         Layout.fillWidth: true
                         label: page.controller.notesLabel
-                        prefixIcon: "document"
+                        prefixIcon: "notes"
                         maxLines: 4
                         text: page.controller.notesText
                         changeAction: value => page.controller.notesText = value

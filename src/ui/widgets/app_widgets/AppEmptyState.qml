@@ -29,7 +29,6 @@ Flickable {
             anchors.horizontalCenter: parent.horizontalCenter
             name: root.iconName
             size: 80
-            strokeWidth: 1.5
             color: ThemeConfig.current.mutedIcon
         }
         Item { width: 1; height: 16 }

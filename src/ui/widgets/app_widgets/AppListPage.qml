@@ -114,7 +114,6 @@ AppPage {
                     Layout.alignment: Qt.AlignHCenter
                     name: root.listState === "offline" ? "cloud_off" : "error"
                     size: 56
-                    strokeWidth: 1.6
                     color: ThemeConfig.current.alert
                 }
                 Label {

@@ -91,7 +91,6 @@ Item {
                         anchors.centerIn: parent
                         name: "cloud_off"
                         size: 64
-                        strokeWidth: 1.6
                         color: root.alertColor
                     }
                 }

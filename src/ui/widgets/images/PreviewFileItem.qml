@@ -74,7 +74,6 @@ Item {
                 anchors.centerIn: parent
                 name: "close"
                 size: 12
-                strokeWidth: 3
                 color: ThemeConfig.palette.white
             }
             MouseArea {

@@ -47,7 +47,7 @@ DetailDialog {
             Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; objectName: "cashInRemaining"; text: DisplayFormat.ltr(root.remainingText); font.bold: true; color: ThemeConfig.palette.red }
         }
     }
-    AppTextField { id: amountField; objectName: "cashInAmountField"; Layout.fillWidth: true; label: "Montant à encaisser (DH)"; prefixIcon: "money"; keyboardType: "decimal" }
+    AppTextField { id: amountField; objectName: "cashInAmountField"; Layout.fillWidth: true; label: "Montant à encaisser (DH)"; prefixIcon: "payments"; keyboardType: "decimal" }
     PaymentMethodField {
         id: methodField
         objectName: "cashInMethod"
@@ -58,7 +58,7 @@ DetailDialog {
                   { text: "Chèque 📄", value: "cheque" }, { text: "Virement 🏦", value: "virement" }]
     }
     DateTile { id: dateTile; caption: "Date du paiement" }
-    AppTextField { id: notesField; objectName: "cashInNotesField"; Layout.fillWidth: true; label: "Notes / Observations"; prefixIcon: "document"; maxLines: 2 }
+    AppTextField { id: notesField; objectName: "cashInNotesField"; Layout.fillWidth: true; label: "Notes / Observations"; prefixIcon: "notes"; maxLines: 2 }
     footer: DialogButtonBox {
         Button { objectName: "cashInCancel"; text: "Annuler"; flat: true; Accessible.name: text; onClicked: root.close() }
         AppButton {

@@ -10,7 +10,7 @@ DetailDialog {
     required property LocationDetailController controller
     objectName: "closeAccountDialog"
     heading: "Clôturer le compte"
-    headingIcon: "lock"
+    headingIcon: "lock_person"
     headingColor: ThemeConfig.palette.red
 
     // Each opening starts from an empty field.
@@ -25,7 +25,7 @@ DetailDialog {
         objectName: "confirmationField"
         Layout.fillWidth: true
         label: "Confirmation"
-        prefixIcon: "privacy_tip"
+        prefixIcon: "shield"
         hint: "wdj ogqrvk"
         controller: root.controller.confirmationController
     }

@@ -126,8 +126,8 @@ AppCard {
                     columns: 2
                     columnSpacing: 12
                     rowSpacing: 12
-                    AppTextField { objectName: "returnKmField"; Layout.fillWidth: true; label: AppTranslations.text("km_return"); prefixIcon: "dashboard"; keyboardType: "number"; text: edits.km; changeAction: value => { edits.km = value } }
-                    AppTextField { objectName: "returnFuelField"; Layout.fillWidth: true; label: AppTranslations.text("fuel_percent"); prefixIcon: "tune"; keyboardType: "number"; text: edits.carburant; changeAction: value => { edits.carburant = value } }
+                    AppTextField { objectName: "returnKmField"; Layout.fillWidth: true; label: AppTranslations.text("km_return"); prefixIcon: "speed"; keyboardType: "number"; text: edits.km; changeAction: value => { edits.km = value } }
+                    AppTextField { objectName: "returnFuelField"; Layout.fillWidth: true; label: AppTranslations.text("fuel_percent"); prefixIcon: "local_gas_station"; keyboardType: "number"; text: edits.carburant; changeAction: value => { edits.carburant = value } }
                     AppTextField { objectName: "returnFeesField"; Layout.fillWidth: true; label: AppTranslations.text("extra_fees"); keyboardType: "decimal"; text: edits.frais; changeAction: value => { edits.frais = value } }
                     AppTextField { objectName: "returnDiscountField"; Layout.fillWidth: true; label: AppTranslations.text("discount"); keyboardType: "decimal"; text: edits.remise; changeAction: value => { edits.remise = value } }
                 }

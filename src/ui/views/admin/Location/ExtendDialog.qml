@@ -11,7 +11,7 @@ DetailDialog {
     property var paymentDate: new Date()
     objectName: "extendDialog"
     heading: "Prolonger le contrat"
-    headingIcon: "schedule"
+    headingIcon: "more_time"
 
     function openFor(rental) {
         daysField.text = "1"

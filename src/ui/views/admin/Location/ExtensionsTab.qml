@@ -36,7 +36,7 @@ Item {
             model: root.listModel
             loading: root.listModel.loading
             loadingMore: root.listModel.loadingMore
-            emptyIcon: "schedule"
+            emptyIcon: "more_time"
             emptyTitle: "Aucune extension trouvée"
             onScrolled: (y, h, v) => root.listModel.loadMoreIfNeeded(y, h, v)
             onPulled: root.controller.reloadList("prolongations")
@@ -61,7 +61,7 @@ Item {
                             Layout.preferredHeight: 40
                             radius: 20
                             color: Qt.alpha(ThemeConfig.palette.amber, 0.1)
-                            AppIcon { anchors.centerIn: parent; name: "schedule"; size: 20; color: ThemeConfig.palette.amber }
+                            AppIcon { anchors.centerIn: parent; name: "history"; size: 20; color: ThemeConfig.palette.amber }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -181,7 +181,7 @@ Item {
                 objectName: "extensionPriceField"
                 Layout.fillWidth: true
                 label: "Prix par jour (DH)"
-                prefixIcon: "money"
+                prefixIcon: "payments"
                 keyboardType: "number"
                 onEdited: value => priceField.text = value
             }

@@ -33,7 +33,7 @@ ColumnLayout {
         visible: !root.controller.isLoadingFactures && !root.invoiced && !root.controller.facturesLoadFailed
         type: AppButton.Outlined
         label: root.returned ? "Créer une Facture 🧾" : "⏳ Attente Retour"
-        iconName: root.returned ? "chart" : "schedule"
+        iconName: root.returned ? "chart" : "hourglass_empty"
         pressAction: () => root.controller.createInvoicePressed()
     }
     FactureItem {

@@ -89,7 +89,7 @@ AppCard {
                 Layout.preferredWidth: 1
                 type: AppButton.Outlined
                 label: root.invoiced ? "📄 Facture (Éditer)" : root.returned ? "➕ Créer Facture" : "⏳ Attente Retour"
-                iconName: root.invoiced || root.returned ? "receipt" : "schedule"
+                iconName: root.invoiced || root.returned ? "receipt" : "hourglass_empty"
                 pressAction: () => root.controller.invoiceButtonPressed()
             }
         }

@@ -209,7 +209,7 @@ Item {
                 objectName: "infractionAmountField"
                 Layout.fillWidth: true
                 label: "Montant (DH)"
-                prefixIcon: "money"
+                prefixIcon: "payments"
                 keyboardType: "number"
                 onEdited: value => amountField.text = value
             }

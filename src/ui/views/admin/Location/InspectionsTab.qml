@@ -271,7 +271,7 @@ Item {
                 objectName: "inspectionMileageField"
                 Layout.fillWidth: true
                 label: "Kilométrage (Compteur)"
-                prefixIcon: "dashboard"
+                prefixIcon: "speed"
                 keyboardType: "number"
                 onEdited: value => mileageField.text = value
             }
@@ -280,7 +280,7 @@ Item {
                 objectName: "inspectionFuelField"
                 Layout.fillWidth: true
                 label: "Niveau de carburant (%)"
-                prefixIcon: "place"
+                prefixIcon: "local_gas_station"
                 keyboardType: "number"
                 onEdited: value => fuelField.text = value
             }
@@ -289,7 +289,7 @@ Item {
                 objectName: "inspectionNotesField"
                 Layout.fillWidth: true
                 label: "Notes ou Remarques"
-                prefixIcon: "document"
+                prefixIcon: "notes"
                 maxLines: 3
                 onEdited: value => notesField.text = value
             }

@@ -49,10 +49,10 @@ AppPage {
 
     barActions: [
         BarIcon { objectName: "refreshAction"; glyph: "refresh"; tip: "Actualiser"; onClicked: page.controller.refreshData() },
-        BarIcon { objectName: "editAction"; visible: page.wideWindow && page.actions.includes("edit"); glyph: "edit"; tip: "Modifier"; onClicked: page.runAction("edit") },
-        BarIcon { objectName: "extendAction"; visible: page.wideWindow && page.actions.includes("extend"); glyph: "schedule"; tip: "Prolonger"; onClicked: page.runAction("extend") },
-        BarIcon { objectName: "swapAction"; visible: page.wideWindow && page.actions.includes("swap"); glyph: "share"; tip: "Remplacer le véhicule"; onClicked: page.runAction("swap") },
-        BarIcon { objectName: "cancelAction"; visible: page.wideWindow && page.actions.includes("cancel"); glyph: "close"; tint: ThemeConfig.palette.red; tip: "Annuler le contrat"; onClicked: page.runAction("cancel") },
+        BarIcon { objectName: "editAction"; visible: page.wideWindow && page.actions.includes("edit"); glyph: "edit_note"; tip: "Modifier"; onClicked: page.runAction("edit") },
+        BarIcon { objectName: "extendAction"; visible: page.wideWindow && page.actions.includes("extend"); glyph: "more_time"; tip: "Prolonger"; onClicked: page.runAction("extend") },
+        BarIcon { objectName: "swapAction"; visible: page.wideWindow && page.actions.includes("swap"); glyph: "swap_horiz"; tip: "Remplacer le véhicule"; onClicked: page.runAction("swap") },
+        BarIcon { objectName: "cancelAction"; visible: page.wideWindow && page.actions.includes("cancel"); glyph: "cancel"; tint: ThemeConfig.palette.red; tip: "Annuler le contrat"; onClicked: page.runAction("cancel") },
         BarIcon { objectName: "deleteAction"; visible: page.wideWindow && page.actions.includes("delete"); glyph: "delete"; tint: ThemeConfig.palette.red; tip: "Supprimer"; onClicked: page.runAction("delete") },
         BarIcon {
             id: menuButton

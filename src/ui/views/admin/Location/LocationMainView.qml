@@ -48,7 +48,7 @@ AppPage {
             onCurrentIndexChanged: if (page.tabsReady) page.operationsController.selectOperationsTab(currentIndex)
 
             OperationsTab { index: 0; key: "contracts"; iconName: "assignment" }
-            OperationsTab { index: 1; key: "extensions"; iconName: "schedule" }
+            OperationsTab { index: 1; key: "extensions"; iconName: "more_time" }
             OperationsTab { index: 2; key: "infractions"; iconName: "warning" }
             OperationsTab { index: 3; key: "inspections"; iconName: "camera" }
         }
@@ -140,7 +140,7 @@ AppPage {
                     objectName: "offenceAmountField"
                     Layout.fillWidth: true
                     label: "Montant (DH)"
-                    prefixIcon: "money"
+                    prefixIcon: "payments"
                     keyboardType: "number"
                     onEdited: value => amountField.text = value
                 }

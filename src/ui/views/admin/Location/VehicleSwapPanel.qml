@@ -91,7 +91,7 @@ Popup {
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 16
-                AppIcon { name: "share"; size: 20; color: ThemeConfig.palette.white }
+                AppIcon { name: "swap_horiz"; size: 20; color: ThemeConfig.palette.white }
                 Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: "Remplacement"; font.bold: true; font.pixelSize: 17; color: ThemeConfig.palette.white }
                 ToolButton {
                     objectName: "swapPanelClose"

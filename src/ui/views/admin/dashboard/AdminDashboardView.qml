@@ -106,7 +106,7 @@ AppPage {
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
-                AppIcon { anchors.centerIn: parent; name: "warning"; size: 22; color: DashboardTheme.textSub }
+                AppIcon { objectName: "dashboardBellIcon"; anchors.centerIn: parent; name: "notifications"; size: 22; color: DashboardTheme.textSub }
                 Rectangle {
                     objectName: "dashboardBellBadge"
                     visible: page.controller.alertTotal > 0

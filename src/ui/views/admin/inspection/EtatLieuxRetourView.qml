@@ -283,7 +283,7 @@ AppPage {
                     AppTextField {
                         objectName: "etatLieuxRetourKm"
                         Layout.fillWidth: true
-                        prefixIcon: "chart"
+                        prefixIcon: "speed"
                         keyboardType: "number"
                         text: page.controller.kmText
                         changeAction: value => page.controller.kmText = value

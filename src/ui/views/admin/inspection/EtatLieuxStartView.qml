@@ -107,7 +107,7 @@ AppPage {
                         objectName: "etatLieuxStartKm"
                         Layout.fillWidth: true
                         label: "Kilométrage au départ"
-                        prefixIcon: "chart"
+                        prefixIcon: "speed"
                         keyboardType: "number"
                         hint: "Ex: 54200"
                         text: page.controller.kmText

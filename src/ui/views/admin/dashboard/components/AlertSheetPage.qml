@@ -99,8 +99,7 @@ Page {
                 ToolButton {
                     objectName: "alertSheetClose"
                     Accessible.name: qsTr("close")
-                    icon.name: "close"
-                    text: "✕"
+                    contentItem: AppIcon { name: "close"; size: 20; color: DashboardTheme.textSub }
                     onClicked: Navigator.back()
                 }
             }

@@ -11,7 +11,7 @@ DashboardCard {
 
     RowLayout {
         width: parent.width
-        PanelTitle { Layout.fillWidth: true; icon: "warning"; text: qsTr("alerts_title"); accent: DashboardTheme.neonRed }
+        PanelTitle { Layout.fillWidth: true; icon: "notifications_active"; text: qsTr("alerts_title"); accent: DashboardTheme.neonRed }
         Label {
             objectName: "alertsTotalBadge"
             textFormat: Text.PlainText

@@ -181,7 +181,7 @@ Item {
                             AppIcon {
                                 objectName: "onboardingMark" + stepItem.modelData.step
                                 visible: stepItem.state !== "active"
-                                name: stepItem.state === "done" ? "check" : "lock"
+                                name: stepItem.state === "done" ? "check_circle" : "lock"
                                 size: 20
                                 color: stepItem.accent
                             }

@@ -203,7 +203,7 @@ Item {
                     Layout.fillWidth: true
                     label: "Prix Négocié (DH)"
                     hint: "Prix par jour"
-                    prefixIcon: "money"
+                    prefixIcon: "payments"
                     keyboardType: "number"
                     text: step.controller.priceCtrl
                     errorText: step.controller.negotiatedPrice <= 0 ? "Le prix doit être > 0" : ""
