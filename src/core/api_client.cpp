@@ -76,6 +76,7 @@ ApiException::Kind transportKind(QNetworkReply::NetworkError error)
         return ApiException::Kind::Refused;
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ContentReSendError: // the connection closed before the answer; a write is not sent again
+    case QNetworkReply::UnknownNetworkError: // what Qt reports for a connection closed while a body is sent
         return ApiException::Kind::Closed;
     case QNetworkReply::HostNotFoundError:
         return ApiException::Kind::HostNotFound;
@@ -263,8 +264,10 @@ ApiClient::~ApiClient()
 {
     // Callers waiting on a reply are resumed with a cancellation before the replies go away.
     *_alive = false;
-    if (_http) {
-        const auto replies = _http->findChildren<QNetworkReply *>();
+    for (QNetworkAccessManager *http : {_http, _writeHttp}) {
+        if (!http)
+            continue;
+        const auto replies = http->findChildren<QNetworkReply *>();
         for (QNetworkReply *reply : replies) {
             if (!reply->isFinished())
                 reply->abort();
@@ -276,6 +279,8 @@ QCoro::Task<ApiClient *> ApiClient::init()
 {
     if (!_http)
         _http = new QNetworkAccessManager(this);
+    if (!_writeHttp)
+        _writeHttp = new QNetworkAccessManager(this);
     refreshBaseUrl();
     co_return this;
 }
@@ -469,6 +474,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
         const bool write = isWrite(verb, request.url().path());
         QNetworkReply *raw = nullptr;
         std::unique_ptr<OneShotBody, DeleteLater> oneShot;
+        request.setRawHeader("Connection", QByteArray()); // a redirected write goes on as a read
         if (write) {
             // Sent once whatever happens to the connection (see OneShotBody); a DELETE too, with
             // an empty body, since Qt sends a request without a body again on its own.
@@ -476,7 +482,10 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
             request.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
             request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
             request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false); // HTTP/2 queues requests again itself
-            raw = _http->sendCustomRequest(request, verb, oneShot.get());
+            // A kept-alive connection may be closed by the server at the instant the write leaves on
+            // it, and then the write cannot be sent again: each write opens its own and closes it.
+            request.setRawHeader("Connection", "close");
+            raw = _writeHttp->sendCustomRequest(request, verb, oneShot.get());
         } else if (verb == "GET") {
             request.setHeader(QNetworkRequest::ContentLengthHeader, QVariant());
             request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, QVariant());
@@ -495,7 +504,7 @@ QCoro::Task<ApiResponse> ApiClient::send(Outgoing out)
 
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid()) {
-                    const ApiException::Kind kind = transportKind(reply->error());
+                    const ApiException::Kind kind = transportKind(reply->error()); 
             ApiException failure(kind, what, reply->errorString());
             // Refused or unknown host: the request never left. Otherwise it may have been stored.
             failure.setAnswerLost(write

@@ -153,6 +153,8 @@ public:
     void setTimeoutMs(int ms) { _timeoutMs = ms; }
     [[nodiscard]] const std::shared_ptr<SecureStore> &secureStorage() const { return _store; }
     [[nodiscard]] QNetworkAccessManager *httpClient() const { return _http; }
+    /// The access manager of writes, each on a connection of its own.
+    [[nodiscard]] QNetworkAccessManager *writeHttpClient() const { return _writeHttp; }
     [[nodiscard]] SettingsService *settingsService() const { return _settings; }
 
     /// `path` is relative to the base URL (it may carry a query) or an absolute URL; list values repeat their key.
@@ -195,6 +197,8 @@ private:
     SettingsService *_settings = nullptr;
     std::shared_ptr<SecureStore> _store;
     QNetworkAccessManager *_http = nullptr;
+    /// Writes only, each on a connection of its own (see send()).
+    QNetworkAccessManager *_writeHttp = nullptr;
     QUrl _baseUrl;
     int _timeoutMs = DefaultTimeoutMs;
     /// Bumped each time the 401 rule runs; a 401 to a request sent before that is part of the same burst.

@@ -375,6 +375,7 @@ private slots:
         const qint64 id = seedConfig(configRecord(QStringLiteral("Atlas Cars")));
         QPointer<SettingsController> c;
         QSignalSpy answers(_fx.api()->httpClient(), &QNetworkAccessManager::finished);
+        QSignalSpy written(_fx.api()->writeHttpClient(), &QNetworkAccessManager::finished);
         if (saving) {
             c = registerAndLoad();
             QVERIFY(c);
@@ -390,7 +391,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!c);
         // The answer arrives after the release and finds nobody.
-        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= (saving ? 2 : 1), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 1 && written.count() == (saving ? 1 : 0), 30000);
         QVERIFY(TestWaits::letTimersDueWithin(0));
         QVERIFY(!CompanyConfigSource::current());
         QVERIFY2(_fx.toasts.isEmpty(), qPrintable(_fx.errorMessages().join(u'\n')));

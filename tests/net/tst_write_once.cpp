@@ -127,8 +127,9 @@ private slots:
         QCOMPARE(arrivalsBeforeMarker(method), 1);
         QVERIFY2(outcome.error, "the call must fail: its answer never came");
         QVERIFY(!outcome.error->hasResponse());
-        QCOMPARE(outcome.error->kind(),
-                 fault == Fault::AnsweredAfterTimeOut ? ApiException::Kind::Timeout : ApiException::Kind::Closed);
+        QVERIFY2(outcome.error->kind()
+                     == (fault == Fault::AnsweredAfterTimeOut ? ApiException::Kind::Timeout : ApiException::Kind::Closed),
+                 outcome.error->what());
         QVERIFY(outcome.error->answerLost());
 
         // What the server did with the one arrival.
@@ -213,6 +214,43 @@ private slots:
         QVERIFY2(!created.error, created.error ? created.error->what() : "");
         QCOMPARE(_f.stub.requests().size(), 1);
         QCOMPARE(_f.stub.items(kTenant, QStringLiteral("voitures")).size(), 2);
+    }
+
+    void writeRightAfterTheServerClosedAKeptConnection()
+    {
+        // A server closes a kept-alive connection when it likes; a write that left on it at that
+        // instant would be refused without reaching anyone. Writes ride a connection of their own.
+        for (int round = 0; round < 20; ++round) {
+            QVERIFY(!await(_f.client->get(kCars)).error);
+            _f.stub.closeOpenConnections();
+            const auto created = await(_f.client->post(kCars, QJsonObject{{QStringLiteral("marque"), QStringLiteral("Kia")}}));
+            QVERIFY2(!created.error, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(created.error ? created.error->what() : "")));
+        }
+        QCOMPARE(_f.stub.items(kTenant, QStringLiteral("voitures")).size(), 21);
+    }
+
+    void writesNeverShareAConnection()
+    {
+        const QString scan = _scanPath;
+        QVERIFY(!await(_f.client->get(kCars)).error);
+        QVERIFY(!await(_f.client->post(kCars, QJsonObject{{QStringLiteral("marque"), QStringLiteral("Kia")}})).error);
+        QVERIFY(!await(_f.client->patch(kCars + QStringLiteral("/1"), QJsonObject{{QStringLiteral("marque"), QStringLiteral("Fiat")}})).error);
+        QVERIFY(!await(_f.client->upload(QStringLiteral("/api/upload"), UploadFile::fromPath(scan))).error);
+        QVERIFY(!await(_f.client->del(kCars + QStringLiteral("/1"))).error);
+        QVERIFY(!await(_f.client->get(kCars)).error);
+        const QList<StubRequest> sent = _f.stub.requests();
+        QCOMPARE(sent.size(), 6);
+        for (int i = 0; i < sent.size(); ++i) {
+            if (sent[i].method == QLatin1String("GET"))
+                continue;
+            QCOMPARE(sent[i].header(QStringLiteral("Connection")).toLower(), QStringLiteral("close"));
+            for (int j = 0; j < sent.size(); ++j) {
+                if (j != i)
+                    QVERIFY2(sent[i].remotePort != sent[j].remotePort,
+                             qPrintable(QStringLiteral("%1 %2 shares its connection with %3 %4")
+                                            .arg(sent[i].method, sent[i].path, sent[j].method, sent[j].path)));
+            }
+        }
     }
 
     void writeWithoutFaultsStillSucceeds()

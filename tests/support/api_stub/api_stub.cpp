@@ -711,6 +711,7 @@ StubRequest toStubRequest(const httplib::Request &req, bool withBody)
         request.body = QByteArray(req.body.data(), static_cast<qsizetype>(req.body.size()));
     }
     request.tenant = request.header(QStringLiteral("x-societe-code"));
+    request.remotePort = req.remote_port;
     return request;
 }
 

@@ -64,6 +64,8 @@ public:
     void stop();
     /// Connections of clients the stub holds open (kept alive between requests); Linux only, else 0.
     [[nodiscard]] int openConnectionCount() const;
+    /// Closes every client connection it holds, as a server ending kept-alive connections does.
+    void closeOpenConnections() const;
     [[nodiscard]] bool isRunning() const { return _port.load() != 0; }
     [[nodiscard]] quint16 port() const { return _port.load(); }
     /// "http://127.0.0.1:<port>".
@@ -153,7 +155,6 @@ private:
     std::optional<StubFault> takeFault(const StubRequest &request, bool beforeBody);
     bool waitUnlessStopping(int delayMs);
     void dropConnection(int remotePort) const;
-    void closeOpenConnections() const;
     StubStore &store(const QString &tenant);
 
     mutable std::recursive_mutex _mutex;

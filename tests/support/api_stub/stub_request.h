@@ -35,6 +35,8 @@ struct StubRequest
     QList<StubFormPart> formParts;
     /// The "X-Societe-Code" header, or the empty text.
     QString tenant;
+    /// The client's port: requests with the same port came on the same connection.
+    int remotePort = 0;
     /// Capture groups of a custom route's path pattern (index 0 is the whole path).
     QStringList pathCaptures;
 
