@@ -11,6 +11,7 @@
 #include "user_driver.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -82,6 +83,13 @@ private:
         return names;
     }
 
+    /// What the dashboard holds for the screen: figures, tops, alerts and the feed.
+    [[nodiscard]] static QVariantList dashboardState()
+    {
+        DashboardController *c = controller();
+        return {c->figures(), c->companyName(), c->topCustomers(), c->topVehicles(), c->alertRows(), c->feedEntries()};
+    }
+
     /// A request of our own through the program's network client, waited for to its answer: the
     /// answers the server wrote before it are then in.
     bool answeredMarker()
@@ -131,9 +139,17 @@ private slots:
         QTRY_COMPARE(controller()->alertTotal(), 2);
         QVERIFY(answeredMarker());
         const QStringList before = dashboardNames();
+        const QVariantList held = dashboardState();
         QVERIFY(before.contains(u"Dacia Logan"_s));
         const qsizetype readsBefore = _fx.requestsTo(path, u"GET"_s).size();
 
+        if (path.endsWith(u"/alerts"_s)) {
+            // Statistics that carry no alerts, as a server may send them: the alerts come only
+            // from their own read.
+            QJsonObject figures = QJsonObject::fromVariantMap(controller()->stats());
+            figures.remove(u"alerts"_s);
+            _fx.stub->addFault(StubFault::wrongType(u"GET"_s, u"/api/dashboard/stats"_s, figures, -1));
+        }
         // Every read of that kind fails until the server is mended.
         if (kind == "dropped"_L1)
             _fx.stub->addFault(StubFault::drop(u"GET"_s, path));
@@ -146,9 +162,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller()->isLoading(), 30000);
         QVERIFY(answeredMarker());
 
-        // The same screen, and no notification.
-        QCOMPARE(dashboardNames(), before);
+        // The same values, and no notification. Without any answer the offline screen says so
+        // over the page; otherwise the page reads as it did.
+        QCOMPARE(dashboardState(), held);
         QCOMPARE(controller()->alertTotal(), 2);
+        if (kind == "dropped"_L1)
+            QVERIFY2(user.find(u"Réessayer"_s), qPrintable(user.error()));
+        else
+            QCOMPARE(dashboardNames(), before);
         QVERIFY2(_fx.toasts.isEmpty(), qPrintable(_fx.errorMessages().join(u'\n')));
         QVERIFY2(ShownToasts::cards(window()).isEmpty(), qPrintable(ShownToasts::describe(window())));
         QVERIFY(_fx.app->screenshot(u"DashboardFailures-%1-%2"_s.arg(path.section(u'/', -1), kind)));
