@@ -18,15 +18,18 @@ namespace {
 
 const QString kLostAnswerHint = u" Vérifiez s'il a été enregistré avant de recommencer."_s;
 
-/// How the server fails: "500", "422" (with its reason) or "dropped" (the connection cut).
+/// How the server fails: "500", "422" (with its reason) or "dropped" (the connection cut). A
+/// write fails once; every read fails until the faults are cleared (a reload that a later one
+/// replaces has nothing to tell, and the network layer sends a cut read again).
 StubFault failure(const QString &kind, const QString &method, const QString &path)
 {
+    const int times = method == "GET"_L1 ? -1 : 1;
     if (kind == "500"_L1)
-        return StubFault::withStatus(method, path, 500);
+        return StubFault::withStatus(method, path, 500, {}, "application/ld+json; charset=utf-8", times);
     if (kind == "422"_L1)
-        return StubFault::withStatus(method, path, 422, R"({"hydra:description":"valeur refusée"})");
-    // A read is sent again by the network layer when its connection is cut: every try is cut.
-    return method == "GET"_L1 ? StubFault::drop(method, path) : StubFault::dropBeforeBody(method, path);
+        return StubFault::withStatus(method, path, 422, R"({"hydra:description":"valeur refusée"})",
+                                     "application/ld+json; charset=utf-8", times);
+    return times < 0 ? StubFault::drop(method, path) : StubFault::dropBeforeBody(method, path);
 }
 
 /// The popup (dialog, sheet) that shows the item; null when it lies on a page.
@@ -81,7 +84,8 @@ private:
     QQuickItem *reachable(UserDriver &user, const QString &name)
     {
         QQuickItem *found = nullptr;
-        QTest::qWaitFor([&] {
+        // Null when none came within the time-out: the caller's check fails then.
+        (void)QTest::qWaitFor([&] {
             const QList<QQuickItem *> all = user.findAll(name);
             const auto it = std::find_if(all.cbegin(), all.cend(), [&](QQuickItem *item) { return user.reachable(item); });
             found = it == all.cend() ? nullptr : *it;
@@ -113,103 +117,17 @@ private:
         return StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient()).value_or(QList<StubRequest>{});
     }
 
-private slots:
-    void init()
-    {
-        QVERIFY(_fx.start({1280, 860}));
-        Navigator::instance().setTransitionMs(0);
-        seed();
-    }
-
-    void cleanup()
-    {
-        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
-        _fx.stop();
-    }
-
-    void listLoadFails_data()
-    {
-        QTest::addColumn<QString>("tab");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("cardText");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("kind");
-        for (const char *kind : {"500", "422", "dropped"}) {
-            QTest::addRow("receipts, %s", kind) << u"Reçus"_s << u"/api/paiements"_s << u"Ali Benali"_s
-                                                << u"Impossible de charger les reçus."_s << QString::fromLatin1(kind);
-            QTest::addRow("invoices, %s", kind) << u"Facturation"_s << u"/api/factures"_s << u"Atlas SARL"_s
-                                                << u"Impossible de charger les factures."_s << QString::fromLatin1(kind);
-        }
-    }
-    void listLoadFails()
-    {
-        QFETCH(QString, tab);
-        QFETCH(QString, path);
-        QFETCH(QString, cardText);
-        QFETCH(QString, message);
-        QFETCH(QString, kind);
-        UserDriver user(window());
-        QVERIFY2(openOn(user, tab, cardText), qPrintable(user.error()));
-
-        _fx.stub->addFault(failure(kind, u"GET"_s, path));
-        QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
-        QVERIFY2(errorShown(message, false), qPrintable(ShownToasts::describe(window())));
-        // The loads end: no spinner is left turning.
-        QTRY_VERIFY(_fx.idle());
-        QVERIFY(_fx.app->screenshot(u"FinanceFailures-%1-%2"_s.arg(path.section(u'/', -1), kind)));
-
-        // Once the server answers again, the records are all there.
-        _fx.stub->clearFaults();
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
-        QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
-        QVERIFY2(user.find(cardText), qPrintable(user.error()));
-        QTRY_VERIFY(_fx.idle());
-    }
-
-    void invoiceDeletionFails_data()
+    static void faultKinds()
     {
         QTest::addColumn<QString>("kind");
         QTest::addRow("500") << u"500"_s;
         QTest::addRow("422") << u"422"_s;
         QTest::addRow("dropped") << u"dropped"_s;
     }
-    void invoiceDeletionFails()
-    {
-        QFETCH(QString, kind);
-        UserDriver user(window());
-        QVERIFY2(openOn(user, u"Facturation"_s, u"Atlas SARL"_s), qPrintable(user.error()));
-        _fx.stub->addFault(failure(kind, u"DELETE"_s, u"/api/factures/\\d+"_s));
 
-        QVERIFY2(user.press(u"Supprimer"_s), qPrintable(user.error()));
-        QQuickItem *confirm = reachable(user, u"Supprimer"_s);
-        QVERIFY(confirm && popupOf(confirm));
-        QVERIFY2(user.press(confirm), qPrintable(user.error()));
-
-        QVERIFY2(errorShown(u"Impossible de supprimer la facture."_s, kind == "dropped"_L1),
-                 qPrintable(ShownToasts::describe(window())));
-        QVERIFY(!_fx.hasToast(ToastService::Kind::Success, u"Succès"_s, u"La facture a été supprimée."_s));
-        // Sent once; the invoice stays on the server and in the list.
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
-        const QList<StubRequest> sent = sentBeforeMarker();
-        QCOMPARE(StubMarker::to(sent, u"/api/factures/%1"_s.arg(_invoice), u"DELETE"_s).size(), 1);
-        QCOMPARE(_fx.stub->items(FinancePageFixture::tenant(), u"factures"_s).size(), 1);
-        QVERIFY2(user.find(u"Atlas SARL"_s), qPrintable(user.error()));
-        QCOMPARE(_fx.ops()->factureList()->rowCount(), 1);
-    }
-
-    void receiptWritesFail_data()
+    /// The user cancels ("cancel") or corrects ("edit") the receipt while the server fails.
+    void receiptWriteFails(const QString &action, const QString &kind)
     {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("kind");
-        for (const char *kind : {"500", "422", "dropped"}) {
-            QTest::addRow("cancel, %s", kind) << u"cancel"_s << QString::fromLatin1(kind);
-            QTest::addRow("edit, %s", kind) << u"edit"_s << QString::fromLatin1(kind);
-        }
-    }
-    void receiptWritesFail()
-    {
-        QFETCH(QString, action);
-        QFETCH(QString, kind);
         const bool cancelling = action == "cancel"_L1;
         UserDriver user(window());
         QVERIFY2(openOn(user, u"Reçus"_s, u"Ali Benali"_s), qPrintable(user.error()));
@@ -268,13 +186,99 @@ private slots:
         }
     }
 
-    void printWithoutCompanyConfiguration_data()
+private slots:
+    void init()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("500") << u"500"_s;
-        QTest::addRow("422") << u"422"_s;
-        QTest::addRow("dropped") << u"dropped"_s;
+        QVERIFY(_fx.start({1280, 860}));
+        Navigator::instance().setTransitionMs(0);
+        seed();
     }
+
+    void cleanup()
+    {
+        Navigator::instance().setTransitionMs(Navigator::TransitionMs);
+        _fx.stop();
+    }
+
+    void listLoadFails_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cardText");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"500", "422", "dropped"}) {
+            QTest::addRow("receipts, %s", kind) << u"Reçus"_s << u"/api/paiements"_s << u"Ali Benali"_s
+                                                << u"Impossible de charger les reçus."_s << QString::fromLatin1(kind);
+            QTest::addRow("invoices, %s", kind) << u"Facturation"_s << u"/api/factures"_s << u"Atlas SARL"_s
+                                                << u"Impossible de charger les factures."_s << QString::fromLatin1(kind);
+        }
+    }
+    void listLoadFails()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, path);
+        QFETCH(QString, cardText);
+        QFETCH(QString, message);
+        QFETCH(QString, kind);
+        UserDriver user(window());
+        QVERIFY2(openOn(user, tab, cardText), qPrintable(user.error()));
+
+        _fx.stub->addFault(failure(kind, u"GET"_s, path));
+        QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
+        QVERIFY2(errorShown(message, false), qPrintable(ShownToasts::describe(window())));
+        // The loads end: no spinner is left turning.
+        QTRY_VERIFY(_fx.idle());
+        QVERIFY(_fx.app->screenshot(u"FinanceFailures-%1-%2"_s.arg(path.section(u'/', -1), kind)));
+
+        // Once the server answers again, the records are all there.
+        _fx.stub->clearFaults();
+        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
+        QVERIFY2(user.find(cardText), qPrintable(user.error()));
+        QTRY_VERIFY(_fx.idle());
+    }
+
+    void invoiceDeletionFails_data() { faultKinds(); }
+    void invoiceDeletionFails()
+    {
+        QFETCH(QString, kind);
+        UserDriver user(window());
+        QVERIFY2(openOn(user, u"Facturation"_s, u"Atlas SARL"_s), qPrintable(user.error()));
+        _fx.stub->addFault(failure(kind, u"DELETE"_s, u"/api/factures/\\d+"_s));
+
+        QVERIFY2(user.press(u"Supprimer"_s), qPrintable(user.error()));
+        QQuickItem *confirm = reachable(user, u"Supprimer"_s);
+        QVERIFY(confirm && popupOf(confirm));
+        QVERIFY2(user.press(confirm), qPrintable(user.error()));
+
+        QVERIFY2(errorShown(u"Impossible de supprimer la facture."_s, kind == "dropped"_L1),
+                 qPrintable(ShownToasts::describe(window())));
+        QVERIFY(!_fx.hasToast(ToastService::Kind::Success, u"Succès"_s, u"La facture a été supprimée."_s));
+        // Sent once; the invoice stays on the server and in the list.
+        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        const QList<StubRequest> sent = sentBeforeMarker();
+        QCOMPARE(StubMarker::to(sent, u"/api/factures/%1"_s.arg(_invoice), u"DELETE"_s).size(), 1);
+        QCOMPARE(_fx.stub->items(FinancePageFixture::tenant(), u"factures"_s).size(), 1);
+        QVERIFY2(user.find(u"Atlas SARL"_s), qPrintable(user.error()));
+        QCOMPARE(_fx.ops()->factureList()->rowCount(), 1);
+    }
+
+    void receiptCancellationFails_data() { faultKinds(); }
+    void receiptCancellationFails()
+    {
+        QFETCH(QString, kind);
+        receiptWriteFails(u"cancel"_s, kind);
+    }
+
+    void receiptCorrectionFails_data() { faultKinds(); }
+    void receiptCorrectionFails()
+    {
+        QFETCH(QString, kind);
+        receiptWriteFails(u"edit"_s, kind);
+    }
+
+    void printWithoutCompanyConfiguration_data() { faultKinds(); }
     void printWithoutCompanyConfiguration()
     {
         QFETCH(QString, kind);
