@@ -54,6 +54,8 @@ struct Form
     QString save;
     QString resource;
     QString failure;
+    /// The window's height: the team member's sheet is tall.
+    int height = 900;
 };
 
 Form form(const QString &name)
@@ -72,7 +74,7 @@ Form form(const QString &name)
             {{u"Prénom"_s, u"Nadia"_s}, {u"Nom"_s, u"Alami"_s}, {u"Email Professionnel"_s, u"nadia@atlas.ma"_s},
              {u"Téléphone"_s, u"0612345678"_s}, {u"N° CIN"_s, u"BK654321"_s}, {u"Mot de passe"_s, u"secret1"_s},
              {u"Confirmer le mot de passe"_s, u"secret1"_s}},
-            u"CRÉER L'UTILISATEUR"_s, u"users"_s, u"Échec de l'ajout: "_s};
+            u"CRÉER L'UTILISATEUR"_s, u"users"_s, u"Échec de l'ajout: "_s, 1150};
 }
 
 } // namespace
@@ -142,12 +144,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, kind);
         const Form f = form(name);
+        window()->resize(1280, f.height);
         UserDriver user(window());
         QVERIFY2(openSettingsTab(user, f.tab), qPrintable(user.error()));
         const qsizetype before = stored(f.resource);
         QVERIFY2(user.press(f.opener), qPrintable(user.error()));
         for (const auto &[field, text] : f.typed)
             QVERIFY2(user.type(field, text), qPrintable(user.error()));
+        QVERIFY(_fx.app->screenshot(u"FormFailures-%1-filled"_s.arg(name)));
         const QString path = u"/api/"_s + f.resource;
         _fx.stub->addFault(failure(kind, u"POST"_s, path));
         QVERIFY2(user.press(f.save), qPrintable(user.error()));
