@@ -1,6 +1,7 @@
 // The finance page against a server that refuses, fails or cuts the connection: each failure is
 // told on the screen, the records stay where they were, and what the user typed comes back.
 
+#include "failing_server.h"
 #include "finance_page_fixture.h"
 #include "shown_toasts.h"
 #include "stub_marker.h"
@@ -13,36 +14,6 @@
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString kLostAnswerHint = u" Vérifiez s'il a été enregistré avant de recommencer."_s;
-
-/// How the server fails: "500", "422" (with its reason) or "dropped" (the connection cut). A
-/// write fails once; every read fails until the faults are cleared (a reload that a later one
-/// replaces has nothing to tell, and the network layer sends a cut read again).
-StubFault failure(const QString &kind, const QString &method, const QString &path)
-{
-    const int times = method == "GET"_L1 ? -1 : 1;
-    if (kind == "500"_L1)
-        return StubFault::withStatus(method, path, 500, {}, "application/ld+json; charset=utf-8", times);
-    if (kind == "422"_L1)
-        return StubFault::withStatus(method, path, 422, R"({"hydra:description":"valeur refusée"})",
-                                     "application/ld+json; charset=utf-8", times);
-    return times < 0 ? StubFault::drop(method, path) : StubFault::dropBeforeBody(method, path);
-}
-
-/// The popup (dialog, sheet) that shows the item; null when it lies on a page.
-QObject *popupOf(QQuickItem *item)
-{
-    for (QQuickItem *up = item; up; up = up->parentItem()) {
-        if (up->inherits("QQuickPopupItem"))
-            return up->parent();
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class TestFinanceFailures : public QObject
 {
@@ -100,29 +71,13 @@ private:
     {
         return QTest::qWaitFor([&] {
             return ShownToasts::shows(window(), u"Erreur"_s, text, true)
-                || (cut && ShownToasts::shows(window(), u"Erreur"_s, text + kLostAnswerHint, true));
+                || (cut && ShownToasts::shows(window(), u"Erreur"_s, text + FailingServer::LostAnswerHint, true));
         }, 20000);
-    }
-
-    /// After a cut connection the offline screen covers the page: the user asks to try again.
-    bool backOnline(UserDriver &user)
-    {
-        if (!user.isShown(u"Réessayer"_s))
-            return true;
-        return user.press(u"Réessayer"_s) && user.waitGone(u"Réessayer"_s);
     }
 
     [[nodiscard]] QList<StubRequest> sentBeforeMarker() const
     {
         return StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient()).value_or(QList<StubRequest>{});
-    }
-
-    static void faultKinds()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("500") << u"500"_s;
-        QTest::addRow("422") << u"422"_s;
-        QTest::addRow("dropped") << u"dropped"_s;
     }
 
     /// The user cancels ("cancel") or corrects ("edit") the receipt while the server fails.
@@ -133,21 +88,21 @@ private:
         QVERIFY2(openOn(user, u"Reçus"_s, u"Ali Benali"_s), qPrintable(user.error()));
         const QString target = cancelling ? u"/api/admin-direct/paiements/%1/delete"_s.arg(_payment)
                                           : u"/api/paiements/%1"_s.arg(_payment);
-        _fx.stub->addFault(failure(kind, cancelling ? u"POST"_s : u"PATCH"_s, target));
+        _fx.stub->addFault(FailingServer::fault(kind, cancelling ? u"POST"_s : u"PATCH"_s, target));
 
         // The user fills the dialog and confirms it.
         QPointer<QObject> dialog;
         if (cancelling) {
             QVERIFY2(user.press(u"Annuler le reçu"_s), qPrintable(user.error()));
             QVERIFY2(user.type(u"Raison"_s, u"Chèque sans provision"_s), qPrintable(user.error()));
-            dialog = popupOf(user.find(u"Raison"_s));
+            dialog = UserDriver::popupOf(user.find(u"Raison"_s));
             QVERIFY(dialog);
             QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
         } else {
             QVERIFY2(user.press(u"Modifier le reçu"_s), qPrintable(user.error()));
             QVERIFY2(user.type(u"Montant (DH)"_s, u"650"_s), qPrintable(user.error()));
             QVERIFY2(user.type(u"Notes / Observations"_s, u"Corrigé"_s), qPrintable(user.error()));
-            dialog = popupOf(user.find(u"Montant (DH)"_s));
+            dialog = UserDriver::popupOf(user.find(u"Montant (DH)"_s));
             QVERIFY(dialog);
             QVERIFY2(user.press(u"Sauvegarder"_s), qPrintable(user.error()));
         }
@@ -156,7 +111,7 @@ private:
         QVERIFY2(errorShown(message, kind == "dropped"_L1), qPrintable(ShownToasts::describe(window())));
         QVERIFY(std::none_of(_fx.toasts.cbegin(), _fx.toasts.cend(),
                              [](const ShownToast &toast) { return toast.kind == ToastService::Kind::Success; }));
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        QVERIFY2(FailingServer::backOnline(user), qPrintable(user.error()));
 
         // The dialog is back with what was typed, over the payment that is still listed.
         QTRY_VERIFY(dialog->property("opened").toBool());
@@ -224,7 +179,7 @@ private slots:
         UserDriver user(window());
         QVERIFY2(openOn(user, tab, cardText), qPrintable(user.error()));
 
-        _fx.stub->addFault(failure(kind, u"GET"_s, path));
+        _fx.stub->addFault(FailingServer::fault(kind, u"GET"_s, path));
         QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
         QVERIFY2(errorShown(message, false), qPrintable(ShownToasts::describe(window())));
         // The loads end: no spinner is left turning.
@@ -233,30 +188,30 @@ private slots:
 
         // Once the server answers again, the records are all there.
         _fx.stub->clearFaults();
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        QVERIFY2(FailingServer::backOnline(user), qPrintable(user.error()));
         QVERIFY2(user.press(u"Actualiser"_s), qPrintable(user.error()));
         QVERIFY2(user.find(cardText), qPrintable(user.error()));
         QTRY_VERIFY(_fx.idle());
     }
 
-    void invoiceDeletionFails_data() { faultKinds(); }
+    void invoiceDeletionFails_data() { FailingServer::kinds(); }
     void invoiceDeletionFails()
     {
         QFETCH(QString, kind);
         UserDriver user(window());
         QVERIFY2(openOn(user, u"Facturation"_s, u"Atlas SARL"_s), qPrintable(user.error()));
-        _fx.stub->addFault(failure(kind, u"DELETE"_s, u"/api/factures/\\d+"_s));
+        _fx.stub->addFault(FailingServer::fault(kind, u"DELETE"_s, u"/api/factures/\\d+"_s));
 
         QVERIFY2(user.press(u"Supprimer"_s), qPrintable(user.error()));
         QQuickItem *confirm = reachable(user, u"Supprimer"_s);
-        QVERIFY(confirm && popupOf(confirm));
+        QVERIFY(confirm && UserDriver::popupOf(confirm));
         QVERIFY2(user.press(confirm), qPrintable(user.error()));
 
         QVERIFY2(errorShown(u"Impossible de supprimer la facture."_s, kind == "dropped"_L1),
                  qPrintable(ShownToasts::describe(window())));
         QVERIFY(!_fx.hasToast(ToastService::Kind::Success, u"Succès"_s, u"La facture a été supprimée."_s));
         // Sent once; the invoice stays on the server and in the list.
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        QVERIFY2(FailingServer::backOnline(user), qPrintable(user.error()));
         const QList<StubRequest> sent = sentBeforeMarker();
         QCOMPARE(StubMarker::to(sent, u"/api/factures/%1"_s.arg(_invoice), u"DELETE"_s).size(), 1);
         QCOMPARE(_fx.stub->items(FinancePageFixture::tenant(), u"factures"_s).size(), 1);
@@ -264,28 +219,28 @@ private slots:
         QCOMPARE(_fx.ops()->factureList()->rowCount(), 1);
     }
 
-    void receiptCancellationFails_data() { faultKinds(); }
+    void receiptCancellationFails_data() { FailingServer::kinds(); }
     void receiptCancellationFails()
     {
         QFETCH(QString, kind);
         receiptWriteFails(u"cancel"_s, kind);
     }
 
-    void receiptCorrectionFails_data() { faultKinds(); }
+    void receiptCorrectionFails_data() { FailingServer::kinds(); }
     void receiptCorrectionFails()
     {
         QFETCH(QString, kind);
         receiptWriteFails(u"edit"_s, kind);
     }
 
-    void printWithoutCompanyConfiguration_data() { faultKinds(); }
+    void printWithoutCompanyConfiguration_data() { FailingServer::kinds(); }
     void printWithoutCompanyConfiguration()
     {
         QFETCH(QString, kind);
         _fx.seed(u"societe_configs"_s, {{u"nom"_s, u"Atlas Cars"_s}, {u"prefixFacture"_s, u"AT-"_s}});
         UserDriver user(window());
         QVERIFY2(openOn(user, u"Facturation"_s, u"Atlas SARL"_s), qPrintable(user.error()));
-        _fx.stub->addFault(failure(kind, u"GET"_s, u"/api/societe_configs"_s));
+        _fx.stub->addFault(FailingServer::fault(kind, u"GET"_s, u"/api/societe_configs"_s));
 
         QVERIFY2(user.press(u"Imprimer"_s), qPrintable(user.error()));
         // The invoice is still built and shown, without the company's details, and no error is told.

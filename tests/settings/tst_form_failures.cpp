@@ -4,6 +4,7 @@
 
 #include "api_stub/stub_business_routes.h"
 #include "core/navigator.h"
+#include "failing_server.h"
 #include "shown_toasts.h"
 #include "signed_in_stub_app.h"
 #include "stub_marker.h"
@@ -20,30 +21,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLostAnswerHint = u" Vérifiez s'il a été enregistré avant de recommencer."_s;
-
 class FormFixture : public SignedInStubApp<FormFixture>
 {
 public:
     static constexpr const char *Tenant = "FORMF1";
 };
-
-/// How the server fails: "500", "422" (with its reason) or "dropped" (the connection cut).
-StubFault failure(const QString &kind, const QString &method, const QString &path)
-{
-    if (kind == "500"_L1)
-        return StubFault::withStatus(method, path, 500);
-    if (kind == "422"_L1)
-        return StubFault::withStatus(method, path, 422, R"({"hydra:description":"valeur refusée"})");
-    // A read is sent again by the network layer when its connection is cut: every try is cut.
-    return method == "GET"_L1 ? StubFault::drop(method, path) : StubFault::dropBeforeBody(method, path);
-}
-
-/// What the server's refusal reads as after the form's own words.
-QString serverText(const QString &kind)
-{
-    return kind == "500"_L1 ? u"Erreur serveur (500)"_s : u"valeur refusée"_s;
-}
 
 /// One form of the settings page: where it opens, what the user types, how it is saved.
 struct Form
@@ -99,14 +81,6 @@ private:
         return user.press(u"Paramètres"_s) && user.press(tab);
     }
 
-    /// After a cut connection the offline screen may cover the page: the user asks to try again.
-    bool backOnline(UserDriver &user)
-    {
-        if (!user.isShown(u"Réessayer"_s))
-            return true;
-        return user.press(u"Réessayer"_s) && user.waitGone(u"Réessayer"_s);
-    }
-
     [[nodiscard]] QList<StubRequest> sentBeforeMarker() const
     {
         return StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient()).value_or(QList<StubRequest>{});
@@ -153,21 +127,21 @@ private slots:
             QVERIFY2(user.type(field, text), qPrintable(user.error()));
         QVERIFY(_fx.app->screenshot(u"FormFailures-%1-filled"_s.arg(name)));
         const QString path = u"/api/"_s + f.resource;
-        _fx.stub->addFault(failure(kind, u"POST"_s, path));
+        _fx.stub->addFault(FailingServer::fault(kind, u"POST"_s, path));
         QVERIFY2(user.press(f.save), qPrintable(user.error()));
 
         // Told on the screen, with the server's reason, or with the hint to look first when the
         // connection was cut after the request left.
         if (kind == "dropped"_L1) {
             QTRY_VERIFY2_WITH_TIMEOUT(ShownToasts::shows(window(), u"Erreur"_s, f.failure, false)
-                                          && ShownToasts::cards(window()).constLast().message.endsWith(kLostAnswerHint),
+                                          && ShownToasts::cards(window()).constLast().message.endsWith(FailingServer::LostAnswerHint),
                                       qPrintable(ShownToasts::describe(window())), 20000);
         } else {
-            QTRY_VERIFY2_WITH_TIMEOUT(ShownToasts::shows(window(), u"Erreur"_s, f.failure + serverText(kind)),
+            QTRY_VERIFY2_WITH_TIMEOUT(ShownToasts::shows(window(), u"Erreur"_s, f.failure + FailingServer::serverText(kind)),
                                       qPrintable(ShownToasts::describe(window())), 20000);
         }
         QVERIFY(_fx.app->screenshot(u"FormFailures-%1-%2"_s.arg(name, kind)));
-        QVERIFY2(backOnline(user), qPrintable(user.error()));
+        QVERIFY2(FailingServer::backOnline(user), qPrintable(user.error()));
 
         // Sent once, stored nowhere; the form is still open with every value typed.
         QCOMPARE(StubMarker::to(sentBeforeMarker(), path, u"POST"_s).size(), 1);
@@ -186,13 +160,7 @@ private slots:
         QCOMPARE(_fx.requestsTo(path, u"POST"_s).size(), 2);
     }
 
-    void auditLogReadFails_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addRow("500") << u"500"_s;
-        QTest::addRow("422") << u"422"_s;
-        QTest::addRow("dropped") << u"dropped"_s;
-    }
+    void auditLogReadFails_data() { FailingServer::kinds(); }
     void auditLogReadFails()
     {
         QFETCH(QString, kind);
@@ -205,21 +173,21 @@ private slots:
         QVERIFY2(!user.nameContaining(u"Karim Benali"_s).isEmpty(), qPrintable(user.error()));
 
         // The user narrows the log to the sign-ins while the server fails.
-        _fx.stub->addFault(failure(kind, u"GET"_s, u"/api/audit_logs"_s));
+        _fx.stub->addFault(FailingServer::fault(kind, u"GET"_s, u"/api/audit_logs"_s));
         QVERIFY2(user.press(u"Connexions"_s), qPrintable(user.error()));
         const QString message = u"Impossible de charger le journal d'activité: "_s;
         if (kind == "dropped"_L1) {
             // No answer at all: the offline screen says it over the page.
             QVERIFY2(user.find(u"Réessayer"_s), qPrintable(user.error()));
         } else {
-            QTRY_VERIFY2_WITH_TIMEOUT(ShownToasts::shows(window(), u"Erreur"_s, message + serverText(kind)),
+            QTRY_VERIFY2_WITH_TIMEOUT(ShownToasts::shows(window(), u"Erreur"_s, message + FailingServer::serverText(kind)),
                                       qPrintable(ShownToasts::describe(window())), 20000);
         }
         QVERIFY(_fx.app->screenshot(u"FormFailures-audit-%1"_s.arg(kind)));
 
         // Once the server answers, the sign-ins are read with the filter the user chose.
         _fx.stub->clearFaults();
-        if (!backOnline(user))
+        if (!FailingServer::backOnline(user))
             QFAIL(qPrintable(user.error()));
         if (kind != "dropped"_L1)
             QVERIFY2(user.press(u"Connexions"_s), qPrintable(user.error()));
