@@ -164,19 +164,23 @@ private slots:
     {
         QTest::addColumn<StubFault>("fault");
         QTest::addColumn<int>("documents");
+        QTest::addColumn<int>("maintenances");
         QTest::addColumn<int>("contracts");
-        QTest::addRow("server error") << StubFault::withStatus("GET", kAlerts, 500) << 0 << 0;
+        // A failed read tells nothing of the alerts: those shown stay.
+        QTest::addRow("server error") << StubFault::withStatus("GET", kAlerts, 500) << 3 << 1 << 1;
+        QTest::addRow("refused") << StubFault::withStatus("GET", kAlerts, 422) << 3 << 1 << 1;
         QTest::addRow("a list that is not one")
-            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": [{}], "contracts": "x"})")) << 0 << 0;
+            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": [{}], "contracts": "x"})")) << 0 << 0 << 0;
         QTest::addRow("an element that is not an object")
-            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": [{}, 3]})")) << 0 << 0;
+            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": [{}, 3]})")) << 0 << 0 << 0;
         QTest::addRow("null and missing lists")
-            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": null, "contracts": [{}, {}]})")) << 0 << 2;
+            << StubFault::wrongType("GET", kAlerts, json(R"({"documents": null, "contracts": [{}, {}]})")) << 0 << 0 << 2;
     }
     void alertAnswers()
     {
         QFETCH(StubFault, fault);
         QFETCH(int, documents);
+        QFETCH(int, maintenances);
         QFETCH(int, contracts);
         DashboardController *c = registerLoaded();
         QVERIFY(c);
@@ -188,7 +192,7 @@ private slots:
             co_return true;
         }()));
         QCOMPARE(c->alertDocuments().size(), documents);
-        QCOMPARE(c->alertMaintenances().size(), 0);
+        QCOMPARE(c->alertMaintenances().size(), maintenances);
         QCOMPARE(c->alertContracts().size(), contracts);
     }
 

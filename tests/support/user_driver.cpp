@@ -172,6 +172,15 @@ QString UserDriver::accessibleName(QQuickItem *item)
     return name;
 }
 
+QObject *UserDriver::popupOf(QQuickItem *item)
+{
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->inherits("QQuickPopupItem"))
+            return up->parent();
+    }
+    return nullptr;
+}
+
 QString UserDriver::accessibleValue(QQuickItem *item)
 {
     QAccessibleInterface *iface = item ? interfaceOf(item) : nullptr;

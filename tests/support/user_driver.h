@@ -54,6 +54,8 @@ public:
     [[nodiscard]] static QString accessibleValue(QQuickItem *item);
     [[nodiscard]] static QAccessible::State accessibleState(QQuickItem *item);
     [[nodiscard]] static QAccessible::Role accessibleRole(QQuickItem *item);
+    /// The popup (dialog, sheet) that shows the item; null when it lies on a page.
+    [[nodiscard]] static QObject *popupOf(QQuickItem *item);
     /// Whether the accessibility layer gives this item an interface (else its attached name is read).
     [[nodiscard]] static bool hasInterface(QQuickItem *item);
     /// Every shown accessible name, for failure messages.

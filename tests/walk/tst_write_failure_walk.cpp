@@ -123,16 +123,6 @@ private:
     }
     int _markers = 0;
 
-    /// The popup (dialog, sheet) that shows the item; null when it lies on a page.
-    static QObject *popupOf(QQuickItem *item)
-    {
-        for (QQuickItem *up = item; up; up = up->parentItem()) {
-            if (up->inherits("QQuickPopupItem"))
-                return up->parent();
-        }
-        return nullptr;
-    }
-
     [[nodiscard]] bool hasErrorEndingWith(const QString &start, const QString &end) const
     {
         for (const ShownToast &toast : _fx.toasts) {
@@ -234,7 +224,7 @@ private slots:
         QCOMPARE(user.find(u"Mode de paiement"_s)->property("displayText").toString(), u"Chèque 📄"_s);
         QVERIFY2(user.type(u"Notes / Observations"_s, u"acompte"_s), qPrintable(user.error()));
 
-        QPointer<QObject> dialog = popupOf(user.find(u"Montant à encaisser (DH)"_s));
+        QPointer<QObject> dialog = UserDriver::popupOf(user.find(u"Montant à encaisser (DH)"_s));
         QVERIFY(dialog);
         QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
 
@@ -262,7 +252,7 @@ private slots:
         UserDriver user(window());
         QVERIFY2(user.press(u"💰 Encaisser"_s), qPrintable(user.error()));
         QVERIFY2(user.type(u"Montant à encaisser (DH)"_s, u"150"_s), qPrintable(user.error()));
-        QPointer<QObject> dialog = popupOf(user.find(u"Montant à encaisser (DH)"_s));
+        QPointer<QObject> dialog = UserDriver::popupOf(user.find(u"Montant à encaisser (DH)"_s));
         QVERIFY(dialog);
         QVERIFY2(user.press(u"Confirmer"_s), qPrintable(user.error()));
 

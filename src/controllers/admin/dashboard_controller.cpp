@@ -247,11 +247,12 @@ QCoro::Task<> DashboardController::fetchAlerts()
     if (!_repository || _closed)
         co_return;
     QPointer<DashboardController> self(this);
-    const QJsonObject answer = co_await _repository->fetchAlerts();
-    if (!self || _closed)
+    const std::optional<QJsonObject> answer = co_await _repository->readAlerts();
+    // A read that failed says nothing of the alerts: those shown stay rather than vanish.
+    if (!self || _closed || !answer)
         co_return;
     try {
-        parseAlerts(answer);
+        parseAlerts(*answer);
     } catch (const JsonTypeError &) {
         clearAlerts();
     }

@@ -403,9 +403,17 @@ QCoro::Task<> LocationOperationsController::printFacture(Facture facture)
 
 QCoro::Task<> LocationOperationsController::deletePaiementWithReason(int id, QString reason)
 {
-    auto steps = [this, id, reason](const ActionGuard &g) -> QCoro::Task<> {
+    QCoro::Task<bool> write = writePaiementCancel(id, std::move(reason));
+    co_await std::move(write);
+}
+
+QCoro::Task<bool> LocationOperationsController::writePaiementCancel(int id, QString reason)
+{
+    auto done = std::make_shared<bool>(false);
+    auto steps = [this, id, reason, done](const ActionGuard &g) -> QCoro::Task<> {
         QCoro::Task<QJsonObject> request = _paiementRepository->deletePaiementWithReason(id, reason);
         co_await g(std::move(request));
+        *done = true;
         QList<Paiement> kept = _paiements->items();
         kept.removeIf([id](const Paiement &p) { return p.id() == id; });
         _paiements->replaceAll(kept);
@@ -416,13 +424,22 @@ QCoro::Task<> LocationOperationsController::deletePaiementWithReason(int id, QSt
     QCoro::Task<> action = runAction(guard(), ActionReport(),
                                      ZORLEN_FIXED_FAILURE(QStringLiteral("Impossible d'annuler le paiement.")));
     co_await std::move(action);
+    co_return *done;
 }
 
 QCoro::Task<> LocationOperationsController::updatePaiement(int id, QVariantMap changes)
 {
-    auto steps = [this, id, changes](const ActionGuard &g) -> QCoro::Task<> {
+    QCoro::Task<bool> write = writePaiementEdit(id, std::move(changes));
+    co_await std::move(write);
+}
+
+QCoro::Task<bool> LocationOperationsController::writePaiementEdit(int id, QVariantMap changes)
+{
+    auto done = std::make_shared<bool>(false);
+    auto steps = [this, id, changes, done](const ActionGuard &g) -> QCoro::Task<> {
         QCoro::Task<QJsonObject> request = _paiementRepository->updatePaiement(id, changes);
         co_await g(std::move(request));
+        *done = true;
         const QList<Paiement> &listed = _paiements->items();
         const bool shown = std::any_of(listed.begin(), listed.end(), [id](const Paiement &p) { return p.id() == id; });
         if (shown) {
@@ -435,6 +452,24 @@ QCoro::Task<> LocationOperationsController::updatePaiement(int id, QVariantMap c
     QCoro::Task<> action = runAction(guard(), ActionReport(),
                                      ZORLEN_FIXED_FAILURE(QStringLiteral("Impossible de mettre à jour le reçu.")));
     co_await std::move(action);
+    co_return *done;
+}
+
+QCoro::Task<> LocationOperationsController::editPaiementFromDialog(int id, QVariantMap changes, QVariantMap typed)
+{
+    const ActionGuard alive = guard();
+    QCoro::Task<bool> write = writePaiementEdit(id, std::move(changes));
+    // Nothing typed is lost: the dialog closed at once, it opens again with the user's values.
+    if (!co_await std::move(write) && alive)
+        emit paiementEditFailed(typed);
+}
+
+QCoro::Task<> LocationOperationsController::cancelPaiementFromDialog(int id, QString reason, QString typed)
+{
+    const ActionGuard alive = guard();
+    QCoro::Task<bool> write = writePaiementCancel(id, std::move(reason));
+    if (!co_await std::move(write) && alive)
+        emit paiementCancelFailed(id, typed);
 }
 
 QCoro::Task<bool> LocationOperationsController::updateLocation(int id, QVariantMap changes)
@@ -928,7 +963,10 @@ bool LocationOperationsController::submitPaiementEdit(const QVariant &paiement, 
     const std::optional<QVariantMap> body = FinanceRules::paiementEditBody(amount, method, date, notes);
     if (!body)
         return false;
-    startAction(updatePaiement(*record->id(), *body), QStringLiteral("Updating a payment stopped:"));
+    const QVariantMap typed{{QStringLiteral("paiement"), paiement}, {QStringLiteral("amount"), amount},
+                            {QStringLiteral("method"), method}, {QStringLiteral("pickedDay"), pickedDay},
+                            {QStringLiteral("notes"), notes}};
+    startAction(editPaiementFromDialog(*record->id(), *body, typed), QStringLiteral("Updating a payment stopped:"));
     return true;
 }
 
@@ -939,7 +977,7 @@ bool LocationOperationsController::submitPaiementCancel(int id, const QString &r
         ToastService::showError(kErreur, QStringLiteral("La raison est obligatoire"));
         return false;
     }
-    startAction(deletePaiementWithReason(id, trimmed), QStringLiteral("Cancelling a payment stopped:"));
+    startAction(cancelPaiementFromDialog(id, trimmed, reason), QStringLiteral("Cancelling a payment stopped:"));
     return true;
 }
 

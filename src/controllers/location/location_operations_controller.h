@@ -253,6 +253,11 @@ signals:
     /// The blacklist confirmation: "clientId", "client", "vehicule", "contratDate", "infraction",
     /// "montant", "contractId" (null without a contract) and "infractionRecord".
     void blacklistConfirmationRequested(const QVariantMap &details);
+    /// A receipt correction the server did not take: the receipts tab opens its dialog again with
+    /// what was typed ("paiement", "amount", "method", "pickedDay", "notes").
+    void paiementEditFailed(const QVariantMap &typed);
+    /// A cancellation the server did not take: the dialog comes back with the reason typed.
+    void paiementCancelFailed(int id, const QString &reason);
 
 private:
     template<class T>
@@ -261,6 +266,12 @@ private:
     QCoro::Task<QList<Location>> searchContracts(const QString &plate);
     void showRentalChoice(const QList<Location> &rentals);
     [[nodiscard]] ActionGuard guard() const;
+    /// The writes of a receipt; true when the server took them.
+    QCoro::Task<bool> writePaiementEdit(int id, QVariantMap changes);
+    QCoro::Task<bool> writePaiementCancel(int id, QString reason);
+    /// The dialogs' writes: on failure, the dialog's values go back to it.
+    QCoro::Task<> editPaiementFromDialog(int id, QVariantMap changes, QVariantMap typed);
+    QCoro::Task<> cancelPaiementFromDialog(int id, QString reason, QString typed);
 
     FactureRepository *_factureRepository = nullptr;
     PaiementRepository *_paiementRepository = nullptr;

@@ -10,12 +10,18 @@ QCoro::Task<QJsonObject> DashboardRepository::fetchStats()
 
 QCoro::Task<QJsonObject> DashboardRepository::fetchAlerts()
 {
+    // Alerts are a side panel: no alerts rather than an error on the dashboard.
+    const std::optional<QJsonObject> answer = co_await readAlerts();
+    co_return answer.value_or(QJsonObject());
+}
+
+QCoro::Task<std::optional<QJsonObject>> DashboardRepository::readAlerts()
+{
     try {
         co_return co_await get<QJsonObject>(QStringLiteral("/api/dashboard/alerts"), {},
                                             QStringLiteral("DashboardRepository.fetchAlerts"));
     } catch (const AppError &) {
-        // Alerts are a side panel: no alerts rather than an error on the dashboard.
-        co_return QJsonObject();
+        co_return std::nullopt;
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <optional>
+
 /// The dashboard's figures, alerts and the five latest audit entries.
 class DashboardRepository : public BaseRepository
 {
@@ -13,5 +15,7 @@ public:
     QCoro::Task<QJsonObject> fetchStats();
     /// Never throws: a failure is logged (and marks the network offline) and gives an empty object.
     QCoro::Task<QJsonObject> fetchAlerts();
+    /// The same read, telling a failure (logged as above) apart from an answer: none on failure.
+    QCoro::Task<std::optional<QJsonObject>> readAlerts();
     QCoro::Task<QJsonObject> fetchSmallAuditLog();
 };

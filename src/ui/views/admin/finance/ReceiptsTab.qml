@@ -21,6 +21,13 @@ Item {
     readonly property alias cancelDialog: cancelDialog
     readonly property alias datePicker: datePicker
 
+    // A write the server did not take: its dialog comes back with what the user had typed.
+    Connections {
+        target: root.controller
+        function onPaiementEditFailed(typed) { editDialog.reopenWith(typed) }
+        function onPaiementCancelFailed(id, reason) { cancelDialog.reopenWith(id, reason) }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.lg
@@ -203,6 +210,18 @@ Item {
             open()
         }
 
+        function reopenWith(typed) {
+            openFor(typed.paiement)
+            amountField.text = typed.amount
+            notesField.text = typed.notes
+            editDialog.method = typed.method
+            methodBox.currentIndex = Math.max(0, ["espece", "TPE", "cheque", "virement"].indexOf(typed.method))
+            if (typed.pickedDay) {
+                editDialog.pickedDay = typed.pickedDay
+                editDialog.dateText = root.controller.dayText(typed.pickedDay)
+            }
+        }
+
         ScrollView {
             anchors.fill: parent
             contentWidth: availableWidth
@@ -334,6 +353,12 @@ Item {
         function openFor(record) {
             cancelDialog.paiementId = record.id
             reasonField.text = ""
+            open()
+        }
+
+        function reopenWith(id, reason) {
+            cancelDialog.paiementId = id
+            reasonField.text = reason
             open()
         }
 
