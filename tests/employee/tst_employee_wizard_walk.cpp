@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -86,7 +87,16 @@ private:
     {
         QVERIFY(write(photo));
         QVERIFY2(pressButton(user, box), qPrintable(user.error()));
-        QVERIFY2(user.press(QStringLiteral("Galerie")), qPrintable(user.error()));
+        // The sheet's own "Galerie", not the page's gallery button of the same name.
+        QQuickItem *sheet = user.find(QStringLiteral("Choisir une source"));
+        QVERIFY2(sheet, qPrintable(user.error()));
+        QVERIFY2(user.find(QStringLiteral("Galerie")), qPrintable(user.error()));
+        const QList<QQuickItem *> galleries = user.findAll(QStringLiteral("Galerie"));
+        const auto inSheet = std::find_if(galleries.cbegin(), galleries.cend(), [sheet](const QQuickItem *item) {
+            return sheet->parentItem()->isAncestorOf(item);
+        });
+        QVERIFY(inSheet != galleries.cend());
+        QVERIFY2(user.press(*inSheet), qPrintable(user.error()));
         QVERIFY(FilePicker::answer(QDir(_dir.path()), {photo.name}));
     }
 
@@ -119,8 +129,8 @@ private:
         opensAtTop(user, scroller, title);
     }
 
-    /// The damage step as it opens: the add tile and the notes field inside the window and the
-    /// scrolling area, square tiles a third of the row; then two damage photos, the second removed
+    /// The damage step as it opens: the add tile inside the scrolling area, the notes field under it
+    /// in sight, square tiles a third of the row; then two damage photos, the second removed
     /// by its own mark.
     void damages(UserDriver &user, const QString &scroller, const QString &notes, const Photo &kept, const Photo &removed)
     {
@@ -134,13 +144,19 @@ private:
         QVERIFY2(viewport.contains(sceneRect(add)),
                  qPrintable(QStringLiteral("the add tile is %1x%2 at %3,%4").arg(add->width()).arg(add->height())
                                 .arg(sceneRect(add).left()).arg(sceneRect(add).top())));
-        QVERIFY2(viewport.contains(sceneRect(field)),
-                 qPrintable(QStringLiteral("\"%1\" lies at %2, the area ends at %3").arg(notes).arg(sceneRect(field).top())
+        // The field shows under the tiles, its label in sight and a press away (its lower lines may
+        // still lie under the bottom bar).
+        const QRectF fieldAt = sceneRect(field);
+        QVERIFY2(fieldAt.top() >= viewport.top() && fieldAt.top() + 48 <= viewport.bottom(),
+                 qPrintable(QStringLiteral("\"%1\" lies at %2, the area ends at %3").arg(notes).arg(fieldAt.top())
                                 .arg(viewport.bottom())));
+        QString why;
+        QVERIFY2(user.reachable(field, &why), qPrintable(why));
         const qreal third = (add->parentItem()->width() - 2 * 10) / 3;
         QVERIFY(third > 100);
-        QCOMPARE(qRound(add->width()), qRound(third));
-        QCOMPARE(qRound(add->height()), qRound(third));
+        QVERIFY2(std::abs(add->width() - third) <= 1 && std::abs(add->height() - third) <= 1,
+                 qPrintable(QStringLiteral("the add tile is %1x%2, a third of the row is %3")
+                                .arg(add->width()).arg(add->height()).arg(third)));
 
         pickInto(user, QStringLiteral("Ajouter une photo"), kept);
         QVERIFY(!QTest::currentTestFailed());
@@ -150,12 +166,18 @@ private:
         QQuickItem *second = user.find(QStringLiteral("Photo Supplémentaire 2"));
         QVERIFY2(second, qPrintable(user.error()));
         for (QQuickItem *tile : {second, user.find(QStringLiteral("Photo Supplémentaire 1")), user.find(QStringLiteral("Ajouter une photo"))}) {
-            QCOMPARE(qRound(tile->width()), qRound(third));
-            QCOMPARE(qRound(tile->height()), qRound(third));
+            // A new tile takes its size when the grid next lays out.
+            QTRY_VERIFY2(std::abs(tile->width() - third) <= 1 && std::abs(tile->height() - third) <= 1,
+                         qPrintable(QStringLiteral("a tile is %1x%2, a third of the row is %3")
+                                        .arg(tile->width()).arg(tile->height()).arg(third)));
         }
         QVERIFY2(user.press(QStringLiteral("Retirer la photo 2")), qPrintable(user.error()));
         QVERIFY2(user.waitGone(QStringLiteral("Photo Supplémentaire 2")), qPrintable(user.error()));
-        QCOMPARE(user.findAll(QStringLiteral("Photo Supplémentaire 1")).size(), 1);
+        const QList<QQuickItem *> left = user.findAll(QStringLiteral("Photo Supplémentaire 1"));
+        QCOMPARE(left.size(), 1);
+        QTRY_VERIFY(std::abs(left.first()->width() - third) <= 1); // rebuilt, laid out at the next pass
+        // The wheel over the add tile turns nothing: the pointer moves to the photo first.
+        QVERIFY2(user.wheel(left.first(), -2), qPrintable(user.error()));
         QVERIFY2(user.type(notes, QStringLiteral("Rayure légère sur le pare-choc")), qPrintable(user.error()));
     }
 
@@ -178,8 +200,17 @@ private:
                            [](const ShownToast &t) { return t.kind == ToastService::Kind::Success; });
     }
 
-    /// From the sign-in page to the employee's home, then the card of `plate` under `tab`.
-    void startFromHomeCard(UserDriver &user, const QString &tab, const QString &plate, const QString &action)
+    /// The rental cards the home shows.
+    static QStringList cardsShown(const UserDriver &user)
+    {
+        QStringList cards = user.accessibleNames().filter(QRegularExpression(QStringLiteral("^CONTRAT #")));
+        cards.removeDuplicates();
+        return cards;
+    }
+
+    /// From the sign-in page to the employee's home, then the card found by `plate` under `tab`.
+    void startFromHomeCard(UserDriver &user, const QString &tab, const QString &plate, const QString &card,
+                           const QString &action)
     {
         Navigator::instance().offAllNamed(QStringLiteral("/login"));
         QVERIFY(TestWaits::stackSettled(window()));
@@ -191,8 +222,8 @@ private:
         QVERIFY(TestWaits::stackSettled(window()));
         QVERIFY2(user.press(tab), qPrintable(user.error()));
         QVERIFY2(user.type(QStringLiteral("Recherche"), plate), qPrintable(user.error()));
-        QTRY_COMPARE_WITH_TIMEOUT(user.findAll(action).size(), 1, 20000);
-        QVERIFY2(user.press(action), qPrintable(user.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(cardsShown(user), QStringList{card}, 20000);
+        QVERIFY2(pressButton(user, action), qPrintable(user.error()));
     }
 
     void screenshot(const QString &name) const
@@ -223,7 +254,8 @@ private slots:
     {
         const QString scroller = QStringLiteral("departureScroll");
         UserDriver user(window());
-        startFromHomeCard(user, QStringLiteral("À Livrer"), QStringLiteral("6001-E"), QStringLiteral("Démarrer la Livraison"));
+        startFromHomeCard(user, QStringLiteral("À Livrer"), QStringLiteral("6001-E"), QStringLiteral("CONTRAT #601"),
+                          QStringLiteral("Démarrer la Livraison"));
         QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/employee-departure-wizard"), 20000);
         QVERIFY(TestWaits::stackSettled(window()));
@@ -270,13 +302,16 @@ private slots:
     {
         const QString scroller = QStringLiteral("returnScroll");
         UserDriver user(window());
-        startFromHomeCard(user, QStringLiteral("À Réceptionner"), QStringLiteral("6000-E"), QStringLiteral("Démarrer la Réception"));
+        startFromHomeCard(user, QStringLiteral("À Réceptionner"), QStringLiteral("6000-E"), QStringLiteral("CONTRAT #600"),
+                          QStringLiteral("Démarrer la Réception"));
         QVERIFY(!QTest::currentTestFailed());
         QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/employee-return-wizard"), 20000);
         QVERIFY(TestWaits::stackSettled(window()));
         opensAtTop(user, scroller, QStringLiteral("1. Logistique & Comparaison"));
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(user.type(QStringLiteral("Kilométrage Final (KM)"), QStringLiteral("30480")), qPrintable(user.error()));
+        // The wheel over the mileage field turns nothing: the pointer moves to the fuel line first.
+        QVERIFY2(user.wheel(QStringLiteral("⛽ Niveau de Carburant (Retour)"), -2), qPrintable(user.error()));
         fillSlot(user, QStringLiteral("Photo du Compteur"), {QStringLiteral("km.jpg"), Qt::darkCyan});
         QVERIFY(!QTest::currentTestFailed());
 

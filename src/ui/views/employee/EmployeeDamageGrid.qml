@@ -14,6 +14,8 @@ GridLayout {
     property var removeAction: null
     property var addAction: null
 
+    // As wide as the parent layout offers, although no tile asks to fill.
+    Layout.maximumWidth: Number.POSITIVE_INFINITY
     readonly property real tileSize: Math.max(0, (width - (columns - 1) * columnSpacing) / columns)
 
     columns: 3
