@@ -15,7 +15,7 @@ GridLayout {
     property var addAction: null
 
     // As wide as the parent layout offers, although no tile asks to fill.
-    Layout.maximumWidth: Number.POSITIVE_INFINITY
+    Layout.maximumWidth: Infinity
     readonly property real tileSize: Math.max(0, (width - (columns - 1) * columnSpacing) / columns)
 
     columns: 3
