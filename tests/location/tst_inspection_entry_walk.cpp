@@ -1,6 +1,7 @@
 // The demo administrator signs in with the keyboard, opens a rental from the operations page and
 // starts its inspection from the rental detail's one button, as a user does: the return of an
-// active rental and the departure of one not yet handed over, each to its saved report.
+// active rental and the departure of one not yet handed over, each to its saved report, and a
+// departure whose second additional photo is removed by its own mark.
 #include "controllers/location/location_list_controller.h"
 #include "core/navigator.h"
 #include "api_stub/stub_business_routes.h"
@@ -11,6 +12,10 @@
 #include "file_picker.h"
 #include "user_driver.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -41,6 +46,31 @@ private:
                 return false;
         }
         return true;
+    }
+
+    /// Seven photos told apart by their size and colour: five for the required views, two extra.
+    struct Picked
+    {
+        QString name;
+        QColor colour;
+        QSize size;
+    };
+    inline static const QList<Picked> SevenPhotos{
+        {"p1.jpg", Qt::red, {40, 30}},     {"p2.jpg", Qt::green, {48, 36}},  {"p3.jpg", Qt::blue, {56, 42}},
+        {"p4.jpg", Qt::yellow, {64, 48}},  {"p5.jpg", Qt::cyan, {72, 54}},   {"p6.jpg", Qt::magenta, {80, 60}},
+        {"p7.jpg", Qt::black, {88, 66}}};
+
+    /// Whether `bytes` decode to an image of that photo's size and (after JPEG's loss) its colour.
+    static bool showsPhoto(const QByteArray &bytes, const Picked &photo)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        const QImage image = QImageReader(&buffer).read();
+        if (image.size() != photo.size)
+            return false;
+        const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
+        return std::abs(seen.red() - photo.colour.red()) < 24 && std::abs(seen.green() - photo.colour.green()) < 24
+            && std::abs(seen.blue() - photo.colour.blue()) < 24;
     }
 
     QList<StubRequest> writesOf(int rentalId) const
@@ -159,6 +189,63 @@ private slots:
         const QList<StubRequest> rentalWrites = writesOf(100);
         QCOMPARE(rentalWrites.size(), 1);
         QCOMPARE(QJsonDocument::fromJson(rentalWrites.first().body).object().value(QStringLiteral("kmDepart")).toInt(), 31250);
+        QVERIFY(successShown());
+    }
+
+    void departureRemovesTheExtraPhotoWhoseMarkIsPressed()
+    {
+        UserDriver user(window());
+        signInAndOpenRental(user, 100);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY2(user.press(QStringLiteral("Effectuer l'état des lieux (Départ)")), qPrintable(user.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/etat-des-lieux"), 20000);
+
+        // Seven pictures at once: the five views, then two additional photos, each tile named by its place.
+        QTemporaryDir dir;
+        QStringList names;
+        for (const Picked &photo : SevenPhotos) {
+            QVERIFY(!FilePicker::writePhoto(QDir(dir.path()), photo.name, photo.colour, photo.size).isEmpty());
+            names << photo.name;
+        }
+        QVERIFY2(user.press(QStringLiteral("Tout choisir de la galerie")), qPrintable(user.error()));
+        QVERIFY(FilePicker::answer(QDir(dir.path()), names));
+        QVERIFY2(user.find(QStringLiteral("Photo Supplémentaire 2")), qPrintable(user.error()));
+        QCOMPARE(user.findAll(QStringLiteral("Photo Supplémentaire 1")).size(), 1);
+        QCOMPARE(user.findAll(QStringLiteral("Retirer la photo 1")).size(), 1);
+
+        // The second one's mark removes the second one; the first stays, alone.
+        QVERIFY2(user.press(QStringLiteral("Retirer la photo 2")), qPrintable(user.error()));
+        QVERIFY2(user.waitGone(QStringLiteral("Photo Supplémentaire 2")), qPrintable(user.error()));
+        QCOMPARE(user.findAll(QStringLiteral("Photo Supplémentaire 1")).size(), 1);
+        QVERIFY(!user.isShown(QStringLiteral("Retirer la photo 2")));
+
+        QVERIFY2(user.type(QStringLiteral("Kilométrage au départ"), QStringLiteral("31250")), qPrintable(user.error()));
+        QVERIFY2(user.press(QStringLiteral("Je certifie l'exactitude des données saisies.")), qPrintable(user.error()));
+        _fx.stub->clearRequests();
+        QVERIFY2(user.press(QStringLiteral("Enregistrer et Terminer")), qPrintable(user.error()));
+        QTRY_COMPARE_WITH_TIMEOUT(Navigator::instance().currentRoute(), QStringLiteral("/admin-dashboard"), 30000);
+
+        // Each name carries the bytes of the picture it stands for; the removed one went nowhere.
+        const QList<QPair<QString, int>> expected{{"front.jpg", 0}, {"back.jpg", 1}, {"right.jpg", 2},
+                                                  {"left.jpg", 3},  {"km.jpg", 4},   {"extra_0.jpg", 5}};
+        const QList<StubRequest> uploads = _fx.requestsTo(QStringLiteral("/api/upload"), QStringLiteral("POST"));
+        QStringList sentNames;
+        for (const StubRequest &upload : uploads) {
+            QCOMPARE(upload.formParts.size(), 1);
+            sentNames << upload.formParts.first().fileName;
+        }
+        QStringList expectedNames;
+        for (const auto &[name, photo] : expected)
+            expectedNames << name;
+        QCOMPARE(sentNames, expectedNames);
+        for (qsizetype i = 0; i < uploads.size(); ++i) {
+            const Picked &photo = SevenPhotos.at(expected.at(i).second);
+            QVERIFY2(showsPhoto(uploads.at(i).formParts.first().content, photo),
+                     qPrintable(QStringLiteral("%1 does not hold %2").arg(sentNames.at(i), photo.name)));
+        }
+        const QList<StubRequest> reports = _fx.requestsTo(QStringLiteral("/api/etat_des_lieux"), QStringLiteral("POST"));
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(reports.first().body).object().value(QStringLiteral("imagesPath")).toArray().size(), 6);
         QVERIFY(successShown());
     }
 };

@@ -4,7 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorlen
 
-// The damage photos in three columns, then a tile that adds one.
+// The damage photos in three columns, then a tile that adds one. Every tile is a third of the row,
+// however few there are: a lone tile stretched over the row would be as tall as the row is wide.
 GridLayout {
     id: root
 
@@ -12,6 +13,10 @@ GridLayout {
     property var files: []
     property var removeAction: null
     property var addAction: null
+
+    // As wide as the parent layout offers, although no tile asks to fill.
+    Layout.maximumWidth: Infinity
+    readonly property real tileSize: Math.max(0, (width - (columns - 1) * columnSpacing) / columns)
 
     columns: 3
     columnSpacing: 10
@@ -21,10 +26,8 @@ GridLayout {
         model: root.urls
         delegate: InspectionExtraTile {
             required property string modelData
-            required property int index
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.preferredHeight: width
+            Layout.preferredWidth: root.tileSize
+            Layout.preferredHeight: root.tileSize
             photoUrl: modelData
             photoFile: root.files[index] !== undefined ? root.files[index] : ""
             viewerTitle: "Photo Supplémentaire"
@@ -33,10 +36,8 @@ GridLayout {
     }
     AbstractButton {
         objectName: "damageAdd"
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        Layout.preferredHeight: width
-        implicitHeight: 90
+        Layout.preferredWidth: root.tileSize
+        Layout.preferredHeight: root.tileSize
         Accessible.name: "Ajouter une photo"
         onClicked: {
             const action = root.addAction

@@ -55,284 +55,273 @@ AppPage {
             currentStep: page.controller.currentStep
         }
 
-        Flickable {
-            id: scroller
+        EmployeeWizardSteps {
             objectName: "departureScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: steps.implicitHeight + 2 * ThemeConfig.spacing.lg
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
+            currentIndex: page.controller.currentStep
 
-            StackLayout {
-                id: steps
-                x: (scroller.width - width) / 2
-                y: ThemeConfig.spacing.lg
-                width: Math.min(scroller.width - 2 * ThemeConfig.spacing.lg, 900)
-                currentIndex: page.controller.currentStep
-
-                // Step 0: delivery information.
-                ColumnLayout {
-                    spacing: ThemeConfig.spacing.lg
-                    EmployeeStepTitle { text: "1. Informations de Livraison" }
-                    AppCard {
-                        Layout.fillWidth: true
-                        insets: ThemeConfig.spacing.lg
-                        borderRadius: 16
-                        color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
-                        borderColor: Qt.alpha(ThemeConfig.palette.indigo, 0.4)
-                        borderWidth: 1
-                        ColumnLayout {
-                            width: parent.width
-                            spacing: ThemeConfig.spacing.sm
-                            RowLayout {
+            // Step 0: delivery information.
+            ColumnLayout {
+                spacing: ThemeConfig.spacing.lg
+                EmployeeStepTitle { text: "1. Informations de Livraison" }
+                AppCard {
+                    Layout.fillWidth: true
+                    insets: ThemeConfig.spacing.lg
+                    borderRadius: 16
+                    color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
+                    borderColor: Qt.alpha(ThemeConfig.palette.indigo, 0.4)
+                    borderWidth: 1
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: ThemeConfig.spacing.sm
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: ThemeConfig.spacing.md
+                            AppIcon { name: "calendar"; size: 24; color: ThemeConfig.palette.indigo }
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: ThemeConfig.spacing.md
-                                AppIcon { name: "calendar"; size: 24; color: ThemeConfig.palette.indigo }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Muted { text: "DÉPART PRÉVU LE" }
-                                    Label {
-                                        objectName: "departurePlannedStart"
-                                        Layout.fillWidth: true
-                                        horizontalAlignment: Text.AlignLeft
-                                        textFormat: Text.PlainText
-                                        text: page.controller.plannedStartText
-                                        wrapMode: Text.WordWrap
-                                        font.bold: true
-                                        color: ThemeConfig.current.text
-                                    }
-                                }
-                            }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
-                            Muted { text: "Contact Client" }
-                            RowLayout {
-                                Layout.fillWidth: true
+                                spacing: 2
+                                Muted { text: "DÉPART PRÉVU LE" }
                                 Label {
-                                    objectName: "departurePhone"
+                                    objectName: "departurePlannedStart"
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignLeft
                                     textFormat: Text.PlainText
-                                    text: page.controller.phoneText
+                                    text: page.controller.plannedStartText
+                                    wrapMode: Text.WordWrap
                                     font.bold: true
-                                    font.pixelSize: ThemeConfig.fontSize.title
                                     color: ThemeConfig.current.text
+                                }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
+                        Muted { text: "Contact Client" }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label {
+                                objectName: "departurePhone"
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignLeft
+                                textFormat: Text.PlainText
+                                text: page.controller.phoneText
+                                font.bold: true
+                                font.pixelSize: ThemeConfig.fontSize.title
+                                color: ThemeConfig.current.text
+                                elide: Text.ElideRight
+                                LayoutMirroring.enabled: false
+                            }
+                            AppButton {
+                                objectName: "departureCall"
+                                visible: page.controller.canCall
+                                label: "Appeler"
+                                iconName: "phone"
+                                pressAction: () => page.controller.makePhoneCall()
+                            }
+                        }
+                    }
+                }
+                EmployeeStepTitle { text: "Vérification des documents" }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: ThemeConfig.spacing.md
+                    Repeater {
+                        model: page.controller.verificationBadges
+                        delegate: Rectangle {
+                            id: badge
+                            required property var modelData
+                            objectName: "departureBadge_" + badge.modelData.label
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            implicitHeight: badgeColumn.implicitHeight + 16
+                            radius: 10
+                            color: Qt.alpha(ThemeConfig.palette.slate, 0.08)
+                            ColumnLayout {
+                                id: badgeColumn
+                                anchors.fill: parent
+                                anchors.margins: 8
+                                spacing: 2
+                                Muted { text: badge.modelData.label }
+                                Label {
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignLeft
+                                    textFormat: Text.PlainText
+                                    text: badge.modelData.value
+                                    font.bold: true
                                     elide: Text.ElideRight
-                                    LayoutMirroring.enabled: false
-                                }
-                                AppButton {
-                                    objectName: "departureCall"
-                                    visible: page.controller.canCall
-                                    label: "Appeler"
-                                    iconName: "phone"
-                                    pressAction: () => page.controller.makePhoneCall()
+                                    color: ThemeConfig.current.text
                                 }
                             }
                         }
                     }
-                    EmployeeStepTitle { text: "Vérification des documents" }
+                }
+                AppCard {
+                    Layout.fillWidth: true
+                    insets: ThemeConfig.spacing.md
+                    borderRadius: 12
+                    color: Qt.alpha(ThemeConfig.palette.amber, 0.1)
+                    borderColor: Qt.alpha(ThemeConfig.palette.amber, 0.4)
+                    borderWidth: 1
                     RowLayout {
-                        Layout.fillWidth: true
-                        spacing: ThemeConfig.spacing.md
-                        Repeater {
-                            model: page.controller.verificationBadges
-                            delegate: Rectangle {
-                                id: badge
-                                required property var modelData
-                                objectName: "departureBadge_" + badge.modelData.label
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                implicitHeight: badgeColumn.implicitHeight + 16
-                                radius: 10
-                                color: Qt.alpha(ThemeConfig.palette.slate, 0.08)
-                                ColumnLayout {
-                                    id: badgeColumn
-                                    anchors.fill: parent
-                                    anchors.margins: 8
-                                    spacing: 2
-                                    Muted { text: badge.modelData.label }
-                                    Label {
-                                        Layout.fillWidth: true
-                                        horizontalAlignment: Text.AlignLeft
-                                        textFormat: Text.PlainText
-                                        text: badge.modelData.value
-                                        font.bold: true
-                                        elide: Text.ElideRight
-                                        color: ThemeConfig.current.text
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    AppCard {
-                        Layout.fillWidth: true
-                        insets: ThemeConfig.spacing.md
-                        borderRadius: 12
-                        color: Qt.alpha(ThemeConfig.palette.amber, 0.1)
-                        borderColor: Qt.alpha(ThemeConfig.palette.amber, 0.4)
-                        borderWidth: 1
-                        RowLayout {
-                            width: parent.width
-                            spacing: ThemeConfig.spacing.sm
-                            AppIcon { name: "info"; size: 20; color: ThemeConfig.palette.amber }
-                            Label {
-                                Layout.fillWidth: true
-                                horizontalAlignment: Text.AlignLeft
-                                textFormat: Text.PlainText
-                                text: "Veuillez vérifier l'identité du client قبل البدء في عملية المعاينة."
-                                wrapMode: Text.WordWrap
-                                color: ThemeConfig.current.text
-                            }
-                        }
-                    }
-                    InspectionDateCard {
-                        Layout.fillWidth: true
-                        title: qsTr("actual_delivery_date")
-                        dateText: page.controller.actualStartDateText
-                        caption: qsTr("actual_delivery_date_hint")
-                        tapAction: () => datePicker.openOn(page.controller.actualStartDate)
-                    }
-                }
-
-                // Step 1: mileage and fuel.
-                ColumnLayout {
-                    spacing: ThemeConfig.spacing.lg
-                    EmployeeStepTitle { text: "2. Kilométrage & Carburant" }
-                    AppTextField {
-                        objectName: "departureKm"
-                        Layout.fillWidth: true
-                        label: "Kilométrage (KM)"
-                        prefixIcon: "speed"
-                        keyboardType: "number"
-                        text: page.controller.kmText
-                        changeAction: value => page.controller.kmText = value
-                    }
-                    EmployeeWarningCard {
-                        objectName: "departureKmWarning"
-                        visible: page.controller.kmDiscrepancy
-                        text: page.controller.discrepancyText
-                    }
-                    FuelRow { text: "⛽ Niveau de Carburant" }
-                    InspectionFuelSlider {
-                        objectName: "departureFuelSlider"
-                        Layout.fillWidth: true
-                        level: page.controller.fuelLevel
-                        changeAction: value => page.controller.setFuelFromSlider(value)
-                    }
-                    EmployeePhotoSlot {
-                        Layout.fillWidth: true
-                        slotKey: "km"
-                        label: "Photo du Compteur"
-                        photoUrl: page.photoUrls["km"]
-                        openAction: key => page.openSlotSheet(key)
-                        clearAction: key => page.controller.clearPhoto(key)
-                    }
-                }
-
-                // Step 2: the four sides.
-                ColumnLayout {
-                    spacing: ThemeConfig.spacing.lg
-                    EmployeeStepTitle { text: "3. Photos Extérieures (4 Angles)" }
-                    GridLayout {
-                        Layout.fillWidth: true
-                        columns: 2
-                        columnSpacing: 15
-                        rowSpacing: 15
-                        Repeater {
-                            model: [
-                                { key: "front", label: "Avant" },
-                                { key: "back", label: "Arrière" },
-                                { key: "right", label: "Côté Droit" },
-                                { key: "left", label: "Côté Gauche" }
-                            ]
-                            delegate: EmployeePhotoSlot {
-                                required property var modelData
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                slotKey: modelData.key
-                                label: modelData.label
-                                photoUrl: page.photoUrls[modelData.key]
-                                openAction: key => page.openSlotSheet(key)
-                                clearAction: key => page.controller.clearPhoto(key)
-                            }
+                        width: parent.width
+                        spacing: ThemeConfig.spacing.sm
+                        AppIcon { name: "info"; size: 20; color: ThemeConfig.palette.amber }
+                        Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
+                            text: "Veuillez vérifier l'identité du client قبل البدء في عملية المعاينة."
+                            wrapMode: Text.WordWrap
+                            color: ThemeConfig.current.text
                         }
                     }
                 }
-
-                // Step 3: damage photos and notes.
-                ColumnLayout {
-                    spacing: ThemeConfig.spacing.lg
-                    EmployeeStepTitle { text: "4. État & Photos Supplémentaires" }
-                    EmployeeStepTitle { text: "📸 Photos de détails" }
-                    EmployeeDamageGrid {
-                        Layout.fillWidth: true
-                        urls: page.controller.extraPhotoUrls
-                        files: page.controller.photos.extraFiles
-                        removeAction: index => page.controller.removeExtraPhoto(index)
-                        addAction: () => sheet.openFor(source => page.controller.addExtraPhoto(source))
-                    }
-                    AppTextField {
-                        objectName: "departureNotes"
-                        Layout.fillWidth: true
-                        label: page.controller.notesLabel
-                        prefixIcon: "notes"
-                        maxLines: 3
-                        text: page.controller.notesText
-                        changeAction: value => page.controller.notesText = value
-                    }
+                InspectionDateCard {
+                    Layout.fillWidth: true
+                    title: qsTr("actual_delivery_date")
+                    dateText: page.controller.actualStartDateText
+                    caption: qsTr("actual_delivery_date_hint")
+                    tapAction: () => datePicker.openOn(page.controller.actualStartDate)
                 }
+            }
 
-                // Step 4: the summary and the certification.
-                ColumnLayout {
-                    spacing: ThemeConfig.spacing.lg
-                    AppIcon { Layout.alignment: Qt.AlignHCenter; name: "assignment"; size: 56; color: EmployeePalette.emerald }
-                    EmployeeStepTitle { Layout.alignment: Qt.AlignHCenter; horizontalAlignment: Text.AlignHCenter; text: "Récapitulatif de Départ" }
-                    AppCard {
-                        Layout.fillWidth: true
-                        insets: ThemeConfig.spacing.lg
-                        borderRadius: 16
-                        ColumnLayout {
-                            width: parent.width
-                            spacing: ThemeConfig.spacing.sm
-                            EmployeeSummaryRow { objectName: "summaryKm"; label: "Nouveau KM"; value: page.controller.newKmText }
-                            EmployeeSummaryRow { objectName: "summaryFuel"; label: "Carburant"; value: "  " + page.controller.fuelText }
-                            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
-                            EmployeeSummaryRow { objectName: "summaryPhotos"; label: "Photos prises"; value: "  " + page.controller.photoCountText }
-                            EmployeeSummaryRow { objectName: "summaryExtras"; label: "Photos suppl."; value: "  " + page.controller.extraCountText }
-                            AppTextField {
-                                objectName: "summaryNotes"
-                                Layout.fillWidth: true
-                                readOnly: true
-                                maxLines: 3
-                                label: "-------------- Observations --------------"
-                                text: page.controller.notesText
-                            }
+            // Step 1: mileage and fuel.
+            ColumnLayout {
+                spacing: ThemeConfig.spacing.lg
+                EmployeeStepTitle { text: "2. Kilométrage & Carburant" }
+                AppTextField {
+                    objectName: "departureKm"
+                    Layout.fillWidth: true
+                    label: "Kilométrage (KM)"
+                    prefixIcon: "speed"
+                    keyboardType: "number"
+                    text: page.controller.kmText
+                    changeAction: value => page.controller.kmText = value
+                }
+                EmployeeWarningCard {
+                    objectName: "departureKmWarning"
+                    visible: page.controller.kmDiscrepancy
+                    text: page.controller.discrepancyText
+                }
+                FuelRow { text: "⛽ Niveau de Carburant" }
+                InspectionFuelSlider {
+                    objectName: "departureFuelSlider"
+                    Layout.fillWidth: true
+                    level: page.controller.fuelLevel
+                    changeAction: value => page.controller.setFuelFromSlider(value)
+                }
+                EmployeePhotoSlot {
+                    Layout.fillWidth: true
+                    slotKey: "km"
+                    label: "Photo du Compteur"
+                    photoUrl: page.photoUrls["km"]
+                    openAction: key => page.openSlotSheet(key)
+                    clearAction: key => page.controller.clearPhoto(key)
+                }
+            }
+
+            // Step 2: the four sides.
+            ColumnLayout {
+                spacing: ThemeConfig.spacing.lg
+                EmployeeStepTitle { text: "3. Photos Extérieures (4 Angles)" }
+                GridLayout {
+                    Layout.fillWidth: true
+                    columns: 2
+                    columnSpacing: 15
+                    rowSpacing: 15
+                    Repeater {
+                        model: [
+                            { key: "front", label: "Avant" },
+                            { key: "back", label: "Arrière" },
+                            { key: "right", label: "Côté Droit" },
+                            { key: "left", label: "Côté Gauche" }
+                        ]
+                        delegate: EmployeePhotoSlot {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            slotKey: modelData.key
+                            label: modelData.label
+                            photoUrl: page.photoUrls[modelData.key]
+                            openAction: key => page.openSlotSheet(key)
+                            clearAction: key => page.controller.clearPhoto(key)
                         }
                     }
-                    AppCard {
-                        Layout.fillWidth: true
-                        insets: ThemeConfig.spacing.sm
-                        color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
-                        RowLayout {
-                            width: parent.width
-                            CheckBox {
-                                objectName: "departureCertify"
-                                checked: page.controller.isCertified
-                                Material.accent: ThemeConfig.palette.indigo
-                                Accessible.name: certifyText.text
-                                onToggled: page.controller.isCertified = checked
-                            }
-                            Label {
-                                id: certifyText
-                                Layout.fillWidth: true
-                                horizontalAlignment: Text.AlignLeft
-                                textFormat: Text.PlainText
-                                text: "Je certifie que les données et les photos capturées sont conformes à l'état réel du véhicule."
-                                wrapMode: Text.WordWrap
-                                font.weight: Font.DemiBold
-                                color: ThemeConfig.current.text
-                            }
+                }
+            }
+
+            // Step 3: damage photos and notes.
+            ColumnLayout {
+                spacing: ThemeConfig.spacing.lg
+                EmployeeStepTitle { text: "4. État & Photos Supplémentaires" }
+                EmployeeStepTitle { text: "📸 Photos de détails" }
+                EmployeeDamageGrid {
+                    Layout.fillWidth: true
+                    urls: page.controller.extraPhotoUrls
+                    files: page.controller.photos.extraFiles
+                    removeAction: index => page.controller.removeExtraPhoto(index)
+                    addAction: () => sheet.openFor(source => page.controller.addExtraPhoto(source))
+                }
+                AppTextField {
+                    objectName: "departureNotes"
+                    Layout.fillWidth: true
+                    label: page.controller.notesLabel
+                    prefixIcon: "notes"
+                    maxLines: 3
+                    text: page.controller.notesText
+                    changeAction: value => page.controller.notesText = value
+                }
+            }
+
+            // Step 4: the summary and the certification.
+            ColumnLayout {
+                spacing: ThemeConfig.spacing.lg
+                AppIcon { Layout.alignment: Qt.AlignHCenter; name: "assignment"; size: 56; color: EmployeePalette.emerald }
+                EmployeeStepTitle { Layout.alignment: Qt.AlignHCenter; horizontalAlignment: Text.AlignHCenter; text: "Récapitulatif de Départ" }
+                AppCard {
+                    Layout.fillWidth: true
+                    insets: ThemeConfig.spacing.lg
+                    borderRadius: 16
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: ThemeConfig.spacing.sm
+                        EmployeeSummaryRow { objectName: "summaryKm"; label: "Nouveau KM"; value: page.controller.newKmText }
+                        EmployeeSummaryRow { objectName: "summaryFuel"; label: "Carburant"; value: "  " + page.controller.fuelText }
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: ThemeConfig.current.border }
+                        EmployeeSummaryRow { objectName: "summaryPhotos"; label: "Photos prises"; value: "  " + page.controller.photoCountText }
+                        EmployeeSummaryRow { objectName: "summaryExtras"; label: "Photos suppl."; value: "  " + page.controller.extraCountText }
+                        AppTextField {
+                            objectName: "summaryNotes"
+                            Layout.fillWidth: true
+                            readOnly: true
+                            maxLines: 3
+                            label: "-------------- Observations --------------"
+                            text: page.controller.notesText
+                        }
+                    }
+                }
+                AppCard {
+                    Layout.fillWidth: true
+                    insets: ThemeConfig.spacing.sm
+                    color: Qt.alpha(ThemeConfig.palette.indigo, 0.06)
+                    RowLayout {
+                        width: parent.width
+                        CheckBox {
+                            objectName: "departureCertify"
+                            checked: page.controller.isCertified
+                            Material.accent: ThemeConfig.palette.indigo
+                            Accessible.name: certifyText.text
+                            onToggled: page.controller.isCertified = checked
+                        }
+                        Label {
+                            id: certifyText
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
+                            textFormat: Text.PlainText
+                            text: "Je certifie que les données et les photos capturées sont conformes à l'état réel du véhicule."
+                            wrapMode: Text.WordWrap
+                            font.weight: Font.DemiBold
+                            color: ThemeConfig.current.text
                         }
                     }
                 }

@@ -395,7 +395,6 @@ AppPage {
                     model: page.photos.extraUrls
                     delegate: InspectionExtraTile {
                         required property string modelData
-                        required property int index
                         Layout.preferredWidth: (form.width - 20) / 3
                         Layout.preferredHeight: (form.width - 20) / 3
                         photoUrl: modelData

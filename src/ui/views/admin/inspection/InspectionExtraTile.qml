@@ -3,14 +3,15 @@ import QtQuick.Controls
 import Zorlen
 
 // One additional photo: a square, cropped, opened full screen when tapped, with a red mark that
-// removes it.
+// removes it. Its place in the list comes from the model that builds it, so a delegate must not
+// declare an index of its own over this one.
 Item {
     id: root
 
     property string photoUrl: ""
     property string photoFile: ""
     property string viewerTitle: ""
-    property int index: 0
+    required property int index
     property var removeAction: null
 
     implicitHeight: width
