@@ -30,9 +30,17 @@ void RecordPageState::followList(PagedListModel *list)
     start();
 }
 
+void RecordPageState::recordDeleted()
+{
+    _deleted = true;
+    if (_list)
+        disconnect(_list, nullptr, this, nullptr);
+    _list = nullptr;
+}
+
 void RecordPageState::start()
 {
-    if (!_list || _recordId <= 0)
+    if (_deleted || !_list || _recordId <= 0)
         return;
     if (const QVariant listed = listedRecord(); listed.isValid()) {
         _started = true;
@@ -73,7 +81,7 @@ void RecordPageState::fetchingChanged()
 void RecordPageState::retry()
 {
     setNotFound(false);
-    if (!_fetching)
+    if (!_fetching && !_deleted)
         startAction(fetchAlone(), QStringLiteral("Loading a record page stopped:"));
 }
 
@@ -98,6 +106,8 @@ QCoro::Task<> RecordPageState::fetchAlone()
     if (!self)
         co_return;
     _fetching = false;
+    if (_deleted)
+        co_return;
     // The list may have brought it meanwhile.
     const QVariant listed = listedRecord();
     if (listed.isValid() || fetched.isValid()) {

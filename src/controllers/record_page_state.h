@@ -54,6 +54,8 @@ protected:
     virtual QCoro::Task<QVariant> fetchRecord() = 0;
     /// The list to follow (nullptr: none yet); starts the page once the id is known too.
     void followList(PagedListModel *list);
+    /// The record was deleted: the page asks nothing more about it (it is closing).
+    void recordDeleted();
 
 private:
     void start();
@@ -71,4 +73,5 @@ private:
     bool _notFound = false;
     bool _started = false;
     bool _fetching = false;
+    bool _deleted = false;
 };

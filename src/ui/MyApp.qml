@@ -61,12 +61,16 @@ ApplicationWindow {
         Component.onCompleted: Navigator.attach(stack)
     }
 
-    // Notifications sit in the overlay above every page, dialog and sheet.
+    // Notifications sit in the overlay above every page, dialog and sheet. The layer covers only
+    // the notifications: over a whole window it would take the wheel from every open sheet.
     ToastHost {
         id: toastLayer
         objectName: "toastLayer"
         parent: Overlay.overlay
-        anchors.fill: parent
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: Math.min(380 + 32, parent.width)
+        height: toastLayer.stackHeight
         z: 1000000
         rtl: window.rtl
     }

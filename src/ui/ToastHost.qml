@@ -10,6 +10,8 @@ Item {
     id: host
     objectName: "toastHost"
     property bool rtl: false
+    /// The height the notifications take, their margins included; none without a notification.
+    readonly property real stackHeight: stack.height > 0 ? stack.height + 32 : 0
 
     // The corner stays bottom-right in both directions; the cards' content follows the language.
     LayoutMirroring.enabled: false
@@ -21,7 +23,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         spacing: 10
-        width: Math.min(380, host.width - 32)
+        width: host.width - 32
 
         Repeater {
             model: ToastService

@@ -5,7 +5,9 @@
 #include "core/theme_config.h"
 #include "core/utils/display_format.h"
 #include "services/upload_service.h"
+#include "stub_marker.h"
 #include "test_waits.h"
+#include "user_driver.h"
 #include "../layout/layout_test_support.h"
 
 #include <QFile>
@@ -331,6 +333,63 @@ private slots:
             QCOMPARE(find(item(QStringLiteral("clientRowPermis")), QStringLiteral("detailRowValue"))->property("text").toString(),
                      DisplayFormat::ltr(QStringLiteral("12/05/2020")));
         }
+    }
+
+    // A person's licence date reads as the page's other dates; a company's keeps the stored text.
+    void licenceDate_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("person, date-time") << "Particulier" << "2015-03-12T00:00:00+00:00" << "12/03/2015";
+        QTest::newRow("person, date") << "Particulier" << "2019-11-30" << "30/11/2019";
+        QTest::newRow("person, unreadable") << "Particulier" << "12/05/2020" << "12/05/2020";
+        QTest::newRow("company, date-time") << "Entreprise" << "2015-03-12T00:00:00+00:00" << "2015-03-12T00:00:00+00:00";
+    }
+    void licenceDate()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(open());
+        const qint64 samir = fx.seedClient(QStringLiteral("Samir Ben Salah"), {{"typeClient", type}, {"datePermis", stored}});
+        QVERIFY(openPage(samir));
+        QTRY_COMPARE(text(QStringLiteral("clientPageTitle")), QStringLiteral("Samir Ben Salah - #%1").arg(samir));
+        QObject *row = item(QStringLiteral("clientRowPermis"));
+        QVERIFY(shows(row));
+        QCOMPARE(find(row, QStringLiteral("detailRowValue"))->property("text").toString(), DisplayFormat::ltr(shown));
+    }
+
+    // Deleted from its own page: once the DELETE is sent, nothing more is asked about that client.
+    void pageDeletionAsksNothingAfter()
+    {
+        QVERIFY(open());
+        QVERIFY(openPage(nadia));
+        const int depth = Navigator::instance().depth();
+        const QString path = kClients + QStringLiteral("/%1").arg(nadia);
+        UserDriver user(window());
+        QVERIFY2(user.press(QStringLiteral("Supprimer")), qPrintable(user.error()));
+        QVERIFY2(user.press(QStringLiteral("SUPPRIMER")), qPrintable(user.error()));
+        QTRY_COMPARE(Navigator::instance().depth(), depth - 1);
+        QTRY_VERIFY(fx.hasToast(ToastService::Kind::Success, QStringLiteral("Succès"), QStringLiteral("Client supprimé avec succès")));
+        // The reload that the deletion starts, and whatever follows it, are over.
+        QTRY_VERIFY_WITH_TIMEOUT(!clients()->displayedItems()->isFetching() && !clients()->findClient(int(nadia)), 30000);
+        QVERIFY(TestWaits::stackSettled(window()));
+        const auto log = StubMarker::requestsBefore(*fx.stub, fx.api()->httpClient());
+        QVERIFY(log);
+        qsizetype deleted = -1;
+        for (qsizetype i = 0; i < log->size(); ++i) {
+            if (log->at(i).method == QLatin1String("DELETE") && log->at(i).path == path)
+                deleted = i;
+        }
+        QVERIFY(deleted >= 0);
+        QStringList after;
+        for (qsizetype i = deleted + 1; i < log->size(); ++i) {
+            if (log->at(i).path.startsWith(path))
+                after << log->at(i).method + QLatin1Char(' ') + log->at(i).path;
+        }
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("asked after the deletion: ") + after.join(QStringLiteral(", "))));
+        QCOMPARE(StubMarker::to(*log, path, QStringLiteral("DELETE")).size(), 1);
     }
 
     // The page's deletion: the dialog and the page close before the DELETE is sent.

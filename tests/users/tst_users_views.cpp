@@ -198,6 +198,43 @@ private slots:
         screenshots(QStringLiteral("UserTableView-") + (size.width() > 900 ? "wide" : "narrow"));
     }
 
+    // A card gives the name the room it has: a short name shows whole, not cut beside an empty card.
+    void cardNameTakesTheRoomItHas_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("wide") << QSize(1280, 860);
+        QTest::addRow("narrow") << QSize(600, 860);
+    }
+    void cardNameTakesTheRoomItHas()
+    {
+        QFETCH(QSize, size);
+        QVERIFY(_fx.start(true, size));
+        const qint64 samir = _fx.seedUser({{"prenom", "Samir"}, {"nom", "Ben Salah"}, {"email", "samir@zorlen.ma"},
+                                           {"roles", QJsonArray{"ROLE_USER"}}});
+        QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("settingsMainView")), 30000);
+        nav()->changeIndex(AdminNavController::Settings, QVariantMap{{QStringLiteral("tabIndex"), 2}});
+        QVERIFY(TestWaits::stackSettled(window()));
+        QTRY_VERIFY_WITH_TIMEOUT(users() && !users()->isLoading() && users()->allItems().size() == 1, 30000);
+        QObject *name = nullptr;
+        QTRY_VERIFY((name = all(QStringLiteral("userCardName")).value(0)) && shows(name));
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Samir Ben Salah"));
+        auto *label = qobject_cast<QQuickItem *>(name);
+        QTRY_VERIFY(label->width() > 0);
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("the name is cut to %1 px of the %2 it needs").arg(label->width()).arg(label->implicitWidth())));
+        QVERIFY(label->width() >= label->implicitWidth());
+        // The id follows the name.
+        QCOMPARE(text(QStringLiteral("userCardId")), QStringLiteral("#%1").arg(samir));
+        screenshots(QStringLiteral("UserCard-name-") + (size.width() > 900 ? "wide" : "narrow"));
+        // Still whole once the language and its typeface went to Arabic and back (the cards are made anew).
+        QTRY_VERIFY((name = all(QStringLiteral("userCardName")).value(0)) && shows(name));
+        label = qobject_cast<QQuickItem *>(name);
+        QTRY_VERIFY(label->width() > 0);
+        QVERIFY2(!label->property("truncated").toBool(),
+                 qPrintable(QStringLiteral("the name is cut to %1 px of the %2 it needs").arg(label->width()).arg(label->implicitWidth())));
+    }
+
     void deleteAsksFirstAndNamesTheUser()
     {
         QVERIFY(open(2));

@@ -331,8 +331,10 @@ QCoro::Task<> ClientController::deleteClient(int id)
             throw AppError(QStringLiteral("les clients ne sont pas disponibles"));
         QCoro::Task<> task = repository->deleteClient(id);
         co_await std::move(task);
-        if (guard)
+        if (guard) {
             _clients.setTotalItems(std::max(0, _clients.totalItems() - 1));
+            emit clientDeleted(id);
+        }
         notifyClientUpdate();
         ToastService::showSuccess(kSuccess, QStringLiteral("Client supprimé avec succès"));
     };

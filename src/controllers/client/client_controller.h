@@ -221,6 +221,8 @@ signals:
     void isLoadingRentalsChanged();
     /// One client was fetched again by id (`client` holds the Client value).
     void clientRefreshed(int id, const QVariant &client);
+    /// The server deleted the client (sent before the lists reload without it).
+    void clientDeleted(int id);
 
 private:
     QCoro::Task<QJsonValue> requestPage(int page);

@@ -1,5 +1,6 @@
 #include "controllers/client/client_format.h"
 
+#include "core/utils/iso_date.h"
 #include "core/utils/number_format.h"
 #include "data/models/voiture.h"
 
@@ -18,6 +19,9 @@ QDateTime dateTimeOf(const QVariant &value)
         return value.toDateTime();
     if (value.metaType() == QMetaType::fromType<QDate>())
         return value.toDate().startOfDay();
+    // A date the record carries as the server's text ("2015-03-12T00:00:00+00:00").
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return IsoDate::parse(value.toString()).value_or(QDateTime());
     return {};
 }
 

@@ -46,7 +46,7 @@ public:
     Q_INVOKABLE static QString cinOrIce(const QVariant &cin, const QVariant &ice);
     /// "dd/MM/yy" of a date-time, "-" without one.
     Q_INVOKABLE static QString shortDate(const QVariant &value);
-    /// "dd/MM/yyyy" of a date-time, `placeholder` without one.
+    /// "dd/MM/yyyy" of a date-time or of an ISO-8601 text, `placeholder` without one.
     Q_INVOKABLE static QString date(const QVariant &value, const QString &placeholder);
     /// "start → end" as "dd/MM/yyyy", "--" for a missing side.
     Q_INVOKABLE static QString period(const QVariant &start, const QVariant &end);

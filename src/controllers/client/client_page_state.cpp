@@ -16,6 +16,10 @@ void ClientPageState::setController(ClientController *controller)
             if (id == recordId())
                 takeRecord(client);
         });
+        connect(_controller, &ClientController::clientDeleted, this, [this](int id) {
+            if (id == recordId())
+                recordDeleted();
+        });
     }
     emit controllerChanged();
     followList(_controller ? _controller->displayedItems() : nullptr);

@@ -190,6 +190,9 @@ Item {
                     Accessible.name: root.label
                     Accessible.ignored: !visible
                     onTextChanged: if (activeFocus) root.setText(text)
+                    // Tab moves to the next control, as in every other field, rather than typing a tab.
+                    Keys.onTabPressed: (event) => { multiEditor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason); event.accepted = true }
+                    Keys.onBacktabPressed: (event) => { multiEditor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason); event.accepted = true }
                 }
             }
 

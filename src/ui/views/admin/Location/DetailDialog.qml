@@ -34,7 +34,7 @@ Dialog {
             wrapMode: Text.WordWrap
         }
     }
-    contentItem: Flickable {
+    contentItem: AppScrollArea {
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

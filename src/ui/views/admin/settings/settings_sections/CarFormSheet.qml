@@ -33,7 +33,7 @@ Drawer {
         function onCarSaved() { sheet.close() }
     }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl
         contentHeight: content.implicitHeight

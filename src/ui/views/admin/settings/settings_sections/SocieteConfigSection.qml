@@ -9,7 +9,7 @@ import "../../../../widgets/icons"
 import "../../../../widgets/images"
 
 // The company tab: agency code, logo, identity, fiscal identifiers, day count, prefixes and alerts.
-Flickable {
+AppScrollArea {
     id: section
     objectName: "societeConfigSection"
 
@@ -20,7 +20,6 @@ Flickable {
 
     contentHeight: column.implicitHeight + 120 // room for the page's floating save button
     clip: true
-    ScrollBar.vertical: ScrollBar {}
 
     component Header: RowLayout {
         id: header

@@ -64,7 +64,7 @@ Drawer {
     modal: true
     background: Rectangle { color: ThemeConfig.current.cardColor; radius: 24 }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl
         contentHeight: content.implicitHeight

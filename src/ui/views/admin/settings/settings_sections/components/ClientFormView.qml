@@ -97,7 +97,7 @@ AppPage {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         anchors.bottomMargin: saveBar.height
         contentHeight: form.implicitHeight + 48

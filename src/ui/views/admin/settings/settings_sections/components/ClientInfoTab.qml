@@ -110,7 +110,15 @@ Flickable {
             DetailRow { visible: tab.company; label: "IF"; value: tab.client ? ClientFormat.orPlaceholder(tab.client.identifiantFiscal, "--") : ""; ltrValue: true }
             DetailRow { visible: tab.company; label: "RC"; value: tab.client ? ClientFormat.orPlaceholder(tab.client.rc, "--") : ""; ltrValue: true }
             DetailRow { objectName: "clientRowCin"; label: "CIN"; value: tab.client ? ClientFormat.orPlaceholder(tab.client.cin, "--") : ""; ltrValue: true }
-            DetailRow { objectName: "clientRowPermis"; label: "Date Permis"; value: tab.client ? ClientFormat.orPlaceholder(tab.client.datePermis, "--") : ""; ltrValue: true }
+            // A company's row keeps the stored text; a person's reads as the page's other dates
+            // (a text that is no date shows as stored).
+            DetailRow {
+                objectName: "clientRowPermis"
+                readonly property string stored: tab.client ? ClientFormat.orPlaceholder(tab.client.datePermis, "--") : ""
+                label: "Date Permis"
+                value: !tab.client || tab.company ? stored : ClientFormat.date(tab.client.datePermis, stored)
+                ltrValue: true
+            }
             Rectangle { width: parent.width; height: 1; color: ThemeConfig.current.border }
             RowLayout {
                 width: parent.width

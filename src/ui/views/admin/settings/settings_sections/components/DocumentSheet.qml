@@ -61,7 +61,7 @@ Drawer {
     modal: true
     background: Rectangle { color: ThemeConfig.current.cardColor; radius: 24 }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl
         contentHeight: content.implicitHeight

@@ -103,7 +103,7 @@ Drawer {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl
         contentHeight: content.implicitHeight

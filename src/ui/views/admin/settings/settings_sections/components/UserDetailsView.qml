@@ -37,7 +37,7 @@ Drawer {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 24; color: parent.color }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl

@@ -45,7 +45,7 @@ Drawer {
         function onUserSaved() { sheet.close() }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.fill: parent
         anchors.margins: ThemeConfig.spacing.xl
