@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 #include <map>
 
@@ -60,6 +61,38 @@ long statusKb(const QByteArray &field)
     return -1;
 }
 
+/// With ZORLEN_MEMORY_DETAIL set, where the resident memory lies: each mapped file and the
+/// anonymous memory (heap, thread stacks, the JavaScript heap, graphics buffers), largest first,
+/// and how much of malloc's heap is free but still resident.
+void reportDetail(const char *stage)
+{
+    if (qEnvironmentVariableIsEmpty("ZORLEN_MEMORY_DETAIL"))
+        return;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    std::map<QByteArray, long> byMapping;
+    QByteArray current;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts.at(0).contains('-') && !line.endsWith(':')) {
+            current = parts.size() >= 6 ? parts.at(5) : QByteArrayLiteral("[anonymous]");
+            continue;
+        }
+        if (parts.size() >= 2 && parts.at(0) == "Rss:")
+            byMapping[current] += parts.at(1).toLong();
+    }
+    std::vector<std::pair<long, QByteArray>> sorted;
+    for (const auto &[name, kb] : byMapping)
+        sorted.emplace_back(kb, name);
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (std::size_t i = 0; i < sorted.size() && i < 25; ++i)
+        std::fprintf(stderr, "  %s %8ld kB %s\n", stage, sorted[i].first, sorted[i].second.constData());
+    const struct mallinfo2 info = mallinfo2();
+    std::fprintf(stderr, "  %s malloc: in use %zu kB, free in arenas %zu kB, mmapped %zu kB\n", stage,
+                 info.uordblks / 1024, info.fordblks / 1024, info.hblkhd / 1024);
+}
+
 /// The client's engine, collected before each reading.
 QQmlApplicationEngine *clientEngine = nullptr;
 
@@ -76,6 +109,7 @@ void report(const char *stage)
     std::printf("rss %s %ld\n", stage, statusKb("VmRSS"));
     std::fprintf(stderr, "%s: heap and other private memory %ld kB, mapped files %ld kB\n", stage, statusKb("RssAnon"),
                  statusKb("RssFile"));
+    reportDetail(stage);
     std::fflush(stdout);
 }
 
@@ -308,7 +342,12 @@ std::map<QString, long> runChild(const QString &mode, const QStringList &args = 
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), QStringList{mode} + args);
+    // A profiler may run the client: ZORLEN_MEMORY_WRAPPER="heaptrack" (split on blanks).
+    QStringList command = QStringList{QCoreApplication::applicationFilePath(), mode} + args;
+    const QString wrapper = qEnvironmentVariable("ZORLEN_MEMORY_WRAPPER");
+    if (mode == QLatin1String("client") && !wrapper.trimmed().isEmpty())
+        command = wrapper.split(QLatin1Char(' '), Qt::SkipEmptyParts) + command;
+    process.start(command.takeFirst(), command);
     std::map<QString, long> stages;
     QByteArray out;
     // The parent keeps serving the stub while the child runs.

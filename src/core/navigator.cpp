@@ -1,5 +1,6 @@
 #include "core/navigator.h"
 
+#include "core/utils/memory_trim.h"
 #include "core/utils/qml_value.h"
 
 #include <QDebug>
@@ -116,6 +117,7 @@ void Navigator::emitChanges(const QString &previousRoute, int previousDepth)
 void Navigator::closeEntry(Entry &entry, const QVariant &result)
 {
     Registry::instance().releaseScope(entry.scope, entry.page.data());
+    MemoryTrim::requestAfter(entry.page.data());
     if (entry.handle)
         entry.handle->close(result);
 }
@@ -204,6 +206,8 @@ RouteHandle *Navigator::openNow(const QString &name, const QVariant &args, const
     // as the page that shows them (it may still be fading out).
     for (size_t i = 0; i < detached.size(); ++i)
         registry.releaseDetached(std::move(detached[i]), leaving[leaving.size() - 1 - i].page.data());
+    for (const Entry &left : leaving)
+        MemoryTrim::requestAfter(left.page.data());
 
     if (_host) {
         const char *method = op == Op::Push ? "navPush" : op == Op::Replace ? "navReplace" : "navReplaceAll";

@@ -19,6 +19,7 @@
 #include "test_app.h"
 #include "core/theme_config.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QJSEngine>
 #include <QPointer>
@@ -27,7 +28,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -79,6 +82,34 @@ public:
     void onClose() override { ++closes; }
     static inline int closes = 0;
 };
+
+/// Private resident memory of this process in kB ("RssAnon" of /proc/self/status).
+long privateResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+/// What a page leaves behind as it goes: `mb` MB of freed, touched blocks between small ones
+/// that live on, so that the heap cannot shrink from its end. Returns the small ones.
+std::vector<std::unique_ptr<char[]>> leaveHeapHoles(int mb)
+{
+    constexpr int block = 16 * 1024;
+    std::vector<std::unique_ptr<char[]>> kept;
+    std::vector<std::unique_ptr<char[]>> freed;
+    for (int i = 0; i < mb * 1024 * 1024 / block; ++i) {
+        freed.emplace_back(new char[block]);
+        std::memset(freed.back().get(), 1, block);
+        kept.emplace_back(new char[64]);
+    }
+    return kept;
+}
 
 QString routeNameOf(QObject *page)
 {
@@ -421,6 +452,41 @@ private slots:
         nav.back(QStringLiteral("cropped"));
         QCOMPARE(QCoro::waitFor(pending).toString(), QStringLiteral("cropped"));
         QCOMPARE(nav.depth(), 2);
+    }
+
+    void closedPageGivesTheMemoryItFreedBackToTheSystem_data()
+    {
+        QTest::addColumn<bool>("replaceAll");
+        QTest::addRow("back") << false;
+        QTest::addRow("replaced with the whole stack") << true;
+    }
+    void closedPageGivesTheMemoryItFreedBackToTheSystem()
+    {
+        QFETCH(bool, replaceAll);
+#if !defined(__GLIBC__)
+        QSKIP("only glibc keeps freed memory resident");
+#endif
+        TestApp app;
+        QVERIFY(app.start());
+        Navigator &nav = Navigator::instance();
+        nav.pushNamed(QStringLiteral("/login"));
+        QPointer<QObject> page = nav.currentPage();
+        QVERIFY(page);
+        constexpr int holesMb = 48;
+        const auto kept = leaveHeapHoles(holesMb);
+        const long before = privateResidentKb();
+        QVERIFY(before > holesMb * 1024);
+        if (replaceAll)
+            QVERIFY(nav.offAllNamed(QStringLiteral("/login")));
+        else
+            QVERIFY(nav.back());
+        QTRY_VERIFY(!page);
+        // Most of each freed block is whole pages, which go back; the small blocks stay.
+        QTRY_VERIFY2_WITH_TIMEOUT(privateResidentKb() < before - holesMb * 1024 / 2,
+                                  qPrintable(QStringLiteral("private resident memory %1 kB, %2 kB before the page closed")
+                                                 .arg(privateResidentKb())
+                                                 .arg(before)),
+                                  30000);
     }
 
     void pageReceivesTheControllerItsBindingRegistered_data()

@@ -407,6 +407,27 @@ private slots:
         QVERIFY(pageAt(window, 0) && !shows(pageAt(window, 0)));
     }
 
+    void offlineScreenIsBuiltWhenFirstNeededAndKept()
+    {
+        auto app = openLayout();
+        QVERIFY(app);
+        QQuickWindow *window = app->window();
+        auto *network = Registry::instance().find<NetworkStateController>();
+        QTRY_VERIFY(network->layoutInView());
+        // Its window-sized picture and blur cost memory for as long as the layout lives.
+        QVERIFY(!find(window, "adminOfflineView"));
+        network->setOffline(QString());
+        QTRY_VERIFY(shows(find(window, "adminOfflineView")));
+        QPointer<QObject> built = find(window, "adminOfflineView");
+        click(window, find(window, "offlineRetryButton"));
+        QTRY_VERIFY(!network->isOffline());
+        QTRY_VERIFY(!shows(built));
+        // Kept with what it holds for the next loss of the connection.
+        QVERIFY(built);
+        network->setOffline(QString());
+        QTRY_VERIFY(shows(built));
+    }
+
     void offlineScreenOnlyWhereTheLayoutShows()
     {
         auto app = openLayout();

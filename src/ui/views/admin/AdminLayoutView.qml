@@ -77,12 +77,21 @@ Page {
         background: Item {}
         visible: root.offline && root.inView
 
-        contentItem: Widgets.AppOfflineView {
-            objectName: "adminOfflineView"
-            settings: root.settings
-            message: root.network.offlineMessage
-            dialogZ: offlineCover.z + 1
-            onRetry: root.network.retryConnection()
+        // Built the first time the connection is lost, then kept with what it holds (its server
+        // dialog among them): a popup builds its content at once, hidden or not, and this one
+        // holds a window-sized picture and its blur.
+        property bool used: false
+        onVisibleChanged: if (visible) used = true
+
+        contentItem: BoundLoader {
+            active: offlineCover.used
+            sourceComponent: Widgets.AppOfflineView {
+                objectName: "adminOfflineView"
+                settings: root.settings
+                message: root.network.offlineMessage
+                dialogZ: offlineCover.z + 1
+                onRetry: root.network.retryConnection()
+            }
         }
     }
 }

@@ -38,6 +38,9 @@ Item {
         Image {
             anchors.fill: parent
             source: "qrc:/zorlen/assets/hero.png"
+            // Decoded at the size drawn, not the artwork's 1600 x 900.
+            sourceSize.width: width
+            sourceSize.height: height
             fillMode: Image.PreserveAspectCrop
             asynchronous: false
         }
