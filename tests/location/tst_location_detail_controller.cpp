@@ -59,24 +59,26 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("rental");
         QTest::addColumn<QJsonArray>("payments");
-        QTest::addColumn<QJsonArray>("extensions"); // [days, price] pairs
+        // [days, price] pairs; a lone pair is wrapped in a QJsonValue, since a braced list of one array
+        // copies that array under the language's rules (clang follows them, GCC does not).
+        QTest::addColumn<QJsonArray>("extensions");
         QTest::addColumn<QList<double>>("expected"); // loyerBase, prolongations, extras, remise, totalFinal, dejaPaye, solde
 
         QTest::addRow("10 days at 200, 3 extension days at 250, fees 100, discount 50, paid 1000")
             << QJsonObject{{QStringLiteral("fraisSupplementaires"), QStringLiteral("100.00")},
                            {QStringLiteral("remise"), QStringLiteral("50.00")}}
-            << QJsonArray{600, 400} << QJsonArray{QJsonArray{3, 250}}
+            << QJsonArray{600, 400} << QJsonArray{QJsonValue(QJsonArray{3, 250})}
             << QList<double>{1400, 750, 100, 50, 2200, 1000, 1200};
         QTest::addRow("cancelled in capitals: the fee is the whole amount")
             << QJsonObject{{QStringLiteral("statut"), QStringLiteral("ANNULÉE")},
                            {QStringLiteral("fraisSupplementaires"), QStringLiteral("300.00")}}
-            << QJsonArray{500} << QJsonArray{QJsonArray{3, 250}} << QList<double>{0, 0, 300, 0, 300, 500, -200};
+            << QJsonArray{500} << QJsonArray{QJsonValue(QJsonArray{3, 250})} << QList<double>{0, 0, 300, 0, 300, 500, -200};
         QTest::addRow("extension days beyond the rental's: no negative rent")
             << QJsonObject{} << QJsonArray{} << QJsonArray{QJsonArray{8, 100}, QJsonArray{5, 100}}
             << QList<double>{0, 1300, 0, 0, 1300, 0, 1300};
         QTest::addRow("amounts sent as decimal texts count as numbers")
             << QJsonObject{} << QJsonArray{QStringLiteral("500.00"), QStringLiteral("250.50")}
-            << QJsonArray{QJsonArray{QStringLiteral("2"), QStringLiteral("150.00")}}
+            << QJsonArray{QJsonValue(QJsonArray{QStringLiteral("2"), QStringLiteral("150.00")})}
             << QList<double>{1600, 300, 0, 0, 1900, 750.5, 1149.5};
     }
 
