@@ -1068,8 +1068,10 @@ StubResponse ApiStub::collection(const StubRequest &request, const QString &reso
                 }))
                 return true;
         }
-        for (const auto &[parts, wanted] : filters) {
-            const QList<QJsonValue> values = valuesAt(tenantStore, record, parts, 0);
+        for (const auto &filter : filters) {
+            // Named, not a structured binding: clang 14 cannot capture a binding in a lambda.
+            const auto &wanted = filter.second;
+            const QList<QJsonValue> values = valuesAt(tenantStore, record, filter.first, 0);
             const bool matched = std::any_of(values.begin(), values.end(), [&](const QJsonValue &value) {
                 return std::any_of(wanted.begin(), wanted.end(), [&](const QString &w) { return filterMatches(value, w); });
             });

@@ -12,9 +12,16 @@ Item {
     property string label: ""
     readonly property bool active: progress > 0
 
+    // Fills its parent only while shown, so that it never adds to the size of what holds it. The
+    // size goes back to nothing by assignment: a binding that answers undefined to the item's
+    // width or height outlives the item in Qt 6.4 and keeps the whole page's bindings with it.
     anchors.fill: active ? parent : undefined
-    width: active ? undefined : 0
-    height: active ? undefined : 0
+    onActiveChanged: {
+        if (!active) {
+            width = 0
+            height = 0
+        }
+    }
     visible: active
     z: 1000
     implicitWidth: 0
