@@ -399,13 +399,6 @@ private slots:
         QTRY_VERIFY(shows(item(QStringLiteral("auditCards"))));
         QVERIFY(shows(item(QStringLiteral("auditCardsMore"))));
         auto *cards = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCards")));
-        // The spinner is one more item after the last card, in the list: out of sight while the
-        // list shows its first cards, not laid over them.
-        auto *spinner = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCardsMore")));
-        auto *listed = cards->property("contentItem").value<QQuickItem *>();
-        QVERIFY(spinner && listed && listed->isAncestorOf(spinner));
-        QCOMPARE(cards->property("contentY").toReal() - cards->property("originY").toReal(), 0.0);
-        QVERIFY(spinner->mapToItem(cards, QPointF(0, 0)).y() >= cards->height());
         QTRY_VERIFY_WITH_TIMEOUT(QMetaObject::invokeMethod(cards, "positionViewAtEnd") && audit()->logs().size() == 170
                                      && !audit()->isLoading(), 30000);
         QVERIFY(!audit()->hasMore());

@@ -168,19 +168,7 @@ Item {
                 model: view.logs
                 onContentYChanged: view.onScroll(cardList)
                 onMovementStarted: view.onScroll(cardList)
-                // One more item after the last card while more entries exist.
-                footer: Item {
-                    width: cardList.width
-                    height: view.controller.hasMore ? 56 : 0
-                    visible: view.controller.hasMore
-                    BusyIndicator {
-                        objectName: "auditCardsMore"
-                        anchors.centerIn: parent
-                        width: 32; height: 32
-                        visible: view.controller.hasMore
-                        running: visible
-                    }
-                }
+                bottomMargin: view.controller.hasMore ? 48 : 0
                 delegate: Components.AuditCard {
                     required property var item
                     width: cardList.width
@@ -188,6 +176,15 @@ Item {
                     onOpenDetails: view.showAuditDetails(item)
                     onOpenRecord: view.controller.navigateToDetails(item)
                 }
+            }
+            // After the last card while more entries exist.
+            BusyIndicator {
+                objectName: "auditCardsMore"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                width: 32; height: 32
+                visible: cardList.visible && view.controller.hasMore
+                running: visible
             }
 
             Flickable {
