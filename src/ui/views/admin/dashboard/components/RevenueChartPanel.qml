@@ -100,6 +100,8 @@ DashboardCard {
             color: DashboardTheme.neonGreen
             borderColor: DashboardTheme.bgDeep
             borderWidth: 1.5
+            onHovered: function(point, state) { tip.showAt(point, state) }
+            onClicked: function(point) { tip.showAt(point, true) }
         }
 
         // The pointer reaches a point from well around its small dot, hovering or pressing.
