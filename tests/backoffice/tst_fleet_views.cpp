@@ -7,7 +7,9 @@
 #include "controllers/crop_controller.h"
 #include "core/theme_config.h"
 #include "stubbed_app.h"
+#include "stub_marker.h"
 #include "test_waits.h"
+#include "user_driver.h"
 #include "../layout/layout_test_support.h"
 
 #include <QBuffer>
@@ -538,6 +540,46 @@ private slots:
         QTRY_VERIFY(!shows(find(window(), QStringLiteral("fleetLoadingMore"))));
     }
 
+
+    // The table scrolls as the cards do: sideways to 90 % asks for the next page, a pull past the
+    // top asks for the first page again.
+    void tableAsksForPagesAsItIsScrolled_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("page");
+        QTest::addRow("sideways to the end") << QStringLiteral("sideways") << QStringLiteral("2");
+        QTest::addRow("pulled past the top") << QStringLiteral("pull") << QStringLiteral("1");
+    }
+    void tableAsksForPagesAsItIsScrolled()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(QString, page);
+        QVERIFY(open());
+        QVERIFY(carsLoaded());
+        UserDriver user(window());
+        QVERIFY2(user.press(qobject_cast<QQuickItem *>(find(window(), QStringLiteral("fleetViewSwitch")))), qPrintable(user.error()));
+        QTRY_VERIFY(shows(find(window(), QStringLiteral("fleetTable"))));
+        auto *rows = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("fleetTableRows")));
+        QVERIFY(rows);
+        // Showing the table asks for nothing.
+        const auto shown = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(shown);
+        _fx.stub->clearRequests();
+        if (gesture == QLatin1String("sideways")) {
+            auto *frame = qobject_cast<QQuickItem *>(find(window(), QStringLiteral("fleetTable")));
+            const qreal end = frame->property("contentWidth").toReal() - frame->width();
+            QVERIFY(end > 0);
+            // Notch by notch, as far as a user rolls before the last columns show.
+            QTRY_VERIFY((user.wheel(rows, -1, Qt::Horizontal), frame->property("contentX").toReal() >= end));
+        } else {
+            QVERIFY2(user.drag(rows, QPointF(0, 300)), qPrintable(user.error()));
+        }
+        QTRY_VERIFY(!_fx.requestsTo(QStringLiteral("/api/voitures"), QStringLiteral("GET")).isEmpty());
+        const QList<StubRequest> asked = _fx.requestsTo(QStringLiteral("/api/voitures"), QStringLiteral("GET"));
+        QCOMPARE(asked.first().queryValue(QStringLiteral("page")), page);
+        if (page == QLatin1String("2"))
+            QTRY_COMPARE(cars()->allItems().size(), 17);
+    }
 
     void documentSheetUploadsThePickedFiles_data()
     {

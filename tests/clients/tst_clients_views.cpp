@@ -73,7 +73,7 @@ private:
     qint64 blank = 0;   // no name, no rating
 
     /// The administrator layout on the settings page's clients tab, with a few clients.
-    bool open(QSize size = {1280, 800}, const QString &language = QStringLiteral("fr"))
+    bool open(QSize size = {1280, 800}, const QString &language = QStringLiteral("fr"), int fillers = 0)
     {
         if (!fx.startSignedIn(true, size, {QStringLiteral("ROLE_ADMIN")}, [](ApiStub &stub) { installBusinessRoutes(stub); }))
             return false;
@@ -87,6 +87,7 @@ private:
         fx.seedRental(atlas, QStringLiteral("Actif"), {{"montantTotal", 900}});
         fx.seed(QStringLiteral("paiements"), {{"location", QStringLiteral("/api/locations/%1").arg(first)}, {"montant", "1500.00"}});
         blank = fx.seedClient(QString(), {{"telephone", ""}});
+        fx.seedFillers(fillers);
         if (!Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")))
             return false;
         if (!QTest::qWaitFor([&] { return find(window(), QStringLiteral("settingsMainView")) != nullptr; }, 30000))
@@ -94,7 +95,9 @@ private:
         Registry::instance().find<AdminNavController>()->changeIndex(AdminNavController::Settings, QVariantMap{{"tabIndex", 1}});
         return TestWaits::stackSettled(window())
                && QTest::qWaitFor([&] { return shows(find(window(), QStringLiteral("clientManagementSection"))); }, 30000)
-               && QTest::qWaitFor([&] { return clients() && clients()->allItems().size() == 3 && !clients()->isLoading(); }, 30000);
+               && QTest::qWaitFor([&] {
+                      return clients() && clients()->allItems().size() == std::min(3 + fillers, 30) && !clients()->isLoading();
+                  }, 30000);
     }
 
     [[nodiscard]] QQuickWindow *window() const { return fx.app->window(); }
@@ -196,6 +199,50 @@ private slots:
         QCOMPARE(find(atlasRow, QStringLiteral("clientCellStatus"))->property("text").toString(), QStringLiteral("Blacklisté"));
         QCOMPARE(find(blankRow, QStringLiteral("clientCellAdresse"))->property("text").toString(), QStringLiteral("-"));
         QVERIFY(fx.app->screenshot(QStringLiteral("ClientTableView-light-fr")));
+    }
+
+    // The table pages and reloads as the cards do: scrolled sideways to its far end (which is its
+    // left end right to left) it asks for the next page; pulled past the top, for the first again.
+    void tableAsksForPagesAsItIsScrolled_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("sideways") << QStringLiteral("fr") << QStringLiteral("sideways") << QStringLiteral("2");
+        QTest::newRow("sideways, right to left") << QStringLiteral("ar") << QStringLiteral("sideways") << QStringLiteral("2");
+        QTest::newRow("pulled") << QStringLiteral("fr") << QStringLiteral("pull") << QStringLiteral("1");
+    }
+    void tableAsksForPagesAsItIsScrolled()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, gesture);
+        QFETCH(QString, page);
+        QVERIFY(open({1280, 800}, language, 40));
+        UserDriver user(window());
+        QVERIFY2(user.press(qobject_cast<QQuickItem *>(item(QStringLiteral("clientViewSwitch")))), qPrintable(user.error()));
+        QTRY_VERIFY(shows(item(QStringLiteral("clientTableView"))));
+        auto *rows = qobject_cast<QQuickItem *>(item(QStringLiteral("clientTableRows")));
+        auto *frame = qobject_cast<QQuickItem *>(item(QStringLiteral("clientTableScroll")));
+        QVERIFY(rows && frame);
+        // Showing the table asks for nothing.
+        QVERIFY(StubMarker::requestsBefore(*fx.stub, fx.api()->httpClient()));
+        fx.stub->clearRequests();
+        if (gesture == QLatin1String("sideways")) {
+            const qreal end = frame->property("contentWidth").toReal() - frame->width();
+            QVERIFY(end > 0);
+            // The table opens on its first column: at its left, or at its right right to left.
+            const qreal start = frame->property("contentX").toReal();
+            QCOMPARE(start, language == QLatin1String("ar") ? end : 0.0);
+            const qreal goal = start > 0 ? 0 : end;
+            QTRY_VERIFY((user.wheel(rows, goal > start ? -1 : 1, Qt::Horizontal),
+                         qAbs(frame->property("contentX").toReal() - goal) < 1));
+        } else {
+            QVERIFY2(user.drag(rows, QPointF(0, 300)), qPrintable(user.error()));
+        }
+        QTRY_VERIFY(!fx.requestsTo(kClients, QStringLiteral("GET")).isEmpty());
+        QCOMPARE(fx.requestsTo(kClients, QStringLiteral("GET")).first().queryValue(QStringLiteral("page")), page);
+        if (page == QLatin1String("2"))
+            QTRY_COMPARE(clients()->allItems().size(), 43);
     }
 
     // A client with rentals cannot be deleted from a card, a row or its page: the notice shows

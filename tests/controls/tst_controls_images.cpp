@@ -6,6 +6,7 @@
 #include "core/settings_service.h"
 #include "test_app.h"
 #include "test_waits.h"
+#include "user_driver.h"
 #include "core/services/toast_service.h"
 #include "services/upload_service.h"
 
@@ -268,6 +269,41 @@ private slots:
         QTRY_COMPARE(zoom->property("zoom").toDouble(), 4.0);
         wheel(-1);
         QTRY_COMPARE(zoom->property("zoom").toDouble(), 0.5);
+    }
+
+    // Ctrl + (or Ctrl =, the same key without shift) zooms in, Ctrl - zooms out, within the limits.
+    void viewerZoomsWithTheKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("limit");
+        QTest::addRow("Ctrl +") << int(Qt::Key_Plus) << 4.0;
+        QTest::addRow("Ctrl =") << int(Qt::Key_Equal) << 4.0;
+        QTest::addRow("Ctrl -") << int(Qt::Key_Minus) << 0.5;
+    }
+    void viewerZoomsWithTheKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(double, limit);
+        TestApp app;
+        QVERIFY(app.start());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.png"));
+        QImage(400, 300, QImage::Format_RGB32).save(path);
+        ImageService::openViewer(QVariant(path), QStringLiteral("Zoom"));
+        QObject *page = Navigator::instance().currentPage();
+        QQuickItem *zoom = child(page, "imageViewerZoom");
+        QTRY_COMPARE(zoom->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(TestWaits::stackSettled(app.window()));
+        UserDriver user(app.window());
+        app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window()));
+        QCOMPARE(zoom->property("zoom").toDouble(), 1.0);
+        user.key(Qt::Key(key), Qt::ControlModifier);
+        QTRY_VERIFY(limit > 1 ? zoom->property("zoom").toDouble() > 1.0 : zoom->property("zoom").toDouble() < 1.0);
+        // Held at the limit however often the keys are pressed.
+        for (int i = 0; i < 12; ++i)
+            user.key(Qt::Key(key), Qt::ControlModifier);
+        QTRY_COMPARE(zoom->property("zoom").toDouble(), limit);
     }
 
     void downloadOpensOnlyWebAddresses()

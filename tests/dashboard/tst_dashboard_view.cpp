@@ -7,6 +7,7 @@
 #include "../layout/layout_test_support.h"
 #include "stubbed_app.h"
 #include "test_waits.h"
+#include "user_driver.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -471,7 +472,15 @@ private slots:
         auto *dots = chartView->property("dotsSeries").value<QObject *>();
         QVERIFY(dots);
         QTRY_COMPARE(dots->property("count").toInt(), today.month() > 1 ? 2 : 1);
-        QMetaObject::invokeMethod(dots, "clicked", Q_ARG(QPointF, QPointF(1, 800)));
+        // The pointer reaches the point from beside its small dot.
+        QPointF dot;
+        QVERIFY(QMetaObject::invokeMethod(chartView, "mapToPosition", Q_RETURN_ARG(QPointF, dot), Q_ARG(QPointF, QPointF(1, 800)),
+                                          Q_ARG(QAbstractSeries *, qobject_cast<QAbstractSeries *>(dots))));
+        UserDriver user(window());
+        auto *chartItem = qobject_cast<QQuickItem *>(chartView);
+        QVERIFY2(user.hover(chartItem, dot + QPointF(30, 30)), qPrintable(user.error()));
+        QVERIFY(!shown("revenueTooltip"));
+        QVERIFY2(user.hover(chartItem, dot + QPointF(8, -8)), qPrintable(user.error()));
         QTRY_VERIFY(shown("revenueTooltip"));
         QCOMPARE(textOf(find(window(), "revenueTooltipLabel")), QStringLiteral("Jan"));
         QCOMPARE(textOf(find(window(), "revenueTooltipAmount")), QStringLiteral("800\u00a0DH"));
@@ -493,7 +502,7 @@ private slots:
         QCOMPARE(chartItself->animationDuration(), 150);
         QCOMPARE(chartItself->animationEasingCurve().type(), QEasingCurve::Linear);
         // Leaving the dot hides both.
-        QMetaObject::invokeMethod(dots, "hovered", Q_ARG(QPointF, QPointF(1, 800)), Q_ARG(bool, false));
+        QVERIFY2(user.hover(chartItem, dot + QPointF(30, 30)), qPrintable(user.error()));
         QTRY_VERIFY(!shown("revenueTooltip"));
         QVERIFY(!touchLine->isVisible());
     }

@@ -1,11 +1,13 @@
 #include "detail_fixture.h"
 
 #include "controllers/location/location_detail_format.h"
+#include "core/localization/app_translations.h"
 #include "core/theme_config.h"
 #include "core/utils/display_format.h"
 #include "core/utils/iso_date.h"
 #include "quick_items.h"
 #include "test_waits.h"
+#include "user_driver.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -323,6 +325,121 @@ private slots:
         resize(900);
         QTRY_VERIFY(shown(QStringLiteral("actionsMenuButton")));
         QVERIFY(!shown(QStringLiteral("editAction")));
+    }
+
+    // While a load runs the body waits under its spinner; the bar keeps its actions, and the
+    // narrow page its menu and floating button.
+    void barStaysWhileTheRentalLoads_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addRow("wide") << 1280
+                              << QStringList{"Actualiser", "Modifier", "Prolonger", "Remplacer le véhicule", "Annuler le contrat", "Supprimer"};
+        QTest::addRow("narrow") << 900
+                                << QStringList{"Actualiser", "Actions", AppTranslations::instance()->text("start_inspection")};
+    }
+    void barStaysWhileTheRentalLoads()
+    {
+        QFETCH(int, width);
+        QFETCH(QStringList, controls);
+        const qint64 id = _fx.seedRental();
+        LocationDetailController *c = openPage(id);
+        QVERIFY(c);
+        resize(width);
+        UserDriver user(_fx.app->window());
+        for (const QString &name : controls)
+            QVERIFY2(user.find(name), qPrintable(user.error()));
+        // The server holds the reload's answer: the page stays in its loading state meanwhile.
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), DetailFixture::ref(id), 10000));
+        QVERIFY2(user.press(QStringLiteral("Actualiser")), qPrintable(user.error()));
+        QTRY_VERIFY(c->isLoading());
+        QTRY_VERIFY(shown(QStringLiteral("detailLoading")));
+        QVERIFY(!shown(QStringLiteral("detailContent")));
+        for (const QString &name : controls)
+            QVERIFY2(user.isShown(name), qPrintable(name + QStringLiteral(" left the bar during the load")));
+        QVERIFY(c->isLoading());
+    }
+
+    // The narrow bar's menu is the vertical dots; each entry carries its icon, in the bar's order.
+    void narrowMenuEntriesHaveTheirIcons()
+    {
+        const qint64 id = _fx.seedRental();
+        QVERIFY(openPage(id));
+        resize(900);
+        UserDriver user(_fx.app->window());
+        QQuickItem *menuButton = user.find(QStringLiteral("Actions"));
+        QVERIFY2(menuButton, qPrintable(user.error()));
+        QCOMPARE(menuButton->property("glyph").toString(), QStringLiteral("more_vert"));
+        QVERIFY2(user.press(menuButton), qPrintable(user.error()));
+        const QList<std::pair<QString, QString>> entries{{"Modifier", "edit_note"}, {"Prolonger", "more_time"},
+                                                         {"Remplacer", "swap_horiz"}, {"Annuler", "cancel"},
+                                                         {"Supprimer", "delete"}};
+        qreal above = -1;
+        for (const auto &[label, icon] : entries) {
+            QQuickItem *entry = user.find(label);
+            QVERIFY2(entry, qPrintable(user.error()));
+            QQuickItem *glyph = QuickItems::findItem(entry, QStringLiteral("menuIcon"));
+            QVERIFY2(glyph && QuickItems::shows(glyph), qPrintable(label));
+            QCOMPARE(glyph->property("name").toString(), icon);
+            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(top > above, qPrintable(label + QStringLiteral(" out of order")));
+            above = top;
+        }
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-menu-light-fr")));
+    }
+
+    // The strip of thumbnails shows its scroll bar, thumb and track, even when every photo fits.
+    void galleryBarAlwaysShows_data()
+    {
+        QTest::addColumn<int>("photos");
+        QTest::addRow("one photo") << 1;
+        QTest::addRow("more than fit") << 8;
+    }
+    void galleryBarAlwaysShows()
+    {
+        QFETCH(int, photos);
+        const qint64 id = _fx.seedRental();
+        QJsonArray paths;
+        for (int i = 0; i < photos; ++i)
+            paths.append(QStringLiteral("/uploads/d%1.jpg").arg(i));
+        _fx.seedReport(id, QStringLiteral("depart"), paths);
+        QVERIFY(openPage(id));
+        // The departure strip: the other galleries are empty.
+        QTRY_COMPARE(shownItems(QStringLiteral("photoStrip")).size(), 1);
+        const QList<QQuickItem *> bars = shownItems(QStringLiteral("photoStripBar"));
+        QVERIFY2(bars.size() == 1, "the strip shows no scroll bar");
+        QVERIFY(bars.first()->height() > 0);
+    }
+
+    // The full-screen photo zooms with Ctrl + and Ctrl -.
+    void pagerPhotoZoomsWithTheKeys()
+    {
+        const qint64 id = _fx.seedRental();
+        _fx.seedReport(id, QStringLiteral("depart"), {"/uploads/d1.jpg", "/uploads/d2.jpg"});
+        QVERIFY(openPage(id));
+        UserDriver user(_fx.app->window());
+        QVERIFY2(user.press(QStringLiteral("Photo 2")), qPrintable(user.error()));
+        QTRY_VERIFY(shown(QStringLiteral("photoSwipe")));
+        QVERIFY(popupsSettled());
+        QQuickItem *swipe = shown(QStringLiteral("photoSwipe"));
+        QTRY_COMPARE(swipe->property("currentIndex").toInt(), 1);
+        auto *page = qvariant_cast<QQuickItem *>(swipe->property("currentItem"));
+        QQuickItem *photo = page ? QuickItems::findItem(page, QStringLiteral("pagerPhoto")) : nullptr;
+        QVERIFY(photo);
+        // At rest on the tapped photo.
+        QTRY_COMPARE(photo->mapToScene(QPointF(0, 0)).x(), swipe->mapToScene(QPointF(0, 0)).x());
+        const auto zoom = [photo] { return photo->property("zoom").toReal(); };
+        QCOMPARE(zoom(), 1.0);
+        user.key(Qt::Key_Plus, Qt::ControlModifier);
+        QTRY_VERIFY(zoom() > 1.0);
+        const qreal enlarged = zoom();
+        user.key(Qt::Key_Minus, Qt::ControlModifier);
+        QTRY_VERIFY(zoom() < enlarged);
+        const qreal reduced = zoom();
+        user.key(Qt::Key_Plus, Qt::ControlModifier);
+        QTRY_VERIFY(zoom() > reduced);
+        // Still on the photo that was tapped.
+        QCOMPARE(swipe->property("currentIndex").toInt(), 1);
     }
 
     void returnSectionWithOnlyAnEmptyNote()

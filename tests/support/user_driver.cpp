@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <functional>
 
@@ -365,14 +366,16 @@ bool UserDriver::popupsSettled() const
     }, _timeoutMs);
 }
 
-bool UserDriver::wheel(QQuickItem *over, int notches)
+bool UserDriver::wheel(QQuickItem *over, int notches, Qt::Orientation orientation)
 {
     const QRectF visible = sceneRect(over).intersected(QRectF(0, 0, _window->width(), _window->height()));
     if (visible.isEmpty())
         return fail(QStringLiteral("%1 is not inside the window: nothing to roll the wheel over").arg(describe(over)));
     const QPointF at = visible.center();
+    const int step = notches < 0 ? -120 : 120;
+    const QPoint angle = orientation == Qt::Vertical ? QPoint(0, step) : QPoint(step, 0);
     for (int i = 0; i < std::abs(notches); ++i) {
-        QWheelEvent event(at, _window->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+        QWheelEvent event(at, _window->mapToGlobal(at.toPoint()), QPoint(), angle,
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         // Flickable measures the wheel's speed from the events' times, as a real wheel gives them.
         static QElapsedTimer clock;
@@ -383,6 +386,36 @@ bool UserDriver::wheel(QQuickItem *over, int notches)
         event.setTimestamp(last);
         QGuiApplication::sendEvent(_window, &event);
     }
+    _error.clear();
+    return true;
+}
+
+bool UserDriver::drag(QQuickItem *over, QPointF distance)
+{
+    if (!over)
+        return fail(QStringLiteral("nothing to drag"));
+    const QRectF visible = sceneRect(over).intersected(QRectF(0, 0, _window->width(), _window->height()));
+    if (visible.isEmpty())
+        return fail(QStringLiteral("%1 is not inside the window: nothing to drag").arg(describe(over)));
+    const QPoint start = visible.center().toPoint();
+    // Steps of about 10 pixels, as a hand moves a mouse.
+    const int steps = std::max(1, int(std::hypot(distance.x(), distance.y()) / 10));
+    QTest::mousePress(_window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(_window, start + (distance * i / steps).toPoint());
+    QTest::mouseRelease(_window, Qt::LeftButton, Qt::NoModifier, start + distance.toPoint());
+    _error.clear();
+    return true;
+}
+
+bool UserDriver::hover(QQuickItem *over, QPointF local)
+{
+    if (!over)
+        return fail(QStringLiteral("nothing to hover"));
+    const QPointF at = over->mapToScene(local);
+    if (!QRectF(0, 0, _window->width(), _window->height()).contains(at))
+        return fail(QStringLiteral("%1 at %2,%3 is outside the window").arg(describe(over)).arg(local.x()).arg(local.y()));
+    QTest::mouseMove(_window, at.toPoint());
     _error.clear();
     return true;
 }

@@ -42,9 +42,15 @@ public:
     void typeText(const QString &text);
     /// A key press and release to whatever has the focus.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-    /// Wheel notches over the control (negative: down, as a finger pulls the wheel).
+    /// Wheel notches over the control (negative: down, as a finger pulls the wheel; sideways,
+    /// negative: towards the right, as a tilted wheel or a touchpad swipe gives them).
     bool wheel(const QString &name, int notches, int index = 0);
-    bool wheel(QQuickItem *over, int notches);
+    bool wheel(QQuickItem *over, int notches, Qt::Orientation orientation = Qt::Vertical);
+    /// Presses over the middle of the control's shown part, moves the mouse by `distance` in small
+    /// steps and lets go there (a pull, a drag).
+    bool drag(QQuickItem *over, QPointF distance);
+    /// Moves the mouse, no button held, to `local` (the control's own coordinates).
+    bool hover(QQuickItem *over, QPointF local);
     /// Rolls the wheel over its scrollable ancestors until the control lies inside the window
     /// and its scroll area.
     bool scrollIntoView(QQuickItem *control);

@@ -21,6 +21,7 @@
 #include <QDebug>
 #include <QEasingCurve>
 #include <QLinearGradient>
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
@@ -610,6 +611,28 @@ void DashboardController::drawRevenue(QObject *line, QObject *areaUpper, QObject
         series->setBrush(fade);
         series->setPen(Qt::NoPen);
     }
+}
+
+QVariant DashboardController::revenuePointNear(QObject *chartView, QObject *series, const QPointF &at) const
+{
+    auto *drawn = qobject_cast<QAbstractSeries *>(series);
+    if (!chartView || !drawn)
+        return {};
+    QList<QPointF> values;
+    QList<QPointF> positions;
+    for (const QVariant &point : revenue().value(QStringLiteral("points")).toList()) {
+        const QVariantMap p = point.toMap();
+        const QPointF value(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble());
+        QPointF position;
+        // The view places the chart; it alone knows where a value is drawn.
+        if (!QMetaObject::invokeMethod(chartView, "mapToPosition", Q_RETURN_ARG(QPointF, position),
+                                       Q_ARG(QPointF, value), Q_ARG(QAbstractSeries *, drawn)))
+            return {};
+        values.append(value);
+        positions.append(position);
+    }
+    const qsizetype nearest = DashboardRules::nearestWithin(positions, at);
+    return nearest < 0 ? QVariant() : QVariant(values.at(nearest));
 }
 
 QVariantMap DashboardController::revenueTooltip(double x) const

@@ -121,6 +121,9 @@ public:
     /// Fills the chart's series from the statistics: the smooth line (also the area's upper edge),
     /// a dot per month, and the area's fading gradient in `accent`.
     Q_INVOKABLE void drawRevenue(QObject *line, QObject *areaUpper, QObject *area, QObject *dots, const QColor &accent) const;
+    /// The point (month, amount) drawn nearest to `at`, a position in the chart view, when the
+    /// pointer is within reach of it; undefined otherwise.
+    Q_INVOKABLE [[nodiscard]] QVariant revenuePointNear(QObject *chartView, QObject *series, const QPointF &at) const;
     /// The tooltip of the month at `x`: "label" and "amount" texts.
     Q_INVOKABLE [[nodiscard]] QVariantMap revenueTooltip(double x) const;
     /// The badge of the bell: the total, or empty for none.

@@ -300,6 +300,21 @@ QList<QPointF> smoothCurve(const QList<QPointF> &points, double smoothness, int 
     return curve;
 }
 
+qsizetype nearestWithin(const QList<QPointF> &positions, QPointF at, double reach)
+{
+    qsizetype best = -1;
+    double bestDistance = reach;
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        const QPointF d = positions.at(i) - at;
+        const double distance = std::hypot(d.x(), d.y());
+        if (distance <= bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
 QVariantMap revenue(const QJsonObject &stats)
 {
     QVariantList labels{QString()};

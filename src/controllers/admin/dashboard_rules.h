@@ -63,6 +63,10 @@ enum class AlertCategory { Documents = 0, Maintenances = 1, Contracts = 2 };
 /// The chart: "labels" (an empty first label, then one per point), "points" (x from 1),
 /// "axisTop", "leftTicks" (inner labelled values), "curve" (sampled smooth line), "yearText".
 [[nodiscard]] QVariantMap revenue(const QJsonObject &stats);
+/// How far from a drawn point the pointer still reaches it, in pixels (a 28-pixel hit area).
+inline constexpr double PointReach = 14;
+/// The index of the position nearest to `at` no farther than `reach`, or -1 when none is.
+[[nodiscard]] qsizetype nearestWithin(const QList<QPointF> &positions, QPointF at, double reach = PointReach);
 /// Cubic segments through the points, control points at `smoothness` of the neighbour spacing.
 [[nodiscard]] QList<QPointF> smoothCurve(const QList<QPointF> &points, double smoothness = 0.35, int samples = 12);
 

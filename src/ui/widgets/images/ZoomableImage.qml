@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import Zorlen
 import "../icons"
 
-// A picture contained in its space that can be zoomed (0.5 to 4 times) and panned.
+// A picture contained in its space that can be zoomed (0.5 to 4 times: pinch, wheel, Ctrl + and
+// Ctrl -) and panned.
 Item {
     id: root
 
@@ -12,6 +13,11 @@ Item {
     property real contentMargin: 0
     property string errorText: ""
     property color errorIconColor: ThemeConfig.palette.white
+    /// Ctrl + and Ctrl - zoom this picture; off for pictures that are not the one in front.
+    property bool keyboardZoom: true
+    /// An unzoomed picture pans too; off where a drag must reach what holds it (a pager swipe).
+    property bool panWhenFitted: true
+    readonly property real keyStep: 1.25
     readonly property real minimumScale: 0.5
     readonly property real maximumScale: 4
     readonly property alias zoom: holder.scale
@@ -50,6 +56,7 @@ Item {
     }
     DragHandler {
         target: holder
+        enabled: root.panWhenFitted || holder.scale > 1
     }
     WheelHandler {
         objectName: "zoomWheel"
@@ -58,6 +65,18 @@ Item {
         targetScaleMultiplier: 1.15
         targetTransformAroundCursor: true
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+    }
+    Shortcut {
+        objectName: "zoomInKeys"
+        sequences: [StandardKey.ZoomIn, "Ctrl+="]
+        enabled: root.keyboardZoom && root.visible
+        onActivated: holder.scale *= root.keyStep
+    }
+    Shortcut {
+        objectName: "zoomOutKeys"
+        sequences: [StandardKey.ZoomOut]
+        enabled: root.keyboardZoom && root.visible
+        onActivated: holder.scale /= root.keyStep
     }
     // The wheel handler knows no limits in this Qt; the scale is held within them here.
     Connections {

@@ -27,9 +27,18 @@ AppPage {
     readonly property string flowState: revision >= 0
         ? LocationDetailFormat.smartFlowState(rental, controller.departurePhotos.length > 0, carReturned,
                                               controller.canCloseContract(), wideWindow) : "none"
-    readonly property var actions: revision >= 0 && !controller.isLoading
+    // The bar keeps its actions while a load or an operation runs; only the body waits.
+    readonly property var actions: revision >= 0
         ? LocationDetailFormat.appBarActions(rental, carReturned, controller.canSwap(), controller.hasPayments(), invoiced)
         : []
+    // Label, tooltip, icon and tint of each action, in the bar's order.
+    readonly property var actionLooks: ({
+        edit: { label: "Modifier", tip: "Modifier", icon: "edit_note", danger: false },
+        extend: { label: "Prolonger", tip: "Prolonger", icon: "more_time", danger: false },
+        swap: { label: "Remplacer", tip: "Remplacer le véhicule", icon: "swap_horiz", danger: false },
+        cancel: { label: "Annuler", tip: "Annuler le contrat", icon: "cancel", danger: true },
+        delete: { label: "Supprimer", tip: "Supprimer", icon: "delete", danger: true }
+    })
     readonly property color statusColor: LocationDetailFormat.statusColor(hasRental ? rental.statut : "")
 
     title: "Détails du Contrat #" + controller.rentalId
@@ -49,16 +58,16 @@ AppPage {
 
     barActions: [
         BarIcon { objectName: "refreshAction"; glyph: "refresh"; tip: "Actualiser"; onClicked: page.controller.refreshData() },
-        BarIcon { objectName: "editAction"; visible: page.wideWindow && page.actions.includes("edit"); glyph: "edit_note"; tip: "Modifier"; onClicked: page.runAction("edit") },
-        BarIcon { objectName: "extendAction"; visible: page.wideWindow && page.actions.includes("extend"); glyph: "more_time"; tip: "Prolonger"; onClicked: page.runAction("extend") },
-        BarIcon { objectName: "swapAction"; visible: page.wideWindow && page.actions.includes("swap"); glyph: "swap_horiz"; tip: "Remplacer le véhicule"; onClicked: page.runAction("swap") },
-        BarIcon { objectName: "cancelAction"; visible: page.wideWindow && page.actions.includes("cancel"); glyph: "cancel"; tint: ThemeConfig.palette.red; tip: "Annuler le contrat"; onClicked: page.runAction("cancel") },
-        BarIcon { objectName: "deleteAction"; visible: page.wideWindow && page.actions.includes("delete"); glyph: "delete"; tint: ThemeConfig.palette.red; tip: "Supprimer"; onClicked: page.runAction("delete") },
+        BarAction { kind: "edit" },
+        BarAction { kind: "extend" },
+        BarAction { kind: "swap" },
+        BarAction { kind: "cancel" },
+        BarAction { kind: "delete" },
         BarIcon {
             id: menuButton
             objectName: "actionsMenuButton"
             visible: !page.wideWindow && page.actions.length > 0
-            glyph: "tune"
+            glyph: "more_vert"
             tip: "Actions"
             onClicked: actionsMenu.open()
             Menu {
@@ -68,17 +77,43 @@ AppPage {
                 Repeater {
                     model: page.actions
                     delegate: MenuItem {
+                        id: entry
                         required property string modelData
-                        objectName: "menu_" + modelData
-                        text: ({ edit: "Modifier", extend: "Prolonger", swap: "Remplacer", cancel: "Annuler", delete: "Supprimer" })[modelData]
-                        Accessible.name: text
-                        Material.foreground: modelData === "cancel" || modelData === "delete" ? ThemeConfig.palette.red : ThemeConfig.current.text
-                        onTriggered: page.runAction(modelData)
+                        readonly property var look: page.actionLooks[entry.modelData]
+                        readonly property color tone: entry.look.danger ? ThemeConfig.palette.red : ThemeConfig.current.text
+                        objectName: "menu_" + entry.modelData
+                        text: entry.look.label
+                        Accessible.name: entry.text
+                        onTriggered: page.runAction(entry.modelData)
+                        contentItem: RowLayout {
+                            spacing: 12
+                            AppIcon { objectName: "menuIcon"; name: entry.look.icon; size: 20; color: entry.tone }
+                            Label {
+                                Layout.fillWidth: true
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                text: entry.text
+                                color: entry.tone
+                            }
+                        }
                     }
                 }
             }
         }
     ]
+
+    // One action as an icon of the wide bar.
+    component BarAction: BarIcon {
+        id: barAction
+        required property string kind
+        readonly property var look: page.actionLooks[barAction.kind]
+        objectName: barAction.kind + "Action"
+        visible: page.wideWindow && page.actions.includes(barAction.kind)
+        glyph: barAction.look.icon
+        tip: barAction.look.tip
+        tint: barAction.look.danger ? ThemeConfig.palette.red : ThemeConfig.palette.white
+        onClicked: page.runAction(barAction.kind)
+    }
 
     component BarIcon: ToolButton {
         id: barIcon
@@ -182,7 +217,7 @@ AppPage {
 
     SmartFlowButton {
         floating: true
-        visible: !page.wideWindow && page.hasRental && !page.controller.isLoading && page.flowState !== "none"
+        visible: !page.wideWindow && page.hasRental && page.flowState !== "none"
         z: 2
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -244,8 +279,8 @@ AppPage {
             cacheBuffer: 0
             // Thumbnails are built only as they scroll into view.
             model: gallery.paths
-            // A bar only when the strip is longer than its room.
-            ScrollBar.horizontal: ScrollBar { policy: strip.contentWidth > strip.width ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            // Thumb and track always shown, whatever the strip's length.
+            ScrollBar.horizontal: ScrollBar { objectName: "photoStripBar"; policy: ScrollBar.AlwaysOn }
             delegate: AbstractButton {
                 id: thumb
                 required property string modelData

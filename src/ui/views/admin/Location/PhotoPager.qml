@@ -47,27 +47,29 @@ Popup {
             Repeater {
                 model: root.paths
                 // A page asks for its photo only while it is shown or next to the shown one.
-                delegate: Flickable {
+                delegate: Item {
                     id: pageView
                     required property string modelData
                     required property int index
                     readonly property bool near: SwipeView.isCurrentItem || SwipeView.isNextItem || SwipeView.isPreviousItem
                     objectName: "pagerPage"
-                    contentWidth: width * photo.scale
-                    contentHeight: height * photo.scale
                     clip: true
-                    Image {
+                    // Pinch, wheel and Ctrl + / Ctrl - zoom the shown photo; a drag pans it once zoomed.
+                    ZoomableImage {
                         id: photo
                         objectName: "pagerPhoto"
-                        width: pageView.width
-                        height: pageView.height
-                        fillMode: Image.PreserveAspectFit
-                        asynchronous: true
+                        anchors.fill: parent
                         source: pageView.near ? ImageService.normalizeUrl(pageView.modelData) : ""
-                        PinchHandler { target: photo; minimumScale: 1; maximumScale: 4 }
+                        keyboardZoom: pageView.SwipeView.isCurrentItem && root.opened
+                        panWhenFitted: false
                     }
-                    BusyIndicator { anchors.centerIn: parent; running: photo.status === Image.Loading; visible: running }
-                    AppIcon { anchors.centerIn: parent; visible: photo.status === Image.Error; name: "broken_image"; size: 48; color: ThemeConfig.palette.grey }
+                    AppIcon {
+                        anchors.centerIn: parent
+                        visible: pageView.near && photo.status === Image.Error
+                        name: "broken_image"
+                        size: 48
+                        color: ThemeConfig.palette.grey
+                    }
                 }
             }
         }

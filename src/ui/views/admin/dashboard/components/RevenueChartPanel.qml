@@ -104,6 +104,21 @@ DashboardCard {
             onClicked: function(point) { tip.showAt(point, true) }
         }
 
+        // The pointer reaches a point from well around its small dot, hovering or pressing.
+        MouseArea {
+            objectName: "revenuePointer"
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.LeftButton
+            function follow(x, y) {
+                const point = panel.controller.revenuePointNear(view, dots, Qt.point(x, y))
+                tip.showAt(point === undefined ? Qt.point(0, 0) : point, point !== undefined)
+            }
+            onPositionChanged: (mouse) => follow(mouse.x, mouse.y)
+            onPressed: (mouse) => follow(mouse.x, mouse.y)
+            onExited: tip.showAt(Qt.point(0, 0), false)
+        }
+
         // The touch indicator: a thin vertical line through the touched point.
         Rectangle {
             id: touchLine

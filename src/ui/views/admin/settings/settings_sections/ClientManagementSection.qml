@@ -29,11 +29,6 @@ Item {
         deleteDialog.confirmed = false
         deleteDialog.open()
     }
-    // Every scroll from inside the list area, either direction.
-    function nearEnd(flick) {
-        if (!section.controller.isLoadingMore)
-            section.clients.loadMoreIfNeeded(Math.max(0, flick.contentY - flick.originY), flick.contentHeight, flick.height)
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -134,10 +129,6 @@ Item {
                 spacing: ThemeConfig.spacing.sm
                 model: section.clients
                 boundsBehavior: Flickable.DragAndOvershootBounds
-                onContentYChanged: section.nearEnd(cardList)
-                onMovementStarted: section.nearEnd(cardList)
-                // Pull past the top reloads from the first page.
-                onDragEnded: if (cardList.contentY - cardList.originY < -80) section.controller.reload(true)
                 bottomMargin: section.controller.isLoadingMore ? 48 : 72
                 delegate: Components.ClientCard {
                     required property var item
@@ -154,8 +145,17 @@ Item {
                 anchors.fill: parent
                 visible: section.clients.count > 0 && section.controller.isTableView
                 controller: section.controller
-                onScrolled: (flick) => section.nearEnd(flick)
                 onRemove: (client) => section.requestDelete(client)
+            }
+
+            // Every scroll inside the cards or the table, either direction, asks for the next page
+            // near the end; a pull past the top reloads from the first page.
+            PagedScrollWatch {
+                flicks: [cardList, table.rowsView, table.sidewaysView]
+                pager: section.clients
+                paused: section.controller.isLoadingMore
+                fromRight: table.opensAtRight
+                onPulled: section.controller.reload(true)
             }
 
             BusyIndicator {

@@ -47,11 +47,6 @@ Item {
         deleteDialog.confirmed = false
         deleteDialog.open()
     }
-    // Every scroll from inside the list, a list shorter than its view included.
-    function nearEnd(flick) {
-        if (!section.controller.isLoadingMore)
-            section.cars.loadMoreIfNeeded(Math.max(0, flick.contentY - flick.originY), flick.contentHeight, flick.height)
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -147,10 +142,6 @@ Item {
                 spacing: ThemeConfig.spacing.sm
                 model: section.cars
                 boundsBehavior: Flickable.DragAndOvershootBounds
-                onContentYChanged: section.nearEnd(cardList)
-                onMovementStarted: section.nearEnd(cardList)
-                // Pull past the top reloads from the first page.
-                onDragEnded: if (cardList.contentY - cardList.originY < -80) section.controller.reload(true)
                 // Room under the last card for the next-page spinner.
                 bottomMargin: section.controller.isLoadingMore ? 48 : 0
                 delegate: Components.CarCard {
@@ -173,10 +164,6 @@ Item {
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
-                onContentXChanged: {
-                    if (!section.controller.isLoadingMore)
-                        section.cars.loadMoreIfNeeded(tableScroll.contentX, tableScroll.contentWidth, tableScroll.width)
-                }
 
                 // The heading row sits above the rows (not a list header) and scrolls sideways with them.
                 Rectangle {
@@ -215,8 +202,7 @@ Item {
                     height: tableScroll.height - tableHeading.height
                     clip: true
                     model: section.cars
-                    onContentYChanged: section.nearEnd(tableRows)
-                    onMovementStarted: section.nearEnd(tableRows)
+                    boundsBehavior: Flickable.DragAndOvershootBounds
                     // Room under the last row for the next-page spinner.
                     bottomMargin: section.controller.isLoadingMore ? 48 : 0
                     delegate: Components.CarTableRow {
@@ -228,6 +214,15 @@ Item {
                         onRemove: section.showDeleteConfirm(item)
                     }
                 }
+            }
+
+            // Every scroll inside the cards or the table, sideways included, asks for the next
+            // page near the end; a pull past the top reloads from the first page.
+            PagedScrollWatch {
+                flicks: [cardList, tableRows, tableScroll]
+                pager: section.cars
+                paused: section.controller.isLoadingMore
+                onPulled: section.controller.reload(true)
             }
 
             // Over the bottom of the cards or the table while the next page loads.

@@ -21,8 +21,11 @@ AppCard {
         { title: "Actions", width: 100 }
     ]
     readonly property real tableWidth: table.columns.reduce((sum, c) => sum + c.width, 0)
-    /// A scroll inside the rows, for the next-page rule.
-    signal scrolled(var flick)
+    /// The rows and the sideways frame, for the owner's paging and pull.
+    readonly property Flickable rowsView: rows
+    readonly property Flickable sidewaysView: sideways
+    /// Right to left the table opens at its right end: sideways scrolls count from there.
+    readonly property bool opensAtRight: sideways.rtl
     signal remove(var client)
 
     function cell(index) { return table.columns[index].width }
@@ -102,8 +105,7 @@ AppCard {
             height: sideways.height - heading.height
             clip: true
             model: table.controller.displayedItems
-            onContentYChanged: table.scrolled(rows)
-            onMovementStarted: table.scrolled(rows)
+            boundsBehavior: Flickable.DragAndOvershootBounds
             bottomMargin: table.controller.isLoadingMore ? 48 : 72
             delegate: ItemDelegate {
                 id: row
