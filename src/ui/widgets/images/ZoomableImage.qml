@@ -68,13 +68,13 @@ Item {
     }
     Shortcut {
         objectName: "zoomInKeys"
-        sequences: [StandardKey.ZoomIn, "Ctrl+="]
+        sequences: ["Ctrl++", "Ctrl+="]
         enabled: root.keyboardZoom && root.visible
         onActivated: holder.scale *= root.keyStep
     }
     Shortcut {
         objectName: "zoomOutKeys"
-        sequences: [StandardKey.ZoomOut]
+        sequences: ["Ctrl+-"]
         enabled: root.keyboardZoom && root.visible
         onActivated: holder.scale /= root.keyStep
     }
