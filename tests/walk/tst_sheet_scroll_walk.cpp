@@ -1,7 +1,9 @@
 // An administrator on a 1280x720 screen: the forms, sheets and dialogs taller than the window are
 // scrolled with the wheel and followed by the Tab key, so that their last fields and their save
-// buttons come into reach; the user sheet is filled and saved that way.
+// buttons come into reach; the user sheet is filled and saved that way. The pages that hold forms
+// and photo tiles scroll with the wheel under a pointer that rests on one of their fields.
 #include "api_stub/stub_business_routes.h"
+#include "api_stub/stub_tenant_routes.h"
 #include "controllers/admin/admin_nav_controller.h"
 #include "core/navigator.h"
 #include "signed_in_stub_app.h"
@@ -242,6 +244,77 @@ private slots:
                                                         .arg(sceneRect(end).top()).arg(sceneRect(end).bottom()).arg(window()->height())));
         QVERIFY(user.reachable(end));
         QVERIFY2(QuickItems::findShown(window(), u"appScrollBar"_s), "no scroll bar shows");
+    }
+
+    void pagesScrollWithTheWheelOverTheirFields_data()
+    {
+        QTest::addColumn<QString>("account");     // the demo account signed in through the login page
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("route");       // the page opened after signing in; empty: the home
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QStringList>("presses"); // the buttons pressed from there, in order
+        QTest::addColumn<QString>("over");        // what the pointer rests on
+        QTest::addColumn<bool>("field");          // whether `over` is a text field
+
+        // At 720 pixels these pages are taller than their room.
+        const QStringList takeBack{u"À Réceptionner"_s, u"Démarrer la Réception"_s};
+        QTest::addRow("employee return, mileage field") << u"employe"_s << u"employe123"_s << QString() << QVariantMap()
+                                                        << takeBack << u"Kilométrage Final (KM)"_s << true;
+        QTest::addRow("employee return, photo tile") << u"employe"_s << u"employe123"_s << QString() << QVariantMap()
+                                                     << takeBack << u"Photo du Compteur"_s << false;
+        QTest::addRow("departure inspection, mileage field")
+            << u"admin"_s << u"admin123"_s << u"/etat-des-lieux"_s << QVariantMap{{u"location_id"_s, 100}} << QStringList()
+            << u"Kilométrage au départ"_s << true;
+    }
+    void pagesScrollWithTheWheelOverTheirFields()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, password);
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, args);
+        QFETCH(QStringList, presses);
+        QFETCH(QString, over);
+        QFETCH(bool, field);
+        auto stub = std::make_unique<ApiStub>();
+        installBusinessRoutes(*stub);
+        installTenantRoutes(*stub);
+        QString error;
+        QVERIFY2(stub->loadDataFile(QStringLiteral(ZORLEN_SOURCE_DIR "/tests/support/api_stub/demo_data.json"), &error),
+                 qPrintable(error));
+        QVERIFY(_fx.startWith(std::move(stub), {}, {}, /*withFrame=*/true, {1280, 720}));
+        Navigator::instance().setTransitionMs(0);
+        UserDriver user(window());
+        QVERIFY(Navigator::instance().offAllNamed(u"/login"_s));
+        QVERIFY(TestWaits::stackSettled(window()));
+        QVERIFY2(user.type(u"Code Agence (Tenant)"_s, u"ZORLEN01"_s), qPrintable(user.error()));
+        QVERIFY2(user.type(u"Email / Nom d'utilisateur"_s, account), qPrintable(user.error()));
+        QVERIFY2(user.type(u"Mot de passe"_s, password), qPrintable(user.error()));
+        QVERIFY2(user.press(u"SE CONNECTER"_s), qPrintable(user.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(Navigator::instance().currentRoute() != u"/login"_s, 20000);
+        QVERIFY(TestWaits::stackSettled(window()));
+        if (!route.isEmpty()) {
+            Navigator::instance().pushNamed(route, args);
+            QVERIFY(TestWaits::stackSettled(window()));
+        }
+        for (const QString &name : presses) {
+            QQuickItem *button = control(user, name, "QQuickAbstractButton");
+            QVERIFY2(button, qPrintable(u"no button named %1"_s.arg(name)));
+            QVERIFY2(user.press(button), qPrintable(user.error()));
+            QVERIFY(TestWaits::stackSettled(window()));
+        }
+
+        QQuickItem *target = field ? control(user, over, nullptr) : user.find(over);
+        QVERIFY2(target, qPrintable(u"nothing named %1"_s.arg(over)));
+        QQuickItem *area = scrollAreaOf(target);
+        QVERIFY(area);
+        // Taller than its room here: otherwise this row proves nothing.
+        QTRY_VERIFY(area->property("contentHeight").toReal() > area->height() + 40);
+        QVERIFY(insideWindow(target));
+        const qreal top = area->property("contentY").toReal();
+        QVERIFY2(user.wheel(target, -2), qPrintable(user.error()));
+        QTRY_VERIFY2(area->property("contentY").toReal() > top + 1,
+                     qPrintable(u"the wheel over \"%1\" does not move the page"_s.arg(over)));
+        QVERIFY2(QuickItems::findShown(window(), u"appScrollBar"_s), "the page shows no scroll bar");
     }
 };
 

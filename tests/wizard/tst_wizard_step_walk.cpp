@@ -47,21 +47,18 @@ private:
         QTRY_VERIFY(!step->property("moving").toBool());
     }
 
-private slots:
-    void cleanup() { _fx.stop(); }
-
-    void everyStepOpensAtItsTop()
+    /// Opens the wizard in a window of `size` and walks it to the payment step: the client, the
+    /// dates and the car chosen, as the other tests of the wizard choose them.
+    void toPaymentStep(QSize size, LocationFormController *&wizard)
     {
-        QVERIFY(_fx.start(/*withFrame=*/true, {1280, 800}));
+        QVERIFY(_fx.start(/*withFrame=*/true, size));
         Navigator::instance().setTransitionMs(0);
         _fx.seedClient(QStringLiteral("Amina Alaoui"));
         _fx.seedCar(QStringLiteral("Dacia"), 300);
-        LocationFormController *wizard = _fx.open();
+        wizard = _fx.open();
         QVERIFY(wizard);
         QVERIFY(TestWaits::stackSettled(window()));
         UserDriver user(window());
-
-        // The client, the dates and the car chosen, as the other tests of the wizard choose them.
         wizard->searchCustomer(QStringLiteral("Amina"));
         QTRY_COMPARE(wizard->clientResults().size(), 1);
         wizard->selectClient(wizard->clientResults().constFirst());
@@ -75,6 +72,17 @@ private slots:
         wizard->selectCar(wizard->availableCarList().constFirst(), 300);
         QVERIFY2(user.press(QStringLiteral("Suivant")), qPrintable(user.error()));
         QTRY_COMPARE(wizard->currentStep(), 3);
+    }
+
+private slots:
+    void cleanup() { _fx.stop(); }
+
+    void everyStepOpensAtItsTop()
+    {
+        LocationFormController *wizard = nullptr;
+        toPaymentStep({1280, 800}, wizard);
+        QVERIFY(!QTest::currentTestFailed());
+        UserDriver user(window());
 
         // The payment step scrolled to its guarantee, then the summary: it opens at its top.
         opensAtTop(user, QStringLiteral("financeStep"), QStringLiteral("💰 Détails du Paiement (Le Règlement)"));
@@ -92,6 +100,30 @@ private slots:
         QVERIFY2(user.press(QStringLiteral("Retour")), qPrintable(user.error()));
         QTRY_COMPARE(wizard->currentStep(), 3);
         opensAtTop(user, QStringLiteral("financeStep"), QStringLiteral("💰 Détails du Paiement (Le Règlement)"));
+    }
+
+    // On a 1280x720 screen the pointer resting on the advance field rolls the payment step.
+    void paymentStepScrollsWithTheWheelOverAField()
+    {
+        LocationFormController *wizard = nullptr;
+        toPaymentStep({1280, 720}, wizard);
+        QVERIFY(!QTest::currentTestFailed());
+        UserDriver user(window());
+        QQuickItem *step = QuickItems::findShown(window(), QStringLiteral("financeStep"));
+        QVERIFY(step);
+        QVERIFY(TestWaits::stackSettled(window()));
+        QQuickItem *field = nullptr;
+        QTRY_VERIFY([&] {
+            for (QQuickItem *item : user.findAll(QStringLiteral("💰 Montant payé (Avance)"))) {
+                if (UserDriver::accessibleRole(item) == QAccessible::EditableText)
+                    field = item;
+            }
+            return field != nullptr;
+        }());
+        QVERIFY(step->property("contentHeight").toReal() > step->height() + 40);
+        const qreal top = step->property("contentY").toReal();
+        QVERIFY2(user.wheel(field, -2), qPrintable(user.error()));
+        QTRY_VERIFY2(step->property("contentY").toReal() > top + 1, "the wheel over the advance field does not move the step");
     }
 };
 

@@ -32,13 +32,10 @@ AppPage {
         onChosen: code => page.settings.switchLanguage(code)
     }
 
-    Flickable {
+    AppScrollArea {
         id: body
         anchors.fill: parent
-        contentWidth: width
         contentHeight: content.height + 48
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         BoundLoader {
             id: content

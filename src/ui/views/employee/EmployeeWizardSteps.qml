@@ -6,7 +6,7 @@ import Zorlen
 // A wizard's steps, one shown at a time in a scrolling area centred up to 900 pixels wide. Each
 // step opens at its top and scrolls only as far as its own content: the place reached in a long
 // step would otherwise leave a short one scrolled past its end, the page blank.
-Flickable {
+AppScrollArea {
     id: root
 
     default property alias steps: stack.data
@@ -15,8 +15,6 @@ Flickable {
     readonly property Item currentStep: stack.count > stack.currentIndex ? stack.itemAt(stack.currentIndex) : null
 
     contentHeight: stack.height + 2 * ThemeConfig.spacing.lg
-    clip: true
-    ScrollBar.vertical: ScrollBar {}
 
     StackLayout {
         id: stack

@@ -68,14 +68,11 @@ Page {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         anchors.fill: parent
         anchors.topMargin: 56
-        contentWidth: width
         contentHeight: Math.max(height, cardHolder.height + 48)
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         Item {
             id: cardHolder

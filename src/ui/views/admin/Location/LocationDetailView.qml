@@ -330,14 +330,12 @@ AppPage {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         objectName: "detailContent"
         anchors.fill: parent
         visible: !page.controller.isLoading && page.hasRental
         contentHeight: content.implicitHeight + 100
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         GridLayout {
             id: content

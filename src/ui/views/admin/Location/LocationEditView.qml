@@ -49,16 +49,17 @@ AppPage {
         }
     }
 
-    ScrollView {
+    AppScrollArea {
         id: form
         objectName: "rentalEditForm"
         anchors.fill: parent
         visible: page.controller.isLoaded
-        contentWidth: availableWidth
+        contentHeight: editFields.implicitHeight
 
         ColumnLayout {
-            width: Math.min(form.availableWidth - 2 * ThemeConfig.spacing.lg, 760)
-            x: (form.availableWidth - width) / 2
+            id: editFields
+            width: Math.min(form.width - 2 * ThemeConfig.spacing.lg, 760)
+            x: (form.width - width) / 2
             spacing: ThemeConfig.spacing.md
 
             Item { Layout.preferredHeight: ThemeConfig.spacing.sm }

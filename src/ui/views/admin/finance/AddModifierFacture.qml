@@ -88,15 +88,12 @@ AppPage {
         }
     }
 
-    Flickable {
+    AppScrollArea {
         id: body
         objectName: "factureForm"
         anchors.fill: parent
         visible: !page.controller.isLoading && !page.controller.loadFailed
-        contentWidth: width
         contentHeight: column.implicitHeight + 2 * ThemeConfig.spacing.xl
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: column

@@ -193,6 +193,7 @@ Item {
         anchors.centerIn: Overlay.overlay
         parent: Overlay.overlay
         width: Math.min(460, Overlay.overlay.width - 32)
+        height: Math.min(implicitHeight, Overlay.overlay.height - 32)
         modal: true
         title: "Modifier le reçu"
 
@@ -222,10 +223,11 @@ Item {
             }
         }
 
-        ScrollView {
-            anchors.fill: parent
-            contentWidth: availableWidth
+        contentItem: AppScrollArea {
+            implicitHeight: receiptFields.implicitHeight
+            contentHeight: receiptFields.implicitHeight
             ColumnLayout {
+                id: receiptFields
                 width: parent.width
                 spacing: ThemeConfig.spacing.md
                 AppTextField {

@@ -77,14 +77,12 @@ AppPage {
         font.pixelSize: ThemeConfig.fontSize.subtitle
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         objectName: "etatLieuxRetourScroll"
         anchors.fill: parent
         visible: !page.controller.isLoading && page.controller.hasRental
         contentHeight: form.implicitHeight + 2 * ThemeConfig.spacing.lg
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: form

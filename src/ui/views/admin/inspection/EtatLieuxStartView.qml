@@ -53,13 +53,11 @@ AppPage {
         color: ThemeConfig.current.background
     }
 
-    Flickable {
+    AppScrollArea {
         id: scroller
         objectName: "etatLieuxStartScroll"
         anchors.fill: parent
         contentHeight: form.implicitHeight + 2 * ThemeConfig.spacing.lg
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: form
