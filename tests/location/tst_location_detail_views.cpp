@@ -374,17 +374,27 @@ private slots:
         const QList<std::pair<QString, QString>> entries{{"Modifier", "edit_note"}, {"Prolonger", "more_time"},
                                                          {"Remplacer", "swap_horiz"}, {"Annuler", "cancel"},
                                                          {"Supprimer", "delete"}};
-        qreal above = -1;
+        QList<QQuickItem *> shown;
         for (const auto &[label, icon] : entries) {
             QQuickItem *entry = user.find(label);
             QVERIFY2(entry, qPrintable(user.error()));
             QQuickItem *glyph = QuickItems::findItem(entry, QStringLiteral("menuIcon"));
             QVERIFY2(glyph && QuickItems::shows(glyph), qPrintable(label));
             QCOMPARE(glyph->property("name").toString(), icon);
-            const qreal top = entry->mapToScene(QPointF(0, 0)).y();
-            QVERIFY2(top > above, qPrintable(label + QStringLiteral(" out of order")));
-            above = top;
+            shown.append(entry);
         }
+        // In the bar's order once the menu has finished opening.
+        const auto ordered = [&shown] {
+            qreal above = -1;
+            for (QQuickItem *entry : shown) {
+                const qreal top = entry->mapToScene(QPointF(0, 0)).y();
+                if (top <= above)
+                    return false;
+                above = top;
+            }
+            return true;
+        };
+        QTRY_VERIFY(ordered());
         QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-menu-light-fr")));
     }
 

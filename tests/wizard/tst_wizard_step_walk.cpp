@@ -40,8 +40,8 @@ private:
     /// Rolls the wheel down over the step until it is scrolled (it is taller than the window).
     void scrollDown(UserDriver &user, const QString &stepName)
     {
-        QQuickItem *step = QuickItems::findShown(window(), stepName);
-        QVERIFY(step);
+        QQuickItem *step = nullptr;
+        QTRY_VERIFY((step = QuickItems::findShown(window(), stepName)) != nullptr);
         QVERIFY2(user.wheel(step, -10), qPrintable(user.error()));
         QTRY_VERIFY(step->property("contentY").toReal() > step->property("originY").toReal() + 50);
         QTRY_VERIFY(!step->property("moving").toBool());
@@ -109,8 +109,8 @@ private slots:
         toPaymentStep({1280, 720}, wizard);
         QVERIFY(!QTest::currentTestFailed());
         UserDriver user(window());
-        QQuickItem *step = QuickItems::findShown(window(), QStringLiteral("financeStep"));
-        QVERIFY(step);
+        QQuickItem *step = nullptr;
+        QTRY_VERIFY((step = QuickItems::findShown(window(), QStringLiteral("financeStep"))) != nullptr);
         QVERIFY(TestWaits::stackSettled(window()));
         QQuickItem *field = nullptr;
         QTRY_VERIFY([&] {
