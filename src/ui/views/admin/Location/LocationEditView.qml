@@ -187,7 +187,7 @@ AppPage {
                         label: "Ajouter des Photos"
                         iconName: "add"
                         type: AppButton.Outlined
-                        pressAction: () => UploadService.pickFilesFor(true, files => page.controller.addGuaranteeImages(files))
+                        pressAction: () => page.controller.pickGuaranteePhotos()
                     }
                 }
             }
