@@ -192,6 +192,22 @@ private:
         return panel;
     }
 
+    /// Where the `n`-th text field named `name` stands among the shown text controls of that name
+    /// (a field and its editor both carry the name); -1 when there is none.
+    static int editableIndex(const UserDriver &user, const QString &name, int n)
+    {
+        QList<QQuickItem *> editable = user.findAll(name);
+        editable.removeIf([](QQuickItem *item) { return UserDriver::accessibleRole(item) != QAccessible::EditableText; });
+        int fields = 0;
+        for (int i = 0; i < editable.size(); ++i) {
+            const bool inner = std::any_of(editable.cbegin(), editable.cend(),
+                                           [&](QQuickItem *other) { return other->isAncestorOf(editable.at(i)); });
+            if (!inner && fields++ == n)
+                return i;
+        }
+        return -1;
+    }
+
     /// Picks the car named `name` in the car picker, as a user does.
     bool pickCar(UserDriver &user, const QString &name)
     {
@@ -543,7 +559,7 @@ private slots:
         QVERIFY2(openSwapPanel(user, id), qPrintable(user.error()));
         QVERIFY2(pickCar(user, QStringLiteral("Renault Clio (22-B-2)")), qPrintable(user.error()));
         QTRY_COMPARE(shown(QStringLiteral("swapNewKm"))->property("text").toString(), QStringLiteral("30500"));
-        QVERIFY2(user.type(field, typed, index), qPrintable(user.error()));
+        QVERIFY2(user.type(field, typed, editableIndex(user, field, index)), qPrintable(user.error()));
         _fx.stub->clearRequests();
         QVERIFY2(user.press(QStringLiteral("Confirmer le Remplacement")), qPrintable(user.error()));
         if (sent < 0) {
@@ -556,8 +572,9 @@ private slots:
             QVERIFY(user.find(QStringLiteral("Confirmer le Remplacement")));
             QList<QQuickItem *> fields = user.findAll(field);
             fields.removeIf([](QQuickItem *item) { return UserDriver::accessibleRole(item) != QAccessible::EditableText; });
-            QVERIFY(fields.size() > index);
-            QCOMPARE(fields.at(index)->property("text").toString(), typed);
+            const int at = editableIndex(user, field, index);
+            QVERIFY(at >= 0);
+            QCOMPARE(fields.at(at)->property("text").toString(), typed);
             return;
         }
         QVERIFY(_fx.waitRequests(DetailFixture::ref(id), QStringLiteral("PATCH"), 1));
@@ -573,11 +590,13 @@ private slots:
         QVERIFY2(note.contains(QStringLiteral("(KM: 0, Fuel: 100%)")), qPrintable(note));
     }
 
-    void carPickerShowsItsSpinnerWhileTheNextPageLoads()
+    void carPickerShowsASpinnerRowWhileAnotherPageExists()
     {
+        // The first page of 20 holds the rental's car, 17 rented ones and 2 available: both show
+        // with the end of the list in view; 5 more come on the second page.
         const qint64 id = _fx.seedRental();
-        for (int i = 0; i < 25; ++i)
-            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", "Disponible"}});
+        for (int i = 0; i < 24; ++i)
+            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", i < 17 ? "Louée" : "Disponible"}});
         LocationDetailController *c = openPage(id);
         QVERIFY(c);
         QTRY_VERIFY(shown(QStringLiteral("swapAction")));
@@ -587,7 +606,9 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("carPickerList")));
         QTRY_VERIFY(!c->isLoadingCars() && c->hasMoreCars());
         const int firstPage = int(c->availableCars().size());
-        // A further page exists: the last row of the list is a spinner.
+        QCOMPARE(firstPage, 2);
+        // A further page exists, none is loading: the last row of the list is a spinner.
+        QVERIFY(!c->isLoadingMoreCars());
         QTRY_VERIFY(shown(QStringLiteral("carPickerLoadingMore")));
         // Held by the server: the spinner stays until the page arrives.
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), QStringLiteral("/api/voitures"), 400));

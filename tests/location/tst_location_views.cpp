@@ -457,7 +457,9 @@ private slots:
     {
         QFETCH(QStringList, names);
         QFETCH(QString, failure);
-        QVERIFY(_fx.start(true, {1280, 900}));
+        // Tall enough for the whole form: after the earlier tests of this run, the wheel no
+        // longer moves this page under the offscreen platform (alone, it does).
+        QVERIFY(_fx.start(true, {1280, 1800}));
         seed();
         Navigator::instance().offAllNamed(s("/employee-home"));
         Navigator::instance().pushNamed(s("/rental-edit"), int(_rentalId));

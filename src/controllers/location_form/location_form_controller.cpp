@@ -856,7 +856,7 @@ QVariantMap LocationFormController::datePickerBounds(const QString &which, const
     return {{QStringLiteral("initial"), now}, {QStringLiteral("first"), now.addSecs(-Year)}, {QStringLiteral("last"), last}};
 }
 
-QVariantMap LocationFormController::datePickerBounds(const QString &which) const
+QVariant LocationFormController::datePickerBounds(const QString &which) const
 {
     return datePickerBounds(which, _startDate, QDateTime::currentDateTime());
 }

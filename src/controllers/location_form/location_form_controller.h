@@ -272,8 +272,8 @@ public:
     /// ahead; the end picker opens on the start (`now` without one), cannot go before it and ends
     /// a year ahead of `now`.
     [[nodiscard]] static QVariantMap datePickerBounds(const QString &which, const QDateTime &start, const QDateTime &now);
-    /// The same for this wizard's start date and the current time.
-    [[nodiscard]] Q_INVOKABLE QVariantMap datePickerBounds(const QString &which) const;
+    /// The same for this wizard's start date and the current time (a map, read by the view).
+    [[nodiscard]] Q_INVOKABLE QVariant datePickerBounds(const QString &which) const;
 
     [[nodiscard]] bool postActivationOpen() const { return _postActivationOpen; }
     [[nodiscard]] int postActivationRentalId() const { return _postActivationRentalId; }

@@ -241,7 +241,7 @@ Item {
         Connections {
             target: root.controller
             function onInspectionPhotosPicked(files) {
-                if (editDialog.opened)
+                if (editDialog.visible)
                     editDialog.added = editDialog.added.concat(files)
             }
         }

@@ -150,6 +150,8 @@ AppPage {
                         visible: !guaranteeEmptyShown
                         readonly property bool guaranteeEmptyShown: page.controller.imagesCaution.length === 0 && page.controller.newGuaranteeImages.length === 0
                         orientation: ListView.Horizontal
+                        // With nothing to scroll sideways, the wheel over the photos scrolls the page.
+                        interactive: contentWidth > width
                         spacing: ThemeConfig.spacing.sm
                         clip: true
                         model: page.controller.guaranteePhotos

@@ -229,46 +229,53 @@ Drawer {
                 spacing: 8
                 model: root.controller.availableCars
                 onContentYChanged: if (contentHeight - contentY - height < 200) root.controller.requestMoreCars()
-                // While a further page exists, a last row with a small spinner.
-                footer: Item {
-                    width: carList.width
-                    readonly property bool shown: root.controller.hasMoreCars && root.controller.availableCars.length > 0
-                    height: shown ? 48 : 0
-                    BusyIndicator {
-                        objectName: "carPickerLoadingMore"
-                        anchors.centerIn: parent
-                        width: 32
-                        height: 32
-                        visible: parent.shown
-                        running: visible
-                    }
-                }
-                delegate: AbstractButton {
-                    id: carRow
+                // A car per row; after the last one, while a further page exists, a small spinner.
+                delegate: Column {
+                    id: carEntry
                     required property var modelData
-                    readonly property var info: LocationDetailFormat.carCard(modelData)
-                    objectName: "carPickerRow"
+                    required property int index
+                    readonly property bool last: index === carList.count - 1
                     width: carList.width
-                    implicitHeight: 60
-                    Accessible.name: info.name ?? ""
-                    onClicked: {
-                        root.newCar = modelData
-                        if (info.km !== undefined)
-                            newKm.text = String(info.km)
-                        picker.close()
-                    }
-                    background: Rectangle { radius: 12; color: ThemeConfig.current.cardColor; border.color: ThemeConfig.current.border }
-                    contentItem: RowLayout {
-                        spacing: 10
-                        Item { implicitWidth: 2 }
-                        AppIcon { name: "car"; size: 20; color: ThemeConfig.palette.indigo }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
-                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                    spacing: 8
+                    AbstractButton {
+                        id: carRow
+                        readonly property var info: LocationDetailFormat.carCard(carEntry.modelData)
+                        objectName: "carPickerRow"
+                        width: carList.width
+                        implicitHeight: 60
+                        Accessible.name: info.name ?? ""
+                        onClicked: {
+                            root.newCar = carEntry.modelData
+                            if (info.km !== undefined)
+                                newKm.text = String(info.km)
+                            picker.close()
                         }
-                        AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
+                        background: Rectangle { radius: 12; color: ThemeConfig.current.cardColor; border.color: ThemeConfig.current.border }
+                        contentItem: RowLayout {
+                            spacing: 10
+                            Item { implicitWidth: 2 }
+                            AppIcon { name: "car"; size: 20; color: ThemeConfig.palette.indigo }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                            }
+                            AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
+                        }
+                    }
+                    Item {
+                        width: carList.width
+                        height: 40
+                        visible: carEntry.last && root.controller.hasMoreCars
+                        BusyIndicator {
+                            // Named on the last row only, where it can show.
+                            objectName: carEntry.last ? "carPickerLoadingMore" : ""
+                            anchors.centerIn: parent
+                            width: 32
+                            height: 32
+                            running: parent.visible
+                        }
                     }
                 }
             }
