@@ -315,5 +315,5 @@ QString InvoicePdfService::dateText(const std::optional<QDateTime> &date)
 {
     if (!date || !date->isValid())
         return QStringLiteral("--");
-    return DateFormat::format(*date, QStringLiteral("dd MMM yyyy"));
+    return DateFormat::format(*date, QStringLiteral("dd/MM/yyyy"));
 }

@@ -28,6 +28,6 @@ public:
     [[nodiscard]] static QString invoiceNumber(const Facture &facture, const std::optional<SocieteConfig> &config);
     /// The label of a payment method code, the code itself when unknown (compared exactly).
     [[nodiscard]] static QString paymentMethodLabel(const QString &code);
-    /// Dates on printed invoices: "05 Jan 2025" whatever the interface language, "--" without one.
+    /// Dates on printed invoices: "05/01/2025" whatever the interface language, "--" without one.
     [[nodiscard]] static QString dateText(const std::optional<QDateTime> &date);
 };

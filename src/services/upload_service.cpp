@@ -46,6 +46,16 @@ PickedFile PickedFile::fromPath(const QString &path)
     return file;
 }
 
+PickedFile PickedFile::withBytes(const QString &path, QByteArray bytes)
+{
+    PickedFile file;
+    file._path = path;
+    file._name = QFileInfo(path).fileName();
+    file._size = bytes.size();
+    file._bytes = std::move(bytes);
+    return file;
+}
+
 bool PickedFile::isImage() const
 {
     return ImageService::isImage(_name);

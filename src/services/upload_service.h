@@ -33,6 +33,8 @@ public:
     PickedFile() = default;
     /// Reads the file at `path`; an unreadable file keeps its name with no bytes and length 0.
     [[nodiscard]] static PickedFile fromPath(const QString &path);
+    /// The file at `path` standing for `bytes` (a photo re-encoded after the pick).
+    [[nodiscard]] static PickedFile withBytes(const QString &path, QByteArray bytes);
 
     [[nodiscard]] QString path() const { return _path; }
     [[nodiscard]] QString name() const { return _name; }

@@ -888,7 +888,7 @@ private slots:
         LocationDetailController *c = _fx.open(id);
         QVERIFY(c);
         _fx.stub->clearRequests();
-        c->reloadCars();
+        c->openCarPicker();
         QTRY_VERIFY(!c->isLoadingCars());
         const QList<StubRequest> first = _fx.requestsTo(QStringLiteral("/api/voitures"), QStringLiteral("GET"));
         QCOMPARE(first.size(), 1);

@@ -6,6 +6,7 @@
 #include "core/utils/display_format.h"
 #include "core/utils/iso_date.h"
 #include "quick_items.h"
+#include "stub_marker.h"
 #include "test_waits.h"
 #include "user_driver.h"
 
@@ -179,6 +180,40 @@ private:
         _fx.app->window()->resize(width, 900);
         QTest::qWait(0);
         QCoreApplication::processEvents();
+    }
+
+    /// The swap panel of rental `id`, opened from the page's bar as a user does.
+    QObject *openSwapPanel(UserDriver &user, qint64 id)
+    {
+        if (!openPage(id) || !user.press(QStringLiteral("Remplacer le véhicule")))
+            return nullptr;
+        QObject *panel = _fx.app->window()->findChild<QObject *>(QStringLiteral("vehicleSwapPanel"));
+        if (!panel || !QTest::qWaitFor([panel] { return panel->property("position").toReal() == 1.0; }, 10000))
+            return nullptr;
+        return panel;
+    }
+
+    /// Where the `n`-th text field named `name` stands among the shown text controls of that name
+    /// (a field and its editor both carry the name); -1 when there is none.
+    static int editableIndex(const UserDriver &user, const QString &name, int n)
+    {
+        QList<QQuickItem *> editable = user.findAll(name);
+        editable.removeIf([](QQuickItem *item) { return UserDriver::accessibleRole(item) != QAccessible::EditableText; });
+        int fields = 0;
+        for (int i = 0; i < editable.size(); ++i) {
+            const bool inner = std::any_of(editable.cbegin(), editable.cend(),
+                                           [&](QQuickItem *other) { return other->isAncestorOf(editable.at(i)); });
+            if (!inner && fields++ == n)
+                return i;
+        }
+        return -1;
+    }
+
+    /// Picks the car named `name` in the car picker, as a user does.
+    bool pickCar(UserDriver &user, const QString &name)
+    {
+        return user.press(QStringLiteral("Choisir une voiture")) && user.press(name)
+               && QTest::qWaitFor([this] { return !shown(QStringLiteral("carPickerList")); }, 10000);
     }
 
 private slots:
@@ -551,11 +586,143 @@ private slots:
         QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-cashIn-light-fr")));
     }
 
-    void carPickerShowsItsSpinnerWhileTheNextPageLoads()
+    void swapPanelSlidesInAtTheRightEdge_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("panelWidth");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("language");
+        QTest::addRow("wide light fr") << 1280 << 500 << int(ThemeConfig::Light) << "fr";
+        QTest::addRow("901 dark fr") << 901 << 500 << int(ThemeConfig::Dark) << "fr";
+        QTest::addRow("900 light fr") << 900 << 900 << int(ThemeConfig::Light) << "fr";
+        QTest::addRow("narrow dark fr") << 700 << 700 << int(ThemeConfig::Dark) << "fr";
+        QTest::addRow("wide dark ar") << 1280 << 500 << int(ThemeConfig::Dark) << "ar";
+        QTest::addRow("narrow light ar") << 700 << 700 << int(ThemeConfig::Light) << "ar";
+    }
+
+    void swapPanelSlidesInAtTheRightEdge()
+    {
+        QFETCH(int, width);
+        QFETCH(int, panelWidth);
+        QFETCH(int, mode);
+        QFETCH(QString, language);
+        ThemeConfig::instance().setMode(ThemeConfig::Mode(mode));
+        _fx.settings()->switchLanguage(language);
+        const qint64 id = _fx.seedRental();
+        UserDriver user(_fx.app->window());
+        // Opened from the wide bar, then the window takes the row's width.
+        QObject *panel = openSwapPanel(user, id);
+        QVERIFY2(panel, qPrintable(user.error()));
+        resize(width);
+        QQuickItem *window = _fx.app->window()->contentItem();
+        QTRY_COMPARE(panel->property("width").toInt(), panelWidth);
+        // Full height, against the right edge.
+        QCOMPARE(panel->property("height").toReal(), window->height());
+        QTRY_COMPARE(panel->property("x").toReal() + panel->property("width").toReal(), window->width());
+        QCOMPARE(panel->property("y").toReal(), 0.0);
+        QVERIFY(user.find(QStringLiteral("Confirmer le Remplacement")));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("LocationDetailView-swapPanel-")
+                                    + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    }
+
+    void carPickerStartsAfreshEachTimeItOpens()
     {
         const qint64 id = _fx.seedRental();
-        for (int i = 0; i < 25; ++i)
-            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", "Disponible"}});
+        _fx.seedCar({{"marque", "Renault"}, {"modele", "Clio"}, {"matricule", "22-B-2"}, {"statut", "Disponible"}});
+        _fx.seedCar({{"marque", "Peugeot"}, {"modele", "208"}, {"matricule", "11-A-1"}, {"statut", "Disponible"}});
+        UserDriver user(_fx.app->window());
+        QVERIFY2(openSwapPanel(user, id), qPrintable(user.error()));
+        QVERIFY2(user.press(QStringLiteral("Choisir une voiture")), qPrintable(user.error()));
+        QVERIFY2(user.find(QStringLiteral("Peugeot 208 (11-A-1)")), qPrintable(user.error()));
+        QVERIFY2(user.type(QStringLiteral("Rechercher par matricule, marque..."), QStringLiteral("Clio")), qPrintable(user.error()));
+        QTRY_VERIFY(!_fx.requestsTo(QStringLiteral("/api/voitures"), QStringLiteral("GET")).isEmpty()
+                    && _fx.requestsTo(QStringLiteral("/api/voitures"), QStringLiteral("GET")).last().queryValue("search")
+                           == QLatin1String("Clio"));
+        QVERIFY(user.waitGone(QStringLiteral("Peugeot 208 (11-A-1)")));
+        // Closed without a choice, then opened again.
+        user.key(Qt::Key_Escape);
+        QTRY_VERIFY(!shown(QStringLiteral("carPickerList")));
+        _fx.stub->clearRequests();
+        QVERIFY2(user.press(QStringLiteral("Choisir une voiture")), qPrintable(user.error()));
+        // The field is empty and the first page comes without a search.
+        QTRY_VERIFY(shown(QStringLiteral("carSearchField")));
+        QCOMPARE(shown(QStringLiteral("carSearchField"))->property("text").toString(), QString());
+        QVERIFY2(user.find(QStringLiteral("Peugeot 208 (11-A-1)")), qPrintable(user.error()));
+        const auto sent = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(sent);
+        const QList<StubRequest> reloads = StubMarker::to(*sent, QStringLiteral("/api/voitures"), QStringLiteral("GET"));
+        QCOMPARE(reloads.size(), 1);
+        QCOMPARE(reloads.first().queryValue("page"), QStringLiteral("1"));
+        QVERIFY2(!reloads.first().query.contains(QStringLiteral("search")), qPrintable(reloads.first().rawQuery));
+    }
+
+    void swapReadingsAreWholeNumbers_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("typed");
+        // The reading sent, or -1 when the swap is refused.
+        QTest::addColumn<int>("sent");
+        QTest::addRow("grouped departure mileage") << "KM Départ" << 0 << "45 000" << 45000;
+        QTest::addRow("empty departure mileage") << "KM Départ" << 0 << "" << 0;
+        QTest::addRow("plain departure fuel") << "Fuel %" << 1 << "60" << 60;
+        QTest::addRow("decimal departure mileage") << "KM Départ" << 0 << "12.5" << -1;
+        QTest::addRow("letters after digits") << "KM Départ" << 0 << "12abc" << -1;
+        QTest::addRow("decimal comma in the fuel") << "Fuel %" << 1 << "12,5" << -1;
+        QTest::addRow("letters in the return mileage") << "KM Retour" << 0 << "abc" << -1;
+        QTest::addRow("decimal return fuel") << "Fuel %" << 0 << "50.5" << -1;
+    }
+
+    void swapReadingsAreWholeNumbers()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, index);
+        QFETCH(QString, typed);
+        QFETCH(int, sent);
+        const qint64 id = _fx.seedRental();
+        _fx.seedCar({{"marque", "Renault"}, {"modele", "Clio"}, {"matricule", "22-B-2"}, {"statut", "Disponible"}, {"km", 30500}});
+        UserDriver user(_fx.app->window());
+        QVERIFY2(openSwapPanel(user, id), qPrintable(user.error()));
+        QVERIFY2(pickCar(user, QStringLiteral("Renault Clio (22-B-2)")), qPrintable(user.error()));
+        QTRY_COMPARE(shown(QStringLiteral("swapNewKm"))->property("text").toString(), QStringLiteral("30500"));
+        QVERIFY2(user.type(field, typed, editableIndex(user, field, index)), qPrintable(user.error()));
+        _fx.stub->clearRequests();
+        QVERIFY2(user.press(QStringLiteral("Confirmer le Remplacement")), qPrintable(user.error()));
+        if (sent < 0) {
+            QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Error, QStringLiteral("Erreur"),
+                                     QStringLiteral("Veuillez entrer un nombre entier valide")));
+            const auto before = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+            QVERIFY(before);
+            QVERIFY(StubMarker::to(*before, DetailFixture::ref(id), QStringLiteral("PATCH")).isEmpty());
+            // Still open, with what was typed.
+            QVERIFY(user.find(QStringLiteral("Confirmer le Remplacement")));
+            QList<QQuickItem *> fields = user.findAll(field);
+            fields.removeIf([](QQuickItem *item) { return UserDriver::accessibleRole(item) != QAccessible::EditableText; });
+            const int at = editableIndex(user, field, index);
+            QVERIFY(at >= 0);
+            QCOMPARE(fields.at(at)->property("text").toString(), typed);
+            return;
+        }
+        QVERIFY(_fx.waitRequests(DetailFixture::ref(id), QStringLiteral("PATCH"), 1));
+        const QJsonObject body = DetailFixture::bodyOf(_fx.requestsTo(DetailFixture::ref(id), QStringLiteral("PATCH")).first());
+        const QString note = body.value("notesRetour").toString();
+        if (field == QLatin1String("KM Départ")) {
+            QCOMPARE(body.value("kmDepart").toInt(), sent);
+        } else if (field == QLatin1String("Fuel %") && index == 1) {
+            QCOMPARE(body.value("carburantDepart").toInt(), sent);
+            QVERIFY2(note.contains(QStringLiteral("(Dép: 30500, Fuel: %1%)").arg(sent)), qPrintable(note));
+        }
+        // The return readings left as they opened: none typed, full tank.
+        QVERIFY2(note.contains(QStringLiteral("(KM: 0, Fuel: 100%)")), qPrintable(note));
+    }
+
+    void carPickerShowsASpinnerRowWhileAnotherPageExists()
+    {
+        // The first page of 20 holds the rental's car, 17 rented ones and 2 available: both show
+        // with the end of the list in view; 5 more come on the second page.
+        const qint64 id = _fx.seedRental();
+        for (int i = 0; i < 24; ++i)
+            _fx.seedCar({{"matricule", QStringLiteral("P-%1").arg(i)}, {"statut", i < 17 ? "Louée" : "Disponible"}});
         LocationDetailController *c = openPage(id);
         QVERIFY(c);
         QTRY_VERIFY(shown(QStringLiteral("swapAction")));
@@ -565,13 +732,24 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("carPickerList")));
         QTRY_VERIFY(!c->isLoadingCars() && c->hasMoreCars());
         const int firstPage = int(c->availableCars().size());
-        QVERIFY(!shown(QStringLiteral("carPickerLoadingMore")));
-        // Held by the server: the spinner shows until the page arrives.
+        QCOMPARE(firstPage, 2);
+        // A further page exists, none is loading: the last row of the list is a spinner.
+        QVERIFY(!c->isLoadingMoreCars());
+        QTRY_VERIFY(shown(QStringLiteral("carPickerLoadingMore")));
+        // Held by the server: the spinner stays until the page arrives.
         _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), QStringLiteral("/api/voitures"), 400));
         c->requestMoreCars();
-        QTRY_VERIFY(shown(QStringLiteral("carPickerLoadingMore")));
+        QVERIFY(shown(QStringLiteral("carPickerLoadingMore")));
         QTRY_VERIFY(c->availableCars().size() > firstPage);
+        // The last page is in: no spinner row, and scrolling to the end asks for nothing more.
+        QTRY_VERIFY(!c->hasMoreCars());
         QTRY_VERIFY(!shown(QStringLiteral("carPickerLoadingMore")));
+        _fx.stub->clearRequests();
+        UserDriver user(_fx.app->window());
+        QVERIFY(user.wheel(shown(QStringLiteral("carPickerList")), -30));
+        const auto sent = StubMarker::requestsBefore(*_fx.stub, _fx.api()->httpClient());
+        QVERIFY(sent);
+        QVERIFY(StubMarker::to(*sent, QStringLiteral("/api/voitures")).isEmpty());
     }
 
     void swapPanelPicksACarAndSendsItsReadings()

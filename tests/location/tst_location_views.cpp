@@ -5,8 +5,10 @@
 #include "core/theme_config.h"
 #include "services/image_service.h"
 #include "services/upload_service.h"
+#include "file_picker.h"
 #include "quick_items.h"
 #include "test_waits.h"
+#include "user_driver.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -130,6 +132,52 @@ private:
     [[nodiscard]] LocationOperationsController *ops() const
     {
         return Registry::instance().findIfBuilt<LocationOperationsController>();
+    }
+
+    /// Writes the files a picker row chooses: pictures in their own format, and a PDF.
+    static bool writePickable(const QDir &dir, const QStringList &names)
+    {
+        for (const QString &name : names) {
+            if (name.endsWith(QLatin1String(".pdf"))) {
+                QFile file(dir.filePath(name));
+                if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n") <= 0)
+                    return false;
+                continue;
+            }
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(QColor(0x10, 0xB9, 0x81));
+            if (!image.save(dir.filePath(name)))
+                return false;
+        }
+        return true;
+    }
+
+    /// The picker the last press opened offers images only, several at a time.
+    static bool imagePickerOpen()
+    {
+        if (!QTest::qWaitFor([] { return UploadService::activeDialog() != nullptr; }, 20000))
+            return false;
+        const QFileDialog *dialog = UploadService::activeDialog();
+        const QString filters = dialog->nameFilters().join(QLatin1Char(' '));
+        return dialog->fileMode() == QFileDialog::ExistingFiles && !filters.contains(QLatin1String("pdf"))
+               && filters.contains(QLatin1String("*.png")) && filters.contains(QLatin1String("*.jpg"));
+    }
+
+    /// Each upload is a JPEG named ".jpg", re-encoded from the picked picture (not its bytes).
+    static QString uploadsAreJpeg(const QList<StubRequest> &uploads, const QDir &dir, const QStringList &names)
+    {
+        if (uploads.size() != names.size())
+            return QStringLiteral("%1 uploads for %2 pictures").arg(uploads.size()).arg(names.size());
+        for (int i = 0; i < uploads.size(); ++i) {
+            const StubFormPart &part = uploads.at(i).formParts.constFirst();
+            QFile original(dir.filePath(names.at(i)));
+            if (!original.open(QIODevice::ReadOnly))
+                return QStringLiteral("cannot read ") + names.at(i);
+            if (!part.fileName.endsWith(QLatin1String(".jpg")) || !part.content.startsWith("\xFF\xD8\xFF")
+                || QImage::fromData(part.content, "JPEG").size() != QSize(40, 30) || part.content == original.readAll())
+                return QStringLiteral("upload %1 (%2) is not the picture re-encoded as JPEG").arg(i).arg(part.fileName);
+        }
+        return {};
     }
 
     static QString look(int mode, const QString &language)
@@ -351,6 +399,7 @@ private slots:
         click(shown(s("inspectionNewPhoto_0")));
         QTRY_VERIFY(viewer());
         QCOMPARE(ImageService::viewerImageUrl(viewer()->property("image")), QUrl::fromLocalFile(path));
+        QCOMPARE(viewer()->property("title").toString(), s("Nouvelle Photo"));
         QVERIFY(TestWaits::stackSettled(_fx.app->window()));
         Navigator::instance().back();
         QTRY_VERIFY(shown(s("inspectionNewPhoto_0")));
@@ -361,6 +410,7 @@ private slots:
         click(shown(s("inspectionKeptPhoto_0")));
         QTRY_VERIFY(viewer());
         QCOMPARE(viewer()->property("image").toString(), s("/uploads/x.jpg"));
+        QCOMPARE(viewer()->property("title").toString(), s("Photo Inspection"));
         QVERIFY(TestWaits::stackSettled(_fx.app->window()));
         Navigator::instance().back();
         QTRY_VERIFY(shown(s("inspectionNewPhoto_0")));
@@ -390,6 +440,84 @@ private slots:
         QTRY_VERIFY(viewer());
         QCOMPARE(ImageService::viewerImageUrl(viewer()->property("image")), QUrl::fromLocalFile(path));
         QCOMPARE(viewer()->property("title").toString(), s("Photo de garantie"));
+    }
+
+    void pickedImagesGoAsJpeg_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        // The refusal shown, empty when the pictures are added.
+        QTest::addColumn<QString>("failure");
+        QTest::addRow("two pictures") << QStringList{s("cheque.png"), s("recto.jpg")} << QString();
+        QTest::addRow("a PDF typed in") << QStringList{s("contrat.pdf")} << s("Action impossible: Photo illisible : contrat.pdf");
+        QTest::addRow("a picture and a PDF") << QStringList{s("cheque.png"), s("contrat.pdf")}
+                                             << s("Action impossible: Photo illisible : contrat.pdf");
+    }
+
+    void pickedImagesGoAsJpeg()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, failure);
+        // Tall enough for the whole form: after the earlier tests of this run, the wheel no
+        // longer moves this page under the offscreen platform (alone, it does).
+        QVERIFY(_fx.start(true, {1280, 1800}));
+        seed();
+        Navigator::instance().offAllNamed(s("/employee-home"));
+        Navigator::instance().pushNamed(s("/rental-edit"), int(_rentalId));
+        QVERIFY(TestWaits::stackSettled(_fx.app->window()));
+        QTRY_VERIFY(shown(s("rentalEditForm")));
+        QTemporaryDir dir;
+        QVERIFY(writePickable(QDir(dir.path()), names));
+        UserDriver user(_fx.app->window());
+        QVERIFY2(user.press(s("Ajouter des Photos")), qPrintable(user.error()));
+        QVERIFY(imagePickerOpen());
+        QVERIFY(FilePicker::answer(QDir(dir.path()), names));
+        if (!failure.isEmpty()) {
+            QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Error, s("Erreur"), failure));
+            QVERIFY(!QuickItems::findItem(root(), s("guaranteePhoto_new_0")));
+            return;
+        }
+        QTRY_VERIFY(QuickItems::findItem(root(), QStringLiteral("guaranteePhoto_new_%1").arg(names.size() - 1)));
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("guaranteePhoto_new_%1").arg(names.size())));
+        _fx.stub->clearRequests();
+        QVERIFY2(user.press(s("ENREGISTRER LES MODIFICATIONS")), qPrintable(user.error()));
+        QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Success, s("Succès"), s("Le contrat a été mis à jour")));
+        const QString wrong = uploadsAreJpeg(_fx.requestsTo(s("/api/upload"), s("POST")), QDir(dir.path()), names);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void inspectionPhotosGoAsJpeg_data()
+    {
+        pickedImagesGoAsJpeg_data();
+    }
+
+    void inspectionPhotosGoAsJpeg()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, failure);
+        QVERIFY(openOperations({1280, 900}, QVariantMap{{s("tab_index"), 3}}));
+        QTRY_VERIFY(shown(s("inspectionCard_0")));
+        click(shown(s("inspectionEdit")));
+        QTRY_VERIFY(shown(s("inspectionKeptPhoto_0")));
+        QTemporaryDir dir;
+        QVERIFY(writePickable(QDir(dir.path()), names));
+        UserDriver user(_fx.app->window());
+        QVERIFY2(user.press(s("Ajouter")), qPrintable(user.error()));
+        QVERIFY(imagePickerOpen());
+        QVERIFY(FilePicker::answer(QDir(dir.path()), names));
+        if (!failure.isEmpty()) {
+            QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Error, s("Erreur"), failure));
+            QVERIFY(!QuickItems::findItem(root(), s("inspectionNewPhoto_0")));
+            // The dialog stays, with its kept photo.
+            QVERIFY(shown(s("inspectionKeptPhoto_0")));
+            return;
+        }
+        QTRY_VERIFY(shown(QStringLiteral("inspectionNewPhoto_%1").arg(names.size() - 1)));
+        QVERIFY(!QuickItems::findItem(root(), QStringLiteral("inspectionNewPhoto_%1").arg(names.size())));
+        _fx.stub->clearRequests();
+        QVERIFY2(user.press(s("Enregistrer")), qPrintable(user.error()));
+        QTRY_VERIFY(_fx.hasToast(ToastService::Kind::Success, s("Succès"), s("L'état des lieux a été mis à jour.")));
+        const QString wrong = uploadsAreJpeg(_fx.requestsTo(s("/api/upload"), s("POST")), QDir(dir.path()), names);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void offenceDateAndTimeReachTheBody()

@@ -158,9 +158,16 @@ void TstInvoicePdf::blocks_data()
     QTest::addRow("no dates") << QJsonObject{{"dateFacture", QJsonValue::Null}, {"dateDebut", QJsonValue::Null}, {"dateFin", QJsonValue::Null}}
                               << QStringList{s("Date : --"), s("-- -> --")} << QStringList{s("Départ : "), s("Retour : ")};
     QTest::addRow("dates") << QJsonObject{}
-                           << QStringList{s("Date : 05 Jan 2025"), s("Départ : 01 Jan 2025"), s("Retour : 06 Jan 2025"),
-                                          s("01 Jan 2025 -> 06 Jan 2025")}
-                           << QStringList{};
+                           << QStringList{s("Date : 05/01/2025"), s("Départ : 01/01/2025"), s("Retour : 06/01/2025"),
+                                          s("01/01/2025 -> 06/01/2025")}
+                           << QStringList{s("Jan")};
+    // Day before month, both on two digits, so 18 December cannot read as a month 18.
+    QTest::addRow("day before month") << QJsonObject{{"dateFacture", "2026-12-18T10:00:00Z"},
+                                                     {"dateDebut", "2026-12-03T09:00:00Z"},
+                                                     {"dateFin", "2026-12-18T09:00:00Z"}}
+                                      << QStringList{s("Date : 18/12/2026"), s("Départ : 03/12/2026"),
+                                                     s("Retour : 18/12/2026"), s("03/12/2026 -> 18/12/2026")}
+                                      << QStringList{s("Dec"), s("12/18/2026")};
     QTest::addRow("nothing known") << QJsonObject{{"nomClient", QJsonValue::Null}, {"vehiculeInfo", QJsonValue::Null},
                                                   {"prixJournalier", QJsonValue::Null}, {"totalHt", QJsonValue::Null},
                                                   {"tva", QJsonValue::Null}, {"totalTtc", QJsonValue::Null}}
@@ -250,7 +257,7 @@ void TstInvoicePdf::formatsIgnoreTheInterfaceLanguage()
     QLocale::setDefault(locale);
 
     PdfReadBack pdf(build(QJsonObject{{"nombreJours", 2}, {"prixJournalier", "1234.50"}}));
-    QVERIFY(pdf.has(QStringLiteral("Date : 05 Jan 2025")));
+    QVERIFY(pdf.has(QStringLiteral("Date : 05/01/2025")));
     QVERIFY(pdf.has(QStringLiteral("2 j DH 1,234.50 DH 2,469.00")));
 }
 

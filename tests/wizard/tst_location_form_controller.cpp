@@ -58,6 +58,37 @@ private slots:
 
     void cleanup() { fx.stop(); }
 
+    void datePickerBounds_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("initial");
+        QTest::addColumn<QDateTime>("first");
+        QTest::addColumn<QDateTime>("last");
+        const QDateTime now(QDate(2026, 6, 1), QTime(9, 30));
+        const QDateTime start(QDate(2026, 3, 5), QTime(0, 0));
+        QTest::addRow("start without a start") << "start" << QDateTime() << now << now.addSecs(-365LL * 86400)
+                                               << now.addSecs(365LL * 86400);
+        QTest::addRow("start opens on now, not on the start") << "start" << start << now << QDateTime(QDate(2025, 6, 1), QTime(9, 30))
+                                                              << QDateTime(QDate(2027, 6, 1), QTime(9, 30));
+        QTest::addRow("end opens on the start") << "end" << start << start << start << QDateTime(QDate(2027, 6, 1), QTime(9, 30));
+        QTest::addRow("end without a start") << "end" << QDateTime() << now << now << QDateTime(QDate(2027, 6, 1), QTime(9, 30));
+    }
+
+    void datePickerBounds()
+    {
+        QFETCH(QString, which);
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, initial);
+        QFETCH(QDateTime, first);
+        QFETCH(QDateTime, last);
+        const QDateTime now(QDate(2026, 6, 1), QTime(9, 30));
+        const QVariantMap bounds = LocationFormController::datePickerBounds(which, start, now);
+        QCOMPARE(bounds.value(QStringLiteral("initial")).toDateTime(), initial);
+        QCOMPARE(bounds.value(QStringLiteral("first")).toDateTime(), first);
+        QCOMPARE(bounds.value(QStringLiteral("last")).toDateTime(), last);
+    }
+
     void canProceedPerStep_data()
     {
         QTest::addColumn<int>("dayMode");

@@ -3,8 +3,12 @@
 #include "core/theme_config.h"
 #include "quick_items.h"
 #include "test_waits.h"
+#include "user_driver.h"
 
 #include <QQuickItem>
+
+#include <algorithm>
+#include <functional>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -41,6 +45,40 @@ private:
             QQuickItem *switcher = QuickItems::findItem(root(), QStringLiteral("pageTransitionSwitcher"));
             return shown(name) != nullptr && (!switcher || !switcher->property("busy").toBool());
         });
+    }
+
+    /// Whether a shown text item reads exactly `text`.
+    [[nodiscard]] bool textShown(const QString &text) const
+    {
+        std::function<bool(QQuickItem *)> visit = [&](QQuickItem *item) {
+            if (QuickItems::shows(item) && item->metaObject()->indexOfProperty("textFormat") >= 0
+                && item->property("text").toString() == text)
+                return true;
+            const QList<QQuickItem *> children = item->childItems();
+            return std::any_of(children.cbegin(), children.cend(), visit);
+        };
+        return visit(root());
+    }
+    /// The name of the first icon inside `item`.
+    [[nodiscard]] static QString iconIn(QQuickItem *item)
+    {
+        if (item->metaObject()->indexOfProperty("strokeWidth") >= 0)
+            return item->property("name").toString();
+        for (QQuickItem *child : item->childItems()) {
+            const QString name = iconIn(child);
+            if (!name.isEmpty())
+                return name;
+        }
+        return {};
+    }
+    /// The day the open date picker starts on.
+    [[nodiscard]] static QDate pickerDay(QObject *picker)
+    {
+        auto *calendar = picker->property("calendar").value<QObject *>();
+        QDateTime day;
+        if (!calendar || !QMetaObject::invokeMethod(calendar, "chosenAtMidnight", Q_RETURN_ARG(QDateTime, day)))
+            return {};
+        return day.date();
     }
 
 private slots:
@@ -153,6 +191,75 @@ private slots:
         QCOMPARE(shown(QStringLiteral("clientSearchField"))->property("text").toString(), QStringLiteral("Amin"));
         QCOMPARE(wizard->selectedClient().toMap().value(QStringLiteral("id")).toLongLong(), clientId);
         QCOMPARE(wizard->negotiatedPrice(), 287.5);
+    }
+
+    void datesStepTilesAndPickers_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("fr wide") << "fr" << QSize(1280, 860);
+        QTest::addRow("ar narrow") << "ar" << QSize(420, 860);
+    }
+
+    void datesStepTilesAndPickers()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        QVERIFY(_fx.start(/*withFrame=*/true, size));
+        Navigator::instance().setTransitionMs(0);
+        _fx.settings()->switchLanguage(language);
+        _fx.seedClient(QStringLiteral("Amina Alaoui"));
+        LocationFormController *wizard = _fx.open();
+        QVERIFY(wizard);
+        QVERIFY(stepShown(QStringLiteral("clientStep")));
+        wizard->searchCustomer(QStringLiteral("Amina"));
+        QTRY_COMPARE(wizard->clientResults().size(), 1);
+        wizard->selectClient(wizard->clientResults().constFirst());
+        UserDriver user(_fx.app->window());
+        QVERIFY2(user.press(QStringLiteral("Suivant")), qPrintable(user.error()));
+        QVERIFY(stepShown(QStringLiteral("dateStep")));
+
+        QVERIFY(textShown(QStringLiteral("Sélection des Dates")));
+        QQuickItem *startTile = user.find(QStringLiteral("Date de Début"));
+        QQuickItem *endTile = user.find(QStringLiteral("Date de Fin"));
+        QVERIFY2(startTile && endTile, qPrintable(user.error()));
+        // Side by side on one line, each half of it, the start first in reading order.
+        QQuickItem *row = startTile->parentItem();
+        QCOMPARE(endTile->parentItem(), row);
+        QCOMPARE(startTile->y(), endTile->y());
+        QCOMPARE(startTile->width(), endTile->width());
+        QCOMPARE(startTile->width() + endTile->width() + row->property("spacing").toReal(), row->width());
+        QCOMPARE(startTile->x() < endTile->x(), language == QLatin1String("fr"));
+        QCOMPARE(iconIn(startTile), QStringLiteral("login"));
+        QCOMPARE(iconIn(endTile), QStringLiteral("logout"));
+
+        // The start picker opens on today, whatever start is chosen, a year back to a year ahead.
+        const QDate today = QDate::currentDate();
+        wizard->setStartDate(QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+        wizard->setPlannedEndDate(QDateTime(QDate(2025, 3, 10), QTime(0, 0)));
+        auto *picker = _fx.app->window()->findChild<QObject *>(QStringLiteral("wizardDatePicker"));
+        QVERIFY(picker);
+        QVERIFY2(user.press(startTile), qPrintable(user.error()));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("title").toString(), QStringLiteral("Date de Début"));
+        QCOMPARE(pickerDay(picker), today);
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), today.addDays(-365));
+        QCOMPARE(picker->property("maximumDate").toDateTime().date(), today.addDays(365));
+        user.key(Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(wizard->startDate().date(), QDate(2025, 3, 5));
+
+        // The end picker opens on the start, cannot go before it, and ends a year from today.
+        QVERIFY2(user.press(endTile), qPrintable(user.error()));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("title").toString(), QStringLiteral("Date de Fin"));
+        QCOMPARE(pickerDay(picker), QDate(2025, 3, 5));
+        QCOMPARE(picker->property("minimumDate").toDateTime().date(), QDate(2025, 3, 5));
+        QCOMPARE(picker->property("maximumDate").toDateTime().date(), today.addDays(365));
+        QVERIFY(_fx.app->screenshot(QStringLiteral("NewLocationForm-endPicker-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        user.key(Qt::Key_Escape);
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        QCOMPARE(wizard->plannedEndDate().date(), QDate(2025, 3, 10));
     }
 
     void blacklistedClientWarnsEveryTime()

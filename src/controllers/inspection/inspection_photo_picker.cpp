@@ -1,5 +1,6 @@
 #include "controllers/inspection/inspection_photo_picker.h"
 
+#include "controllers/inspection/inspection_photos.h"
 #include "core/registry.h"
 #include "services/upload_service.h"
 
@@ -18,6 +19,15 @@ InspectionPhotoPicker &InspectionPhotoPicker::current()
         return *registered;
     static UploadServicePhotoPicker fallback;
     return fallback;
+}
+
+QCoro::Task<QList<PickedFile>> InspectionPhotoPicker::pickJpegImages()
+{
+    const QStringList paths = co_await current().pickFromGallery(true);
+    QList<PickedFile> files;
+    for (const QString &path : paths)
+        files.append(PickedFile::withBytes(path, InspectionPhotos::encodeJpeg(path)));
+    co_return files;
 }
 
 QCoro::Task<QStringList> UploadServicePhotoPicker::pickFromGallery(bool multiple)

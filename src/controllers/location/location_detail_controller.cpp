@@ -160,17 +160,30 @@ ExtensionRequest ExtensionRequest::fromMap(const QVariantMap &map)
     return request;
 }
 
-std::optional<VehicleSwapRequest> VehicleSwapRequest::fromMap(const QVariantMap &map)
+std::optional<VehicleSwapRequest> VehicleSwapRequest::fromMap(const QVariantMap &map, bool *badReading)
 {
+    if (badReading)
+        *badReading = false;
     const std::optional<Voiture> car = Voiture::fromVariant(map.value(QStringLiteral("car")));
     if (!car)
         return std::nullopt;
     VehicleSwapRequest request;
     request.newCar = *car;
-    request.oldKmRetour = map.value(QStringLiteral("oldKm")).toInt();
-    request.oldCarburantRetour = map.value(QStringLiteral("oldFuel")).toInt();
-    request.newKmDepart = map.value(QStringLiteral("newKm")).toInt();
-    request.newCarburantDepart = map.value(QStringLiteral("newFuel")).toInt();
+    const std::pair<const char *, int *> readings[] = {{"oldKm", &request.oldKmRetour},
+                                                      {"oldFuel", &request.oldCarburantRetour},
+                                                      {"newKm", &request.newKmDepart},
+                                                      {"newFuel", &request.newCarburantDepart}};
+    for (const auto &[key, target] : readings) {
+        // An empty field counts 0; any other text that is not a whole number refuses the swap.
+        const NumberFormat::TypedNumber<int> typed =
+            NumberFormat::readTypedWholeNumber(map.value(QString::fromLatin1(key)).toString());
+        if (typed.isInvalid()) {
+            if (badReading)
+                *badReading = true;
+            return std::nullopt;
+        }
+        *target = typed.isNumber() ? typed.value : 0;
+    }
     request.reason = map.value(QStringLiteral("reason")).toString();
     request.date = dateOrNow(map.value(QStringLiteral("date")));
     return request;
@@ -1181,7 +1194,12 @@ bool LocationDetailController::requestExtend(const QVariantMap &values)
 
 bool LocationDetailController::requestSwap(const QVariantMap &values)
 {
-    const std::optional<VehicleSwapRequest> request = VehicleSwapRequest::fromMap(values);
+    bool badReading = false;
+    const std::optional<VehicleSwapRequest> request = VehicleSwapRequest::fromMap(values, &badReading);
+    if (badReading) {
+        ToastService::showError(QStringLiteral("Erreur"), QString::fromUtf8(VehicleSwapRequest::InvalidReading));
+        return false;
+    }
     if (!request || !request->newCar.id() || !_currentRental)
         return false;
     startAction(replaceVehicle(*request), QStringLiteral("Swapping a car stopped:"));
@@ -1193,8 +1211,14 @@ void LocationDetailController::requestMoreCars()
     startAction(fetchAvailableCars(true), QStringLiteral("Loading cars stopped:"));
 }
 
-void LocationDetailController::reloadCars()
+void LocationDetailController::openCarPicker()
 {
+    if (!_carSearch.isEmpty()) {
+        _carSearch.clear();
+        emit carSearchChanged();
+    }
+    // The reload below is the one for the emptied search.
+    _carSearchDebouncer->cancel();
     startAction(fetchAvailableCars(false), QStringLiteral("Loading cars stopped:"));
 }
 

@@ -90,8 +90,13 @@ struct VehicleSwapRequest
     QString reason;
     QDateTime date;
 
-    /// From the panel's map: "car" (a Voiture), "oldKm", "oldFuel", "newKm", "newFuel", "reason", "date".
-    [[nodiscard]] static std::optional<VehicleSwapRequest> fromMap(const QVariantMap &map);
+    /// What the panel says when a reading is not a whole number.
+    static constexpr const char *InvalidReading = "Veuillez entrer un nombre entier valide";
+
+    /// From the panel's map: "car" (a Voiture), "oldKm", "oldFuel", "newKm", "newFuel" (as typed:
+    /// whole numbers, groups of three allowed, empty for 0), "reason", "date". None without a car
+    /// or when a reading is not a whole number (`badReading` is then set).
+    [[nodiscard]] static std::optional<VehicleSwapRequest> fromMap(const QVariantMap &map, bool *badReading = nullptr);
 };
 
 /// A cash-in as the cash-in dialog hands it over.
@@ -259,9 +264,12 @@ public:
     /// number counts 0). False when refused: the dialog stays open.
     Q_INVOKABLE bool requestCancel(const QString &reason, const QString &feeText);
     Q_INVOKABLE bool requestExtend(const QVariantMap &values);
+    /// The swap panel's confirmation; a reading that is not a whole number is refused with an
+    /// error notification and nothing is sent. False when refused: the panel stays open.
     Q_INVOKABLE bool requestSwap(const QVariantMap &values);
     Q_INVOKABLE void requestMoreCars();
-    Q_INVOKABLE void reloadCars();
+    /// The car picker opens: its search is emptied and the first page loaded again.
+    Q_INVOKABLE void openCarPicker();
     Q_INVOKABLE void requestDelete();
     Q_INVOKABLE void requestResetReturn();
     Q_INVOKABLE void requestResetDeparture();

@@ -1,5 +1,6 @@
 #include "controllers/location/location_edit_controller.h"
 
+#include "controllers/inspection/inspection_photo_picker.h"
 #include "core/app_error.h"
 #include "core/navigator.h"
 #include "core/services/data_refresh_service.h"
@@ -238,6 +239,26 @@ void LocationEditController::addGuaranteeImages(const QVariantList &files)
     }
     if (added)
         emit imagesChanged();
+}
+
+QCoro::Task<> LocationEditController::pickGuaranteeImages()
+{
+    auto steps = [this](const ActionGuard &g) -> QCoro::Task<> {
+        QCoro::Task<QList<PickedFile>> pick = InspectionPhotoPicker::pickJpegImages();
+        const QList<PickedFile> files = co_await g(std::move(pick));
+        if (files.isEmpty())
+            co_return;
+        _newGuaranteeImages.append(files);
+        emit imagesChanged();
+    };
+    QCoro::Task<> action = runAction(ActionGuard(this, [this] { return _closed; }),
+                                     ActionReport(QStringLiteral("Action impossible: ")), std::move(steps));
+    co_await std::move(action);
+}
+
+void LocationEditController::pickGuaranteePhotos()
+{
+    startAction(pickGuaranteeImages(), QStringLiteral("Picking guarantee photos stopped:"));
 }
 
 void LocationEditController::removeNewFile(int index)

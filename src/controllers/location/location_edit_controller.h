@@ -99,7 +99,11 @@ public:
     Q_INVOKABLE void setFuelDepart(double value);
     Q_INVOKABLE void setFuelRetour(double value);
     /// Picked photos (PickedFile values) added after the others.
-    Q_INVOKABLE void addGuaranteeImages(const QVariantList &files);
+    void addGuaranteeImages(const QVariantList &files);
+    /// The image picker, several at a time, each photo re-encoded as JPEG at quality 70 and added
+    /// after the others; a failure shows "Action impossible: " and the reason, adding none.
+    QCoro::Task<> pickGuaranteeImages();
+    Q_INVOKABLE void pickGuaranteePhotos();
     Q_INVOKABLE void removeNewFile(int index);
     Q_INVOKABLE void removeExistingImage(int index);
 

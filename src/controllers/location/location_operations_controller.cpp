@@ -1,6 +1,7 @@
 #include "controllers/location/location_operations_controller.h"
 
 #include "controllers/admin/admin_nav_controller.h"
+#include "controllers/inspection/inspection_photo_picker.h"
 #include "controllers/finance/facture_controller.h"
 #include "controllers/location/finance_rules.h"
 #include "core/api_client.h"
@@ -822,6 +823,22 @@ bool LocationOperationsController::submitNewInfraction(const QString &plate, con
     }
     startAction(createInfraction(*body), QStringLiteral("Recording an offence stopped:"));
     return true;
+}
+
+void LocationOperationsController::pickInspectionPhotos()
+{
+    auto steps = [this](const ActionGuard &g) -> QCoro::Task<> {
+        QCoro::Task<QList<PickedFile>> pick = InspectionPhotoPicker::pickJpegImages();
+        const QList<PickedFile> files = co_await g(std::move(pick));
+        if (files.isEmpty())
+            co_return;
+        QVariantList picked;
+        for (const PickedFile &file : files)
+            picked.append(QVariant::fromValue(file));
+        emit inspectionPhotosPicked(picked);
+    };
+    startAction(runAction(guard(), ActionReport(QStringLiteral("Action impossible: ")), std::move(steps)),
+                QStringLiteral("Picking inspection photos stopped:"));
 }
 
 void LocationOperationsController::submitInspectionEdit(const QVariant &report, const QStringList &keptPhotos,

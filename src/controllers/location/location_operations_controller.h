@@ -152,6 +152,10 @@ public:
     Q_INVOKABLE void submitInspectionEdit(const QVariant &report, const QStringList &keptPhotos,
                                           const QString &fuelText, const QVariantList &newPhotos,
                                           const QString &mileageText, const QString &notes, const QJSValue &onDone);
+    /// The inspection dialog's "Ajouter": several images, each re-encoded as JPEG at quality 70,
+    /// handed over by `inspectionPhotosPicked` (nothing when none was picked); a failure shows
+    /// "Action impossible: " and the reason.
+    Q_INVOKABLE void pickInspectionPhotos();
     /// The extension dialog's "Enregistrer": false (nothing sent) when either text is not a number.
     Q_INVOKABLE bool submitProlongationEdit(int id, const QString &days, const QString &price);
     /// The offence edit dialog's "Enregistrer": false with a notification when the amount is
@@ -258,6 +262,8 @@ signals:
     void paiementEditFailed(const QVariantMap &typed);
     /// A cancellation the server did not take: the dialog comes back with the reason typed.
     void paiementCancelFailed(int id, const QString &reason);
+    /// Photos picked for the inspection dialog (PickedFile values).
+    void inspectionPhotosPicked(const QVariantList &files);
 
 private:
     template<class T>

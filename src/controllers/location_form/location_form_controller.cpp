@@ -845,6 +845,22 @@ QString LocationFormController::shortDate(const QDateTime &date)
     return date.isValid() ? date.date().toString(QStringLiteral("d/M/yyyy")) : QStringLiteral("-");
 }
 
+QVariantMap LocationFormController::datePickerBounds(const QString &which, const QDateTime &start, const QDateTime &now)
+{
+    constexpr qint64 Year = 365LL * 24 * 3600;
+    const QDateTime last = now.addSecs(Year);
+    if (which == QLatin1String("end")) {
+        const QDateTime from = start.isValid() ? start : now;
+        return {{QStringLiteral("initial"), from}, {QStringLiteral("first"), from}, {QStringLiteral("last"), last}};
+    }
+    return {{QStringLiteral("initial"), now}, {QStringLiteral("first"), now.addSecs(-Year)}, {QStringLiteral("last"), last}};
+}
+
+QVariant LocationFormController::datePickerBounds(const QString &which) const
+{
+    return datePickerBounds(which, _startDate, QDateTime::currentDateTime());
+}
+
 QString LocationFormController::montantTotalText() const
 {
     return NumberFormat::fixed(montantTotal(), 2) + QStringLiteral(" DH");

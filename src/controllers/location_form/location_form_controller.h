@@ -267,6 +267,13 @@ public:
     [[nodiscard]] QString guaranteeCountText() const;
     /// A date as day/month/year without leading zeros, "-" without one.
     [[nodiscard]] Q_INVOKABLE static QString shortDate(const QDateTime &date);
+    /// The dates step's pickers, `which` "start" or "end": "initial", "first" and "last"
+    /// (date-times). The start picker opens on `now` and reaches a year (365 x 24 h) back and
+    /// ahead; the end picker opens on the start (`now` without one), cannot go before it and ends
+    /// a year ahead of `now`.
+    [[nodiscard]] static QVariantMap datePickerBounds(const QString &which, const QDateTime &start, const QDateTime &now);
+    /// The same for this wizard's start date and the current time (a map, read by the view).
+    [[nodiscard]] Q_INVOKABLE QVariant datePickerBounds(const QString &which) const;
 
     [[nodiscard]] bool postActivationOpen() const { return _postActivationOpen; }
     [[nodiscard]] int postActivationRentalId() const { return _postActivationRentalId; }

@@ -231,11 +231,19 @@ Item {
 
         // The viewer is a page, under this modal layer: the dialog steps aside, its edits kept,
         // and comes back when the viewer closes.
-        function showPhoto(image) {
+        function showPhoto(image, title) {
             viewerDepth = Navigator.depth
             viewerRoute = Navigator.currentRoute
             close()
-            ImageService.openViewer(image, "Photo Inspection")
+            ImageService.openViewer(image, title)
+        }
+
+        Connections {
+            target: root.controller
+            function onInspectionPhotosPicked(files) {
+                if (editDialog.visible)
+                    editDialog.added = editDialog.added.concat(files)
+            }
         }
 
         Connections {
@@ -316,7 +324,7 @@ Item {
                             objectName: "inspectionKeptPhoto_" + keptPhoto.index
                             anchors.fill: parent
                             Accessible.name: "Photo Inspection"
-                            onClicked: editDialog.showPhoto(keptPhoto.modelData)
+                            onClicked: editDialog.showPhoto(keptPhoto.modelData, "Photo Inspection")
                             contentItem: Thumbnail { path: keptPhoto.modelData; size: 80 }
                             background: null
                         }
@@ -344,10 +352,7 @@ Item {
                     label: "Ajouter"
                     iconName: "add"
                     type: AppButton.Text
-                    pressAction: () => UploadService.pickFilesFor(true, files => {
-                        if (files.length > 0)
-                            editDialog.added = editDialog.added.concat(files)
-                    })
+                    pressAction: () => root.controller.pickInspectionPhotos()
                 }
             }
             Flow {
@@ -365,8 +370,8 @@ Item {
                         AbstractButton {
                             objectName: "inspectionNewPhoto_" + newPhoto.index
                             anchors.fill: parent
-                            Accessible.name: "Photo Inspection"
-                            onClicked: editDialog.showPhoto(newPhoto.file)
+                            Accessible.name: "Nouvelle Photo"
+                            onClicked: editDialog.showPhoto(newPhoto.file, "Nouvelle Photo")
                             contentItem: LocalThumbnail { path: newPhoto.file ? newPhoto.file.path : ""; size: 80; radius: 8 }
                             background: null
                         }

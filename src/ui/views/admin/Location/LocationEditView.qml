@@ -151,6 +151,8 @@ AppPage {
                         visible: !guaranteeEmptyShown
                         readonly property bool guaranteeEmptyShown: page.controller.imagesCaution.length === 0 && page.controller.newGuaranteeImages.length === 0
                         orientation: ListView.Horizontal
+                        // With nothing to scroll sideways, the wheel over the photos scrolls the page.
+                        interactive: contentWidth > width
                         spacing: ThemeConfig.spacing.sm
                         clip: true
                         model: page.controller.guaranteePhotos
@@ -188,7 +190,7 @@ AppPage {
                         label: "Ajouter des Photos"
                         iconName: "add"
                         type: AppButton.Outlined
-                        pressAction: () => UploadService.pickFilesFor(true, files => page.controller.addGuaranteeImages(files))
+                        pressAction: () => page.controller.pickGuaranteePhotos()
                     }
                 }
             }

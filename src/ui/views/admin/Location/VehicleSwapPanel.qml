@@ -5,21 +5,40 @@ import QtQuick.Layouts
 import Zorlen
 
 // Swaps the car of an active rental: the current car's readings, a new available car picked from
-// a paged, searchable list, its readings, a reason and the date.
-Popup {
+// a paged, searchable list, its readings, a reason and the date. Slides in from the right edge,
+// full height; as wide as the window up to the wide breakpoint, 500 beyond it.
+Drawer {
     id: root
     required property LocationDetailController controller
     property var currentCar: null
     property var newCar: null
+    readonly property real windowWidth: Overlay.overlay ? Overlay.overlay.width : 0
     objectName: "vehicleSwapPanel"
     parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.min(parent ? parent.width - 24 : 520, 560)
-    height: Math.min(parent ? parent.height - 24 : 720, 760)
+    edge: Qt.RightEdge
+    // Only the swap action opens it: no drag from the window's edge.
+    dragMargin: 0
+    width: ThemeConfig.isWide(windowWidth) ? 500 : windowWidth
+    height: Overlay.overlay ? Overlay.overlay.height : 0
     modal: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    background: Rectangle { radius: 20; color: ThemeConfig.current.surface; clip: true }
+    enter: Transition { NumberAnimation { property: "position"; to: 1; duration: 300; easing.type: Easing.OutCubic } }
+    exit: Transition { NumberAnimation { property: "position"; to: 0; duration: 250; easing.type: Easing.OutCubic } }
+    background: Rectangle {
+        color: ThemeConfig.current.background
+        // The soft shadow along the left side.
+        Rectangle {
+            anchors.right: parent.left
+            width: 12
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.18) }
+            }
+        }
+    }
 
     function openFor(rental) {
         currentCar = rental ? rental.voiture : null
@@ -38,9 +57,9 @@ Popup {
             root.controller.reportError("Erreur", "Veuillez choisir un nouveau véhicule")
             return
         }
-        // Readings that cannot be read are sent as 0.
-        controller.requestSwap({ car: newCar, oldKm: parseInt(oldKm.text) || 0, oldFuel: parseInt(oldFuel.text) || 0,
-                                 newKm: parseInt(newKm.text) || 0, newFuel: parseInt(newFuel.text) || 0,
+        // The readings go as typed: the controller reads them and refuses what is not a whole number.
+        controller.requestSwap({ car: newCar, oldKm: oldKm.text, oldFuel: oldFuel.text,
+                                 newKm: newKm.text, newFuel: newFuel.text,
                                  reason: reason.text, date: dateTile.date })
     }
 
@@ -174,7 +193,7 @@ Popup {
 
         function openPicker() {
             open()
-            root.controller.reloadCars()
+            root.controller.openCarPicker()
         }
 
         ColumnLayout {
@@ -210,43 +229,55 @@ Popup {
                 spacing: 8
                 model: root.controller.availableCars
                 onContentYChanged: if (contentHeight - contentY - height < 200) root.controller.requestMoreCars()
-                delegate: AbstractButton {
-                    id: carRow
+                // A car per row; after the last one, while a further page exists, a small spinner.
+                delegate: Column {
+                    id: carEntry
                     required property var modelData
-                    readonly property var info: LocationDetailFormat.carCard(modelData)
-                    objectName: "carPickerRow"
+                    required property int index
+                    readonly property bool last: index === carList.count - 1
                     width: carList.width
-                    implicitHeight: 60
-                    Accessible.name: info.name ?? ""
-                    onClicked: {
-                        root.newCar = modelData
-                        if (info.km !== undefined)
-                            newKm.text = String(info.km)
-                        picker.close()
-                    }
-                    background: Rectangle { radius: 12; color: ThemeConfig.current.cardColor; border.color: ThemeConfig.current.border }
-                    contentItem: RowLayout {
-                        spacing: 10
-                        Item { implicitWidth: 2 }
-                        AppIcon { name: "car"; size: 20; color: ThemeConfig.palette.indigo }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
-                            Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                    spacing: 8
+                    AbstractButton {
+                        id: carRow
+                        readonly property var info: LocationDetailFormat.carCard(carEntry.modelData)
+                        objectName: "carPickerRow"
+                        width: carList.width
+                        implicitHeight: 60
+                        Accessible.name: info.name ?? ""
+                        onClicked: {
+                            root.newCar = carEntry.modelData
+                            if (info.km !== undefined)
+                                newKm.text = String(info.km)
+                            picker.close()
                         }
-                        AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
+                        background: Rectangle { radius: 12; color: ThemeConfig.current.cardColor; border.color: ThemeConfig.current.border }
+                        contentItem: RowLayout {
+                            spacing: 10
+                            Item { implicitWidth: 2 }
+                            AppIcon { name: "car"; size: 20; color: ThemeConfig.palette.indigo }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Layout.fillWidth: true; text: DisplayFormat.ltrRuns(carRow.info.name ?? ""); font.bold: true; elide: Text.ElideRight; color: ThemeConfig.current.text }
+                                Label { textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: DisplayFormat.ltrRuns(carRow.info.line ?? ""); font.pixelSize: 12; color: ThemeConfig.current.secondaryText }
+                            }
+                            AppIcon { name: "chevron_right"; size: 18; color: ThemeConfig.current.secondaryText }
+                        }
+                    }
+                    Item {
+                        width: carList.width
+                        height: 40
+                        visible: carEntry.last && root.controller.hasMoreCars
+                        BusyIndicator {
+                            // Named on the last row only, where it can show.
+                            objectName: carEntry.last ? "carPickerLoadingMore" : ""
+                            anchors.centerIn: parent
+                            width: 32
+                            height: 32
+                            running: parent.visible
+                        }
                     }
                 }
-            }
-            // Under the list while the next page of cars loads.
-            BusyIndicator {
-                objectName: "carPickerLoadingMore"
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: 40
-                Layout.preferredWidth: 40
-                visible: root.controller.isLoadingMoreCars && root.controller.availableCars.length > 0
-                running: visible
             }
         }
     }

@@ -14,20 +14,13 @@ Flickable {
     contentHeight: column.implicitHeight + 32
     clip: true
 
-    function pickStart() {
-        step.target = "start"
-        const now = new Date()
-        picker.minimumDate = new Date(now.getTime() - 365 * 86400000)
-        picker.maximumDate = new Date(now.getTime() + 365 * 86400000)
-        picker.openOn(step.controller.startDate.getTime() ? step.controller.startDate : now)
-    }
-    // The end picker opens at the start and cannot go before it.
-    function pickEnd() {
-        step.target = "end"
-        const start = step.controller.startDate.getTime() ? step.controller.startDate : new Date()
-        picker.minimumDate = start
-        picker.maximumDate = new Date(start.getTime() + 730 * 86400000)
-        picker.openOn(start)
+    // The bounds and the first day shown come from the controller.
+    function pick(which) {
+        step.target = which
+        const bounds = step.controller.datePickerBounds(which)
+        picker.minimumDate = bounds.first
+        picker.maximumDate = bounds.last
+        picker.openOn(bounds.initial)
     }
 
     ColumnLayout {
@@ -37,22 +30,29 @@ Flickable {
         width: step.width - 32
         spacing: 16
 
-        SectionTitle { Layout.fillWidth: true; title: "Période de location" }
-        DatePickerTile {
-            objectName: "startDateTile"
+        SectionTitle { Layout.fillWidth: true; title: "Sélection des Dates" }
+        // Side by side, each half the width.
+        RowLayout {
             Layout.fillWidth: true
-            label: "Date de Début"
-            iconName: "calendar"
-            dateText: step.controller.startDate.getTime() ? step.controller.startDateText : ""
-            onTapped: step.pickStart()
-        }
-        DatePickerTile {
-            objectName: "endDateTile"
-            Layout.fillWidth: true
-            label: "Date de Retour Prévue"
-            iconName: "calendar"
-            dateText: step.controller.plannedEndDate.getTime() ? step.controller.plannedEndDateText : ""
-            onTapped: step.pickEnd()
+            spacing: 12
+            DatePickerTile {
+                objectName: "startDateTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Date de Début"
+                iconName: "login"
+                dateText: step.controller.startDate.getTime() ? step.controller.startDateText : ""
+                onTapped: step.pick("start")
+            }
+            DatePickerTile {
+                objectName: "endDateTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: "Date de Fin"
+                iconName: "logout"
+                dateText: step.controller.plannedEndDate.getTime() ? step.controller.plannedEndDateText : ""
+                onTapped: step.pick("end")
+            }
         }
         Rectangle {
             id: durationBox
@@ -86,7 +86,7 @@ Flickable {
     AppDatePicker {
         id: picker
         objectName: "wizardDatePicker"
-        title: step.target === "start" ? "Date de Début" : "Date de Retour Prévue"
+        title: step.target === "start" ? "Date de Début" : "Date de Fin"
         onFinished: (day) => {
             if (!day)
                 return
