@@ -62,7 +62,7 @@ private:
     /// The name of the first icon inside `item`.
     [[nodiscard]] static QString iconIn(QQuickItem *item)
     {
-        if (item->metaObject()->indexOfProperty("strokeWidth") >= 0)
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("AppIcon")))
             return item->property("name").toString();
         for (QQuickItem *child : item->childItems()) {
             const QString name = iconIn(child);
