@@ -565,6 +565,20 @@ private slots:
         QCOMPARE(named, expected);
         for (const QVariant &tick : ticks)
             QCOMPARE(axis->endValue(tick.toMap().value("label").toString()), tick.toMap().value("value").toDouble());
+        // The months below hold the same way after a reload.
+        const QList<QAbstractAxis *> horizontal = chart->axes(Qt::Horizontal);
+        QCOMPARE(horizontal.size(), 1);
+        auto *monthAxis = qobject_cast<QCategoryAxis *>(horizontal.first());
+        QVERIFY(monthAxis);
+        QStringList monthsShown;
+        for (const QString &label : monthAxis->categoriesLabels()) {
+            if (!label.trimmed().isEmpty())
+                monthsShown.append(label);
+        }
+        QStringList monthsExpected;
+        for (const QVariant &label : controller()->revenue().value("labels").toList().mid(1))
+            monthsExpected.append(label.toString());
+        QCOMPARE(monthsShown, monthsExpected);
 
         // On screen: each label shows left of the plot, and a grid line crosses the plot at its height.
         const QRectF plot = chart->mapRectToScene(chart->plotArea());
