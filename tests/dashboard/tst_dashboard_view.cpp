@@ -14,10 +14,16 @@
 #include <functional>
 #include <QEasingCurve>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <QtCharts/QAbstractSeries>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
+#include <QGraphicsLineItem>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ZorlenPlugin)
@@ -505,6 +511,107 @@ private slots:
         QVERIFY2(user.hover(chartItem, dot + QPointF(30, 30)), qPrintable(user.error()));
         QTRY_VERIFY(!shown("revenueTooltip"));
         QVERIFY(!touchLine->isVisible());
+    }
+
+    // Every inner tick of the left axis that the rules compute is drawn: its label and its grid line.
+    void revenueAxisShowsEveryTick_data()
+    {
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addRow("thousands") << QList<double>{800, 4000};
+        QTest::addRow("tens of thousands") << QList<double>{12000, 80000, 30000};
+        QTest::addRow("millions") << QList<double>{1200000, 400000};
+        QTest::addRow("hundreds") << QList<double>{500};
+        QTest::addRow("no payment") << QList<double>{0, 0};
+    }
+    void revenueAxisShowsEveryTick()
+    {
+        QFETCH(QList<double>, amounts);
+        seedAgency(true, 2);
+        QVERIFY(open({1280, 1400}));
+        static const char *months[] = {"jan", "feb", "mar", "apr", "may", "jun"};
+        QJsonArray history;
+        for (qsizetype i = 0; i < amounts.size(); ++i)
+            history.append(QJsonObject{{"month", months[i]}, {"amount", amounts.at(i)}});
+        _fx.stub->addFault(StubFault::wrongType("GET", "/api/dashboard/stats", QJsonObject{{"revenueHistory", history},
+                                                                                      {"societePhone", "0522000000"},
+                                                                                      {"societeAddress", "Casablanca"},
+                                                                                      {"cars", QJsonObject{{"total", 2}}}}));
+        controller()->reload();
+        QTRY_COMPARE(controller()->revenue().value("pointCount").toInt(), int(amounts.size()));
+        QTRY_VERIFY(!controller()->isLoading());
+        const QVariantList ticks = controller()->revenue().value("leftTicks").toList();
+        QCOMPARE(ticks.size(), 3);
+        QStringList expected;
+        for (const QVariant &tick : ticks)
+            expected.append(tick.toMap().value("label").toString());
+
+        QObject *chartView = find(window(), "revenueChart");
+        QVERIFY(chartView);
+        auto *dots = qobject_cast<QAbstractSeries *>(chartView->property("dotsSeries").value<QObject *>());
+        QVERIFY(dots);
+        QTRY_COMPARE(dots->property("count").toInt(), int(amounts.size()));
+        QChart *chart = dots->chart();
+        QVERIFY(chart);
+        const QList<QAbstractAxis *> vertical = chart->axes(Qt::Vertical);
+        QCOMPARE(vertical.size(), 1);
+        auto *axis = qobject_cast<QCategoryAxis *>(vertical.first());
+        QVERIFY(axis);
+        // The axis holds one category ending on each tick, named by the tick's label.
+        QStringList named;
+        for (const QString &label : axis->categoriesLabels()) {
+            if (!label.trimmed().isEmpty())
+                named.append(label);
+        }
+        QCOMPARE(named, expected);
+        for (const QVariant &tick : ticks)
+            QCOMPARE(axis->endValue(tick.toMap().value("label").toString()), tick.toMap().value("value").toDouble());
+        // The months below hold the same way after a reload.
+        const QList<QAbstractAxis *> horizontal = chart->axes(Qt::Horizontal);
+        QCOMPARE(horizontal.size(), 1);
+        auto *monthAxis = qobject_cast<QCategoryAxis *>(horizontal.first());
+        QVERIFY(monthAxis);
+        QStringList monthsShown;
+        for (const QString &label : monthAxis->categoriesLabels()) {
+            if (!label.trimmed().isEmpty())
+                monthsShown.append(label);
+        }
+        QStringList monthsExpected;
+        for (const QVariant &label : controller()->revenue().value("labels").toList().mid(1))
+            monthsExpected.append(label.toString());
+        QCOMPARE(monthsShown, monthsExpected);
+
+        // On screen: each label shows left of the plot, and a grid line crosses the plot at its height.
+        const QRectF plot = chart->mapRectToScene(chart->plotArea());
+        const auto shownLabels = [&] {
+            QStringList texts;
+            for (QGraphicsItem *item : chart->scene()->items()) {
+                auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+                if (!text || !text->isVisible() || text->toPlainText().trimmed().isEmpty())
+                    continue;
+                const QRectF box = text->sceneBoundingRect();
+                if (box.right() <= plot.left() + 1 && box.bottom() >= plot.top() - box.height() && box.top() <= plot.bottom())
+                    texts.append(text->toPlainText());
+            }
+            texts.sort();
+            return texts;
+        };
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        QTRY_COMPARE(shownLabels(), sortedExpected);
+        const auto gridLineAt = [&](double value) {
+            const qreal y = chart->mapToScene(chart->mapToPosition(QPointF(1, value), dots)).y();
+            for (QGraphicsItem *item : chart->scene()->items()) {
+                auto *line = dynamic_cast<QGraphicsLineItem *>(item);
+                if (!line || !line->isVisible())
+                    continue;
+                const QLineF at(line->mapToScene(line->line().p1()), line->mapToScene(line->line().p2()));
+                if (qAbs(at.dy()) < 0.5 && qAbs(at.dx()) >= plot.width() * 0.9 && qAbs(at.y1() - y) <= 1.5)
+                    return true;
+            }
+            return false;
+        };
+        for (const QVariant &tick : ticks)
+            QVERIFY2(gridLineAt(tick.toMap().value("value").toDouble()), qPrintable(tick.toMap().value("label").toString()));
     }
 
     // The logo of the configured server comes with the session; one elsewhere comes without it.

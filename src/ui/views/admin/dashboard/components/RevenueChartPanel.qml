@@ -160,12 +160,17 @@ DashboardCard {
     }
 
     // Axis labels come from the controller's rules; the chart's own types take them one by one.
+    // The labels list read from the axis follows its removals: walking it while removing skips every
+    // other label, and a leftover one blocks the new ones, which must end above the last.
+    function clear(axis: CategoryAxis) {
+        while (axis.count > 0) axis.remove(axis.categoriesLabels[0])
+    }
     function relabel() {
-        for (const old of axisY.categoriesLabels) axisY.remove(old)
+        panel.clear(axisY)
         // The axis draws no label for its first category: an empty one at the start takes that place.
         axisY.append(" ", 0)
         for (const tick of panel.chart.leftTicks) axisY.append(tick.label, tick.value)
-        for (const oldX of axisX.categoriesLabels) axisX.remove(oldX)
+        panel.clear(axisX)
         const labels = panel.chart.labels
         axisX.append(" ".repeat(labels.length + 1), 0.5)
         for (let i = 1; i < labels.length; ++i) axisX.append(labels[i] === "" ? " ".repeat(i) : labels[i], i)
