@@ -466,6 +466,13 @@ private slots:
 #if !defined(__GLIBC__)
         QSKIP("only glibc keeps freed memory resident");
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator holds freed memory back itself");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the address sanitizer's allocator holds freed memory back itself");
+#endif
+#endif
         TestApp app;
         QVERIFY(app.start());
         Navigator &nav = Navigator::instance();
