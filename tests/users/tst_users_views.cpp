@@ -445,6 +445,76 @@ private slots:
         QVERIFY(!shows(item(QStringLiteral("auditLoadMore"))));
     }
 
+    void auditSpinnerComesAfterTheLastCard_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("more pages") << 60 << true;
+        QTest::newRow("one page") << 12 << false;
+    }
+    void auditSpinnerComesAfterTheLastCard()
+    {
+        QFETCH(int, entries);
+        QFETCH(bool, more);
+        QVERIFY(_fx.start(true, {1280, 860}));
+        for (int i = 1; i <= entries; ++i)
+            _fx.seedEntry(910 + i, QStringLiteral("UPDATE"), 7, QStringLiteral("2024-06-01T09:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0')));
+        QVERIFY(Navigator::instance().offAllNamed(QStringLiteral("/admin-dashboard")));
+        QVERIFY(QTest::qWaitFor([this] { return item(QStringLiteral("settingsMainView")) != nullptr; }, 30000));
+        audit()->stopPolling();
+        nav()->changeIndex(AdminNavController::Settings, QVariantMap{{QStringLiteral("tabIndex"), 3}});
+        QTRY_VERIFY_WITH_TIMEOUT(shows(item(QStringLiteral("auditCards"))), 30000);
+        QTRY_VERIFY(!audit()->isLoading());
+        QCOMPARE(audit()->hasMore(), more);
+        auto *cards = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCards")));
+        QVERIFY(cards);
+        if (!more) {
+            QTRY_VERIFY(!shows(item(QStringLiteral("auditCardsMore"))));
+            return;
+        }
+        // The next page stays away while the positions are read.
+        _fx.stub->addFault(StubFault::delay(QStringLiteral("GET"), QStringLiteral("/api/audit_logs"), 3000));
+        const auto spinnerBelowEveryCard = [this, cards](bool atEnd) {
+            auto *spinner = qobject_cast<QQuickItem *>(item(QStringLiteral("auditCardsMore")));
+            if (!spinner || !shows(spinner))
+                return false;
+            const qreal top = spinner->mapToScene(QPointF(0, 0)).y();
+            const QList<QObject *> shown = all(QStringLiteral("auditCard"));
+            qreal lowest = -1;
+            for (QObject *o : shown) {
+                auto *card = qobject_cast<QQuickItem *>(o);
+                if (card && cards->isAncestorOf(card) && card->isVisible())
+                    lowest = qMax(lowest, card->mapToScene(QPointF(0, card->height())).y());
+            }
+            if (lowest < 0 || top < lowest)
+                return false;
+            if (!atEnd)
+                return true;
+            // At the list's end the last card is there and the spinner shows inside the list.
+            QQuickItem *last = nullptr;
+            QMetaObject::invokeMethod(cards, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last),
+                                      Q_ARG(int, audit()->logs().size() - 1));
+            const qreal listBottom = cards->mapToScene(QPointF(0, cards->height())).y();
+            return last && top >= last->mapToScene(QPointF(0, last->height())).y()
+                && spinner->mapToScene(QPointF(0, spinner->height())).y() <= listBottom + 0.5;
+        };
+        // At the first cards the spinner is out of sight, not laid over them.
+        QTRY_VERIFY(spinnerBelowEveryCard(false));
+        QCOMPARE(cards->property("contentY").toReal() - cards->property("originY").toReal(), 0.0);
+        QVERIFY(qobject_cast<QQuickItem *>(item(QStringLiteral("auditCardsMore")))->mapToScene(QPointF(0, 0)).y()
+                >= cards->mapToScene(QPointF(0, cards->height())).y());
+        // Scrolled as far as the list goes, as a flick to the end does.
+        const auto toEnd = [cards] {
+            QMetaObject::invokeMethod(cards, "positionViewAtEnd");
+            cards->setProperty("contentY", cards->property("originY").toReal() + cards->property("contentHeight").toReal()
+                                               + cards->property("bottomMargin").toReal() - cards->height());
+            return true;
+        };
+        QTRY_VERIFY(toEnd() && spinnerBelowEveryCard(true));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit()->isLoading() && audit()->logs().size() == entries, 30000);
+        QTRY_VERIFY(!shows(item(QStringLiteral("auditCardsMore"))));
+    }
+
     void photoPickStepsAsideForThePickerAndTheCropPage_data()
     {
         QTest::addColumn<bool>("cancel");

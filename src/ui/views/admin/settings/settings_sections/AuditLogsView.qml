@@ -177,11 +177,13 @@ Item {
                     onOpenRecord: view.controller.navigateToDetails(item)
                 }
             }
-            // After the last card while more entries exist.
+            // One more item after the last card, in the list's content so it scrolls with the cards,
+            // in the room the bottom margin keeps while more entries exist.
             BusyIndicator {
                 objectName: "auditCardsMore"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
+                parent: cardList.contentItem
+                x: (cardList.width - width) / 2
+                y: cardList.originY + cardList.contentHeight + (48 - height) / 2
                 width: 32; height: 32
                 visible: cardList.visible && view.controller.hasMore
                 running: visible
