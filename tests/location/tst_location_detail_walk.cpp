@@ -254,6 +254,11 @@ private slots:
         QTRY_COMPARE(chip(QStringLiteral("chipTotal")), DisplayFormat::ltr(QStringLiteral("DH 2,100.00")));
         QTRY_VERIFY(shownTexts(QStringLiteral("infoValue")).contains(DisplayFormat::ltrRuns(QStringLiteral("17 Dec 2026 09:00"))));
         QVERIFY(shownTexts(QStringLiteral("breakdownSubLabel")).join('|').contains(QStringLiteral("2 jrs × 300 DH")));
+        // What the dialog handed over as a script object reached the server as numbers, once.
+        const QList<StubRequest> extensions = _fx.requestsTo(QStringLiteral("/api/prolongations"), QStringLiteral("POST"));
+        QCOMPARE(extensions.size(), 1);
+        QCOMPARE(bodyOf(extensions.constFirst()).value("nombreJours").toInt(), 2);
+        QCOMPARE(bodyOf(extensions.constFirst()).value("prixParJour").toDouble(), 300.0);
 
         // Swap the car for the available Toyota.
         tap(QStringLiteral("swapAction"));

@@ -416,6 +416,12 @@ bool ApiStub::start(quint16 port)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!_server->is_running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!_server->is_running()) { // the accept loop never came up: a port nobody answers is no stub
+        _server->stop();
+        _thread.join();
+        _server.reset();
+        return false;
+    }
     _port = static_cast<quint16>(bound);
     return true;
 }
